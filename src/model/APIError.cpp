@@ -1,0 +1,30 @@
+#include "APIError.h"
+
+APIError::APIError(qint64 status, std::optional<QString> code, QString message)
+    : status(status)
+    , code(std::move(code))
+    , message(std::move(message))
+    , m_what(this->message.toUtf8())
+{
+}
+
+DecodeError::DecodeError(QString detail)
+    : APIError(0, std::nullopt, QStringLiteral("The answer from Velto could not be read."))
+    , detail(std::move(detail))
+{
+}
+
+void DecodeError::prependKey(QByteArrayView key)
+{
+    path.prepend(QLatin1Char('.') + QString::fromUtf8(key));
+}
+
+void DecodeError::prependIndex(qsizetype index)
+{
+    path.prepend(QLatin1Char('[') + QString::number(index) + QLatin1Char(']'));
+}
+
+QString DecodeError::describe() const
+{
+    return detail + QStringLiteral(" at $") + path;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// The one error a user sees for a refused or failed data operation. Its text is `message`.
+class APIError : public std::exception
+{
+public:
+    APIError(qint64 status, std::optional<QString> code, QString message);
+
+    [[nodiscard]] QString localizedDescription() const { return message; }
+    [[nodiscard]] const char *what() const noexcept override { return m_what.constData(); }
+
+    qint64 status = 0;
+    std::optional<QString> code;
+    QString message;
+
+private:
+    QByteArray m_what;
+};
+
+// A response that is not the record that was asked for. It is an APIError without an HTTP
+// status, so every caller handles it like any other failure; `detail` and `path` say what was
+// wrong and where ("$.campaigns[2].counts"), for diagnostics only.
+class DecodeError : public APIError
+{
+public:
+    explicit DecodeError(QString detail);
+
+    // Called while the error travels out of nested reads, innermost first.
+    void prependKey(QByteArrayView key);
+    void prependIndex(qsizetype index);
+    [[nodiscard]] QString describe() const;
+
+    QString detail;
+    QString path;
+};

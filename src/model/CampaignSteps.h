@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Wire.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+// The kind of a step, in listing order.
+enum class StepType { visit, like, invite, message };
+VELTO_ENUM(StepType, visit, like, invite, message)
+
+// One step of a campaign's sequence.
+struct CampaignStep
+{
+    QString id;
+    StepType type = StepType::visit;
+    qint64 waitDays = 0;
+    std::optional<QString> note;
+    std::optional<QString> body;
+    // The not-accepted branch of an invite step; absent and empty are different values.
+    std::optional<QList<CampaignStep>> unaccepted;
+
+    // A copy under fresh ids, branches included at every depth.
+    [[nodiscard]] CampaignStep reissued() const;
+
+    friend bool operator==(const CampaignStep &, const CampaignStep &) = default;
+};
+VELTO_RECORD(CampaignStep, id, type, waitDays, note, body, unaccepted)
+size_t qHash(const CampaignStep &step, size_t seed = 0);
+
+// One finding about a sequence.
+struct StepProblem
+{
+    std::optional<QString> stepID;
+    QString message;
+    bool blocking = false;
+
+    // stepID (or "all") immediately followed by the message.
+    [[nodiscard]] QString id() const;
+
+    friend bool operator==(const StepProblem &, const StepProblem &) = default;
+};
+VELTO_RECORD(StepProblem, stepID, message, blocking)
+size_t qHash(const StepProblem &problem, size_t seed = 0);
+
+// The one judge of a step sequence.
+namespace StepRules {
+
+inline constexpr int maxSteps = 10;
+inline constexpr int maxNoteLength = 300;
+inline constexpr int maxBranchDays = 21;
+
+struct Variable
+{
+    const char *key;
+    const char *label;
+};
+inline constexpr std::array<Variable, 4> variables{{
+    {"first_name", "first name"},
+    {"last_name", "last name"},
+    {"company", "company"},
+    {"title", "job title"},
+}};
+
+[[nodiscard]] QList<StepProblem> problems(const QList<CampaignStep> &steps);
+[[nodiscard]] QString name(const QList<CampaignStep> &steps, qsizetype index);
+[[nodiscard]] QStringList unknownVariables(const QString &text);
+void clampBranch(QList<CampaignStep> &steps);
+
+// User-perceived characters (extended grapheme clusters).
+[[nodiscard]] qsizetype characterCount(const QString &text);
+
+} // namespace StepRules
+
+// 12 lower-case hexadecimal characters from a fresh random UUID.
+[[nodiscard]] QString freshStepID();

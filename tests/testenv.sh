@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs one test binary in a clean, private environment:
+#   offscreen  fresh HOME and XDG folders, the offscreen platform, no session bus
+#   dbus       the same on a private session bus of its own
+#   keyring    a private bus with an unlocked secret service (gnome-keyring)
+#   xvfb       a private bus and a private X server
+set -euo pipefail
+mode=$1
+shift
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/velto-test.XXXXXX")
+trap 'rm -rf "$home"' EXIT
+export HOME=$home
+export XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
+export XDG_CACHE_HOME=$home/.cache XDG_STATE_HOME=$home/.local/state
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY VELTO_DEMO VELTO_REDUCE_MOTION
+
+case "$mode" in
+offscreen)
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
+    exec "$@"
+    ;;
+dbus)
+    exec dbus-run-session -- "$@"
+    ;;
+keyring)
+    exec dbus-run-session -- bash -c '
+        printf velto-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+        exec "$@"' keyring "$@"
+    ;;
+xvfb)
+    export QT_QPA_PLATFORM=xcb
+    exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" "$@"
+    ;;
+*)
+    echo "testenv.sh: unknown mode $mode" >&2
+    exit 2
+    ;;
+esac
