@@ -58,6 +58,7 @@ public:
     [[nodiscard]] QString shortcutText() const { return m_shortcut; }
 
     [[nodiscard]] bool isHovered() const { return m_hover; }
+    [[nodiscard]] bool showsSpinner() const { return m_spinner; }
     [[nodiscard]] PrecisionButtonStyle::Face currentFace() const;
 
     QSize sizeHint() const override;
@@ -66,7 +67,6 @@ public:
 protected:
     // While busy the label shows the spinner in place of the symbol.
     void setShowsSpinner(bool spinner);
-    [[nodiscard]] bool showsSpinner() const { return m_spinner; }
     [[nodiscard]] virtual bool looksEnabled() const { return isEnabled(); }
 
     void paintEvent(QPaintEvent *event) override;

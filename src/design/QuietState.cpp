@@ -5,6 +5,7 @@
 #include "TextLine.h"
 #include "Theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -52,7 +53,14 @@ QuietState::QuietState(const QString &symbol, const QString &title, const QStrin
     stack->addWidget(m_symbol, 0, Qt::AlignHCenter);
     stack->addSpacing(kSymbolBelow);
     stack->addWidget(m_title, 0, Qt::AlignHCenter);
-    stack->addWidget(m_message, 0, Qt::AlignHCenter);
+    // Not aligned: an aligned label would be measured at the row's width but shown narrower, and
+    // lose its wrapped lines.
+    m_message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *messageRow = new QHBoxLayout;
+    messageRow->addStretch(0);
+    messageRow->addWidget(m_message, 1);
+    messageRow->addStretch(0);
+    stack->addLayout(messageRow);
     if (m_action) {
         m_action->setParent(this);
         stack->addSpacing(kActionAbove);

@@ -230,7 +230,7 @@ void SurfaceFrame::childEvent(QChildEvent *event)
 {
     QWidget::childEvent(event);
     // Content added later must not cover the border.
-    if (event->added() && m_border && event->child() != m_border)
+    if (event->added() && m_border && event->child() != m_border && event->child()->isWidgetType())
         m_border->raise();
 }
 
