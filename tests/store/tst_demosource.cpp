@@ -3,7 +3,9 @@
 
 #include "Dates.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -171,6 +173,36 @@ private Q_SLOTS:
         QCOMPARE(mine, QList<bool>({true, true, false, false}));
         QCOMPARE(thread.last().at, first.lastAt);
         QVERIFY(thread.first().text.contains(QStringLiteral("Maya")));
+    }
+
+    void everyPictureShips()
+    {
+        // Each picture name the sample records carry must find a picture among the resources.
+        const Source source = make();
+        QSet<QString> names;
+        for (const InboxItem &item : get(source->inbox()).items)
+            names.insert(*item.demoAvatar);
+        for (const Campaign &campaign : get(source->campaigns())) {
+            for (const Campaign::RecentReply &face : *campaign.recentReplies)
+                names.insert(*face.demoAvatar);
+            for (const PeopleGroup group : Wire::allCases<PeopleGroup>()) {
+                for (const CampaignPerson &person : peopleOf(source, campaign.id, group).items)
+                    names.insert(*person.demoAvatar);
+            }
+        }
+        for (const Lead &lead : get(source->leads()))
+            names.insert(*lead.demoAvatar);
+        for (const DemoSource::SamplePerson &person : DemoSource::samplePeople())
+            names.insert(person.avatar());
+        QCOMPARE(names.size(), 7);
+        for (const QString &name : std::as_const(names)) {
+            QFile file(QStringLiteral(":/") + name);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+            const QByteArray head = file.read(24);
+            QVERIFY2(head.startsWith("\x89PNG\r\n\x1a\n"), qPrintable(name));
+            // The IHDR chunk: 128 by 128.
+            QCOMPARE(head.mid(16, 8), QByteArray::fromHex("0000008000000080"));
+        }
     }
 
     void launchFlags_data()
