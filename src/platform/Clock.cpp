@@ -62,7 +62,9 @@ QCoro::Task<> Clock::sleep(std::chrono::milliseconds duration, Cancellation canc
 {
     if (cancel && cancel->isCancelled())
         co_return;
-    co_await TimerWait{duration, cancel};
+    // A named awaiter: g++ 12 mishandles the members of a braced temporary in co_await.
+    TimerWait wait{duration, cancel};
+    co_await wait;
 }
 
 Clock &Clock::shared()
@@ -125,7 +127,8 @@ QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration, Cancellation 
     if (cancel && cancel->isCancelled())
         co_return;
     static quint64 order = 0;
-    co_await Wait{this, m_monotonicMs + duration.count(), ++order, cancel};
+    Wait wait{this, m_monotonicMs + duration.count(), ++order, cancel};
+    co_await wait;
 }
 
 void FakeClock::wake(Wait *wait)
