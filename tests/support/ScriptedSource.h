@@ -17,7 +17,8 @@
 // either answers a default-made value at once. An answer is a value, a function of the call,
 // or an APIError, given after a delay slept on Clock::shared() (a FakeClock in tests). Every
 // call is recorded with its arguments as text: texts as they are, everything else in its
-// compact wire JSON, an absent optional as a null QString.
+// compact wire JSON, an absent optional as a null QString. Make it with std::make_shared: a call
+// keeps its source alive while it waits.
 //
 //     source->answer("inbox", page);                        // every later call
 //     source->answerOnce("campaigns", list, 3s);            // the next call, 3 s later
