@@ -10,6 +10,7 @@
 #include "SupportTicket.h"
 #include "TemplateLibrary.h"
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,8 +26,7 @@ namespace {
 
 // Decodes, writes, reads again: the second writing must give the same bytes, and where the
 // record has equality the two values must be equal.
-template<typename T>
-std::optional<T> check(QByteArrayView json)
+template <typename T> std::optional<T> check(QByteArrayView json)
 {
     T value;
     try {
