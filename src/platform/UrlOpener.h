@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QUrl>
+
+// Opens web pages in the browser and mail links in the mail program. Only http, https and
+// mailto addresses are handed on: an address from elsewhere cannot start another program.
+class UrlOpener
+{
+public:
+    virtual ~UrlOpener() = default;
+
+    // False when the address is refused or the desktop could not open it.
+    [[nodiscard]] bool open(const QUrl &url);
+    [[nodiscard]] static bool allowed(const QUrl &url);
+
+    // The opener in use: the desktop's, unless a test installed another.
+    static UrlOpener &shared();
+    // Installs an opener (not owned); nullptr goes back to the desktop's.
+    static void setShared(UrlOpener *opener);
+
+protected:
+    virtual bool openAllowed(const QUrl &url) = 0;
+};
+
+class DesktopUrlOpener : public UrlOpener
+{
+protected:
+    bool openAllowed(const QUrl &url) override;
+};
