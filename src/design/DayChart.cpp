@@ -86,6 +86,7 @@ void DayChart::setDays(const QList<QDate> &days)
     if (days == m_days)
         return;
     m_days = days;
+    invalidate();
     if (m_hovered >= m_days.size())
         setHoveredDay(-1);
     update();
@@ -96,6 +97,7 @@ void DayChart::setSeries(const QList<ChartSeries> &series)
     if (series == m_series)
         return;
     m_series = series;
+    invalidate();
     placeTip();
     update();
 }
@@ -105,6 +107,7 @@ void DayChart::setLabelStride(int stride)
     if (stride == m_stride)
         return;
     m_stride = stride;
+    invalidate();
     update();
 }
 
@@ -188,27 +191,44 @@ double DayChart::stackedMaximum() const
     return maximum;
 }
 
-NiceAxis DayChart::axis() const
+void DayChart::invalidate()
 {
-    return NiceAxis::forMaximum(stackedMaximum());
+    m_layout.reset();
 }
 
-qreal DayChart::axisWidth() const
+const DayChart::Layout &DayChart::layout() const
+{
+    if (m_layout && m_layout->size == size())
+        return *m_layout;
+    Layout l;
+    l.size = size();
+    l.axis = NiceAxis::forMaximum(stackedMaximum());
+    const qreal labelHeight = m_stride > 0 ? Paint::lineHeight(labelFont()) + kDayLabelGap : 0;
+    // Room for half a value label above the top grid line.
+    const qreal top = qCeil(Paint::lineHeight(labelFont()) / 2);
+    const qreal left = axisWidth(l.axis);
+    l.plot = QRectF(left, top, qMax<qreal>(0, width() - left),
+                    qMax<qreal>(0, height() - top - labelHeight));
+    m_layout = l;
+    return *m_layout;
+}
+
+NiceAxis DayChart::axis() const
+{
+    return layout().axis;
+}
+
+qreal DayChart::axisWidth(const NiceAxis &axis) const
 {
     qreal widest = 0;
-    for (double tick : axis().ticks)
+    for (double tick : axis.ticks)
         widest = qMax(widest, Paint::textWidth(labelFont(), axisText(tick)));
     return qCeil(widest) + kAxisGap;
 }
 
 QRectF DayChart::plotRect() const
 {
-    const qreal labelHeight = m_stride > 0 ? Paint::lineHeight(labelFont()) + kDayLabelGap : 0;
-    // Room for half a value label above the top grid line.
-    const qreal top = qCeil(Paint::lineHeight(labelFont()) / 2);
-    const qreal left = axisWidth();
-    return QRectF(left, top, qMax<qreal>(0, width() - left),
-                  qMax<qreal>(0, height() - top - labelHeight));
+    return layout().plot;
 }
 
 int DayChart::dayAt(QPointF point) const
@@ -233,7 +253,7 @@ qreal DayChart::dayCentre(int day) const
 qreal DayChart::yFor(double value) const
 {
     const QRectF plot = plotRect();
-    const double top = axis().top;
+    const double top = layout().axis.top;
     return plot.bottom() - plot.height() * qBound(0.0, value / top, 1.0);
 }
 

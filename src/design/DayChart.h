@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ChartTip;
 
@@ -95,9 +96,19 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The axis and the plot area, worked out once per change of data or size.
+    struct Layout
+    {
+        QSize size;
+        NiceAxis axis;
+        QRectF plot;
+    };
+    [[nodiscard]] const Layout &layout() const;
+    void invalidate();
+
     [[nodiscard]] double stackedMaximum() const;
     [[nodiscard]] double stackTop(int day, ChartSeries::Kind kind, int upTo) const;
-    [[nodiscard]] qreal axisWidth() const;
+    [[nodiscard]] qreal axisWidth(const NiceAxis &axis) const;
     void paintGrid(QPainter &painter, const NiceAxis &axis) const;
     void paintBars(QPainter &painter) const;
     void paintAreas(QPainter &painter) const;
@@ -117,4 +128,5 @@ private:
     qreal m_tipSpacing = 4;
     int m_hovered = -1;
     QPointer<ChartTip> m_tip;
+    mutable std::optional<Layout> m_layout;
 };

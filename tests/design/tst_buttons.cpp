@@ -4,8 +4,8 @@
 #include "IconButton.h"
 #include "Icons.h"
 #include "KeyHint.h"
-#include "Motion.h"
 #include "MoreMenu.h"
+#include "Motion.h"
 #include "Paint.h"
 #include "PrecisionButtonStyle.h"
 #include "Sampling.h"
@@ -70,19 +70,35 @@ private Q_SLOTS:
         using C = std::optional<QColor>;
         const C none;
         const QColor white(Qt::white);
-        QTest::newRow("primary idle") << primary << false << false << true << C(Theme::blue()) << none << white << 1.0;
-        QTest::newRow("primary hover") << primary << true << false << true << C(Theme::blueHover()) << none << white << 1.0;
-        QTest::newRow("primary pressed") << primary << false << true << true << C(Theme::bluePressed()) << none << white << 1.0;
-        QTest::newRow("primary pressed under pointer") << primary << true << true << true << C(Theme::bluePressed()) << none << white << 1.0;
-        QTest::newRow("primary disabled") << primary << true << false << false << C(Theme::blue()) << none << white << 0.4;
-        QTest::newRow("secondary idle") << secondary << false << false << true << C(Theme::card()) << C(Theme::lineStrong()) << Theme::text() << 1.0;
-        QTest::newRow("secondary hover") << secondary << true << false << true << C(Theme::selected()) << C(Theme::lineStrong()) << Theme::text() << 1.0;
-        QTest::newRow("secondary pressed") << secondary << true << true << true << C(Theme::bg()) << C(Theme::lineStrong()) << Theme::text() << 1.0;
-        QTest::newRow("secondary disabled keeps face and border") << secondary << false << false << false << C(Theme::card()) << C(Theme::lineStrong()) << Theme::text() << 0.4;
-        QTest::newRow("danger idle") << danger << false << false << true << none << none << Theme::text3() << 1.0;
-        QTest::newRow("danger hover") << danger << true << false << true << none << none << Theme::red() << 1.0;
-        QTest::newRow("danger pressed looks hovered") << danger << true << true << true << none << none << Theme::red() << 1.0;
-        QTest::newRow("danger over primary: no fill, white label") << PrecisionButtonStyle{.primary = true, .danger = true} << true << false << true << none << none << white << 1.0;
+        QTest::newRow("primary idle")
+            << primary << false << false << true << C(Theme::blue()) << none << white << 1.0;
+        QTest::newRow("primary hover")
+            << primary << true << false << true << C(Theme::blueHover()) << none << white << 1.0;
+        QTest::newRow("primary pressed")
+            << primary << false << true << true << C(Theme::bluePressed()) << none << white << 1.0;
+        QTest::newRow("primary pressed under pointer")
+            << primary << true << true << true << C(Theme::bluePressed()) << none << white << 1.0;
+        QTest::newRow("primary disabled")
+            << primary << true << false << false << C(Theme::blue()) << none << white << 0.4;
+        QTest::newRow("secondary idle") << secondary << false << false << true << C(Theme::card())
+                                        << C(Theme::lineStrong()) << Theme::text() << 1.0;
+        QTest::newRow("secondary hover")
+            << secondary << true << false << true << C(Theme::selected()) << C(Theme::lineStrong())
+            << Theme::text() << 1.0;
+        QTest::newRow("secondary pressed") << secondary << true << true << true << C(Theme::bg())
+                                           << C(Theme::lineStrong()) << Theme::text() << 1.0;
+        QTest::newRow("secondary disabled keeps face and border")
+            << secondary << false << false << false << C(Theme::card()) << C(Theme::lineStrong())
+            << Theme::text() << 0.4;
+        QTest::newRow("danger idle")
+            << danger << false << false << true << none << none << Theme::text3() << 1.0;
+        QTest::newRow("danger hover")
+            << danger << true << false << true << none << none << Theme::red() << 1.0;
+        QTest::newRow("danger pressed looks hovered")
+            << danger << true << true << true << none << none << Theme::red() << 1.0;
+        QTest::newRow("danger over primary: no fill, white label")
+            << PrecisionButtonStyle{.primary = true, .danger = true} << true << false << true
+            << none << none << white << 1.0;
     }
     void faces()
     {
@@ -109,11 +125,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("height");
         QTest::addColumn<qreal>("padding");
         QTest::newRow("primary") << primary << 28 << 10.0;
-        QTest::newRow("primary small") << PrecisionButtonStyle{.primary = true, .small = true} << 26 << 10.0;
+        QTest::newRow("primary small")
+            << PrecisionButtonStyle{.primary = true, .small = true} << 26 << 10.0;
         QTest::newRow("secondary") << secondary << 28 << 10.0;
         QTest::newRow("secondary small") << PrecisionButtonStyle{.small = true} << 26 << 10.0;
         QTest::newRow("danger") << danger << 28 << 6.0;
-        QTest::newRow("danger beats primary padding") << PrecisionButtonStyle{.primary = true, .danger = true} << 28 << 6.0;
+        QTest::newRow("danger beats primary padding")
+            << PrecisionButtonStyle{.primary = true, .danger = true} << 28 << 6.0;
     }
     void metrics()
     {
@@ -134,9 +152,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QColor>("expected");
         QTest::newRow("primary") << primary << true << Theme::blue();
-        QTest::newRow("primary disabled at 40%") << primary << false << Sampling::over(Theme::bg(), Theme::blue(), 0.4);
+        QTest::newRow("primary disabled at 40%")
+            << primary << false << Sampling::over(Theme::bg(), Theme::blue(), 0.4);
         QTest::newRow("secondary") << secondary << true << Theme::card();
-        QTest::newRow("secondary disabled at 40%") << secondary << false << Sampling::over(Theme::bg(), Theme::card(), 0.4);
+        QTest::newRow("secondary disabled at 40%")
+            << secondary << false << Sampling::over(Theme::bg(), Theme::card(), 0.4);
         QTest::newRow("danger has no fill") << danger << true << Theme::bg();
     }
     void paintedFill()
@@ -165,8 +185,10 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("idle");
         QTest::addColumn<QColor>("hover");
         QTest::addColumn<QColor>("pressed");
-        QTest::newRow("primary") << primary << Theme::blue() << Theme::blueHover() << Theme::bluePressed();
-        QTest::newRow("secondary") << secondary << Theme::card() << Theme::selected() << Theme::bg();
+        QTest::newRow("primary") << primary << Theme::blue() << Theme::blueHover()
+                                 << Theme::bluePressed();
+        QTest::newRow("secondary")
+            << secondary << Theme::card() << Theme::selected() << Theme::bg();
     }
     void hoverAndPress()
     {
@@ -266,7 +288,8 @@ private Q_SLOTS:
         QFETCH(bool, spinner);
         QFETCH(bool, clickable);
         QFETCH(double, opacity);
-        auto *button = new BlueButton(QStringLiteral("Publish"), QStringLiteral("arrow.up"), QString());
+        auto *button
+            = new BlueButton(QStringLiteral("Publish"), QStringLiteral("arrow.up"), QString());
         button->setEnabled(enabled);
         button->setBusy(busy);
         Host host(button);
@@ -286,14 +309,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withSymbol");
         QTest::newRow("no symbol") << QString() << false;
         QTest::newRow("symbol") << QStringLiteral("plus") << true;
-        QTest::newRow("unknown symbol draws nothing, takes no room") << QStringLiteral("no.such") << false;
+        QTest::newRow("unknown symbol draws nothing, takes no room")
+            << QStringLiteral("no.such") << false;
     }
     void ghostButtonContent()
     {
         QFETCH(QString, symbol);
         QFETCH(bool, withSymbol);
         GhostButton button(QStringLiteral("Add people"), symbol, Theme::text());
-        const qreal title = Paint::textWidth(Fonts::system(13, Fonts::Weight::Medium), QStringLiteral("Add people"));
+        const qreal title = Paint::textWidth(Fonts::system(13, Fonts::Weight::Medium),
+                                             QStringLiteral("Add people"));
         const qreal symbolWidth = withSymbol ? Icons::extent(12) + 6 : 0;
         QCOMPARE(button.sizeHint(), QSize(qCeil(title + symbolWidth + 20), 28));
         QCOMPARE(button.buttonStyle(), PrecisionButtonStyle{});
@@ -316,7 +341,9 @@ private Q_SLOTS:
         QCOMPARE(KeyHint::displayText(keys), shown);
         const QSizeF size = KeyHint::sizeFor(keys);
         QCOMPARE(size.height(), 16.0);
-        QCOMPARE(size.width(), qreal(qCeil(Paint::textWidth(Fonts::system(10.5, Fonts::Weight::Medium), shown) + 8)));
+        QCOMPARE(
+            size.width(),
+            qreal(qCeil(Paint::textWidth(Fonts::system(10.5, Fonts::Weight::Medium), shown) + 8)));
     }
 
     void keyHintBorder_data()
@@ -324,8 +351,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("onBlue");
         QTest::addColumn<QColor>("ground");
         QTest::addColumn<QColor>("border");
-        QTest::newRow("on dark") << false << Theme::bg() << Sampling::over(Theme::bg(), Theme::lineStrong());
-        QTest::newRow("on blue") << true << Theme::blue() << Sampling::over(Theme::blue(), Qt::white, 0.3);
+        QTest::newRow("on dark") << false << Theme::bg()
+                                 << Sampling::over(Theme::bg(), Theme::lineStrong());
+        QTest::newRow("on blue") << true << Theme::blue()
+                                 << Sampling::over(Theme::blue(), Qt::white, 0.3);
     }
     void keyHintBorder()
     {
@@ -341,7 +370,8 @@ private Q_SLOTS:
 
     void iconButton()
     {
-        auto *button = new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("<b>Refresh</b> & reload"));
+        auto *button = new IconButton(QStringLiteral("arrow.clockwise"),
+                                      QStringLiteral("<b>Refresh</b> & reload"));
         Host host(button);
         QCOMPARE(button->size(), QSize(28, 28));
         // The tooltip reads exactly as written, markup and all.

@@ -97,8 +97,12 @@ private Q_SLOTS:
         COMPARE_COLOR(image.pixelColor(x1, int(chart.yFor(5))), Theme::bg());
         // Bar width: 0.6 of the day band, centred.
         const qreal band = chart.plotRect().width() / 4;
-        COMPARE_COLOR(image.pixelColor(qRound(chart.dayCentre(0) + band * 0.25), int(chart.yFor(1))), Theme::series2());
-        COMPARE_COLOR(image.pixelColor(qRound(chart.dayCentre(0) + band * 0.35), int(chart.yFor(1))), Theme::bg());
+        COMPARE_COLOR(
+            image.pixelColor(qRound(chart.dayCentre(0) + band * 0.25), int(chart.yFor(1))),
+            Theme::series2());
+        COMPARE_COLOR(
+            image.pixelColor(qRound(chart.dayCentre(0) + band * 0.35), int(chart.yFor(1))),
+            Theme::bg());
     }
 
     // The grid draws one faint line per axis value.
@@ -107,11 +111,13 @@ private Q_SLOTS:
         DayChart chart;
         chart.resize(300, 170);
         chart.setDays(days(3));
-        chart.setSeries({{QStringLiteral("Replies"), Theme::blue(), {0, 0, 0}, ChartSeries::Kind::Line}});
+        chart.setSeries(
+            {{QStringLiteral("Replies"), Theme::blue(), {0, 0, 0}, ChartSeries::Kind::Line}});
         const QImage image = Sampling::render(&chart);
         const QColor grid = Sampling::over(Theme::bg(), Theme::grid());
         for (double tick : chart.axis().ticks)
-            COMPARE_COLOR(image.pixelColor(int(chart.plotRect().left()) + 3, qRound(chart.yFor(tick))), grid);
+            COMPARE_COLOR(
+                image.pixelColor(int(chart.plotRect().left()) + 3, qRound(chart.yFor(tick))), grid);
     }
 
     void dayUnderPointer_data()
@@ -132,7 +138,8 @@ private Q_SLOTS:
         chart.resize(400, 170);
         chart.setDays(days(3));
         const QRectF plot = chart.plotRect();
-        QCOMPARE(chart.dayAt(QPointF(plot.left() + plot.width() * fraction, plot.center().y())), day);
+        QCOMPARE(chart.dayAt(QPointF(plot.left() + plot.width() * fraction, plot.center().y())),
+                 day);
     }
 
     // Hovering a day shows the rule and a tip with the host's text; leaving removes both.
@@ -144,7 +151,8 @@ private Q_SLOTS:
         chart->setDays(days(5));
         chart->setSeries({{QStringLiteral("Replies"), Theme::blue(), replies}});
         chart->setTipText([&replies](int day) {
-            return DayChart::Tip{QStringLiteral("Day %1").arg(day), QStringLiteral("%1 replies").arg(replies.at(day))};
+            return DayChart::Tip{QStringLiteral("Day %1").arg(day),
+                                 QStringLiteral("%1 replies").arg(replies.at(day))};
         });
         QSignalSpy hovered(chart, &DayChart::hoveredDayChanged);
         const QRectF plot = chart->plotRect();
@@ -156,7 +164,8 @@ private Q_SLOTS:
         QCOMPARE(chart->tip()->value(), QStringLiteral("5 replies"));
         // Above the plot's top, centred on the day.
         const QRect box = chart->tip()->boxRect().toRect().translated(chart->tip()->pos());
-        const QPoint dayTop = chart->mapTo(&w.window, QPoint(int(chart->dayCentre(3)), int(plot.top())));
+        const QPoint dayTop
+            = chart->mapTo(&w.window, QPoint(int(chart->dayCentre(3)), int(plot.top())));
         QVERIFY(box.bottom() < dayTop.y());
         QVERIFY(qAbs(box.center().x() - dayTop.x()) <= 2);
         // The rule crosses the plot in the strong line colour, above the bar it passes.
@@ -184,7 +193,8 @@ private Q_SLOTS:
         chart->setDays(days(30));
         chart->setSeries({{QStringLiteral("Invites"), Theme::series2(), QList<double>(30, 3.0)}});
         chart->setTipText([](int) {
-            return DayChart::Tip{QStringLiteral("Wednesday, 5 March"), QStringLiteral("3 invites · 2 messages · 1 replies")};
+            return DayChart::Tip{QStringLiteral("Wednesday, 5 March"),
+                                 QStringLiteral("3 invites · 2 messages · 1 replies")};
         });
         chart->setHoveredDay(day);
         const QRect box = chart->tip()->boxRect().toRect().translated(chart->tip()->pos());
@@ -200,21 +210,28 @@ private Q_SLOTS:
         DayChart *chart = w.chart;
         const QList<double> values{2, 6, 4};
         chart->setDays(days(3));
-        chart->setSeries({{QStringLiteral("Accepted"), Theme::withOpacity(Theme::blue(), 0.07), values, ChartSeries::Kind::Area},
-                          {QStringLiteral("Accepted"), Theme::blue(), values, ChartSeries::Kind::Line}});
+        chart->setSeries(
+            {{QStringLiteral("Accepted"), Theme::withOpacity(Theme::blue(), 0.07), values,
+              ChartSeries::Kind::Area},
+             {QStringLiteral("Accepted"), Theme::blue(), values, ChartSeries::Kind::Line}});
         chart->setPointSeries(1);
         chart->setTipSpacing(8);
-        chart->setTipText([](int) { return DayChart::Tip{QStringLiteral("Mon"), QStringLiteral("6 accepted")}; });
+        chart->setTipText([](int) {
+            return DayChart::Tip{QStringLiteral("Mon"), QStringLiteral("6 accepted")};
+        });
         chart->setHoveredDay(1);
         const QImage image = Sampling::render(chart);
-        COMPARE_COLOR(image.pixelColor(qRound(chart->dayCentre(1)), qRound(chart->yFor(6))), Theme::blue());
+        COMPARE_COLOR(image.pixelColor(qRound(chart->dayCentre(1)), qRound(chart->yFor(6))),
+                      Theme::blue());
         const QRect box = chart->tip()->boxRect().toRect().translated(chart->tip()->pos());
-        const int pointTop = chart->mapTo(&w.window, QPoint(0, qRound(chart->yFor(6) - std::sqrt(30 / M_PI)))).y();
+        const int pointTop
+            = chart->mapTo(&w.window, QPoint(0, qRound(chart->yFor(6) - std::sqrt(30 / M_PI)))).y();
         QVERIFY(qAbs(pointTop - box.bottom() - 1 - 8) <= 1);
         // Below the line, the area's faint fill.
         const QColor fill = Sampling::over(Theme::bg(), Theme::blue(), 0.07);
         // (Beside the rule, which runs down the hovered day.)
-        COMPARE_COLOR(image.pixelColor(qRound(chart->dayCentre(1)) + 6, qRound(chart->yFor(1))), fill);
+        COMPARE_COLOR(image.pixelColor(qRound(chart->dayCentre(1)) + 6, qRound(chart->yFor(1))),
+                      fill);
     }
 
     // No days: grid only, no crash, nothing to hover.

@@ -58,8 +58,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::newRow("short") << QStringLiteral("Campaigns");
-        QTest::newRow("long") << QStringLiteral("A campaign name so long that it would run straight into the "
-                                                "controls on the right side of the bar if nothing stopped it");
+        QTest::newRow("long") << QStringLiteral(
+            "A campaign name so long that it would run straight into the "
+            "controls on the right side of the bar if nothing stopped it");
     }
     void pageBarKeepsItsControls()
     {
@@ -187,7 +188,8 @@ private Q_SLOTS:
         QWidget host;
         auto *row = new QHBoxLayout(&host);
         row->setContentsMargins(30, 30, 30, 30);
-        auto *cell = new StatCell(QStringLiteral("Replies"), QStringLiteral("47"), QString(), accent, true);
+        auto *cell = new StatCell(QStringLiteral("Replies"), QStringLiteral("47"), QString(),
+                                  accent, true);
         int runs = 0;
         if (action)
             cell->setAction([&runs] { ++runs; });
@@ -209,8 +211,10 @@ private Q_SLOTS:
     void statStripCells()
     {
         StatStrip strip;
-        auto *first = new StatCell(QStringLiteral("Sent"), QStringLiteral("12"), QString(), false, false);
-        auto *second = new StatCell(QStringLiteral("Accepted"), QStringLiteral("3"), QStringLiteral("+2"), false, true);
+        auto *first
+            = new StatCell(QStringLiteral("Sent"), QStringLiteral("12"), QString(), false, false);
+        auto *second = new StatCell(QStringLiteral("Accepted"), QStringLiteral("3"),
+                                    QStringLiteral("+2"), false, true);
         strip.addCell(first);
         strip.addCell(second);
         strip.resize(400, strip.sizeHint().height());
@@ -262,8 +266,7 @@ private Q_SLOTS:
             COMPARE_COLOR(image.pixelColor(filledTo - 3, barY), Theme::blue());
         if (filledTo < 196)
             COMPARE_COLOR(image.pixelColor(qMax(filledTo + 3, 3), barY), Theme::selected());
-        QCOMPARE(bar.sizeHint().height(),
-                 qCeil(Paint::lineHeight(Fonts::system(13)) + 6 + 4 + 14));
+        QCOMPARE(bar.sizeHint().height(), qCeil(Paint::lineHeight(Fonts::system(13)) + 6 + 4 + 14));
     }
 
     void statusLabel_data()
@@ -271,11 +274,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QColor>("dot");
         QTest::addColumn<QString>("word");
-        QTest::newRow("active") << QStringLiteral("active") << Theme::green() << QStringLiteral("Running");
-        QTest::newRow("draft") << QStringLiteral("draft") << Theme::text4() << QStringLiteral("Draft");
-        QTest::newRow("paused") << QStringLiteral("paused") << Theme::text4() << QStringLiteral("Paused");
-        QTest::newRow("unknown status") << QStringLiteral("archived") << Theme::text4() << QStringLiteral("Paused");
-        QTest::newRow("case matters") << QStringLiteral("Active") << Theme::text4() << QStringLiteral("Paused");
+        QTest::newRow("active") << QStringLiteral("active") << Theme::green()
+                                << QStringLiteral("Running");
+        QTest::newRow("draft") << QStringLiteral("draft") << Theme::text4()
+                               << QStringLiteral("Draft");
+        QTest::newRow("paused") << QStringLiteral("paused") << Theme::text4()
+                                << QStringLiteral("Paused");
+        QTest::newRow("unknown status")
+            << QStringLiteral("archived") << Theme::text4() << QStringLiteral("Paused");
+        QTest::newRow("case matters")
+            << QStringLiteral("Active") << Theme::text4() << QStringLiteral("Paused");
     }
     void statusLabel()
     {
@@ -298,7 +306,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("filled");
         QTest::addColumn<QColor>("edge");
         QTest::addColumn<QColor>("inside");
-        QTest::newRow("outlined") << false << Sampling::over(Theme::bg(), Theme::lineStrong()) << Theme::bg();
+        QTest::newRow("outlined") << false << Sampling::over(Theme::bg(), Theme::lineStrong())
+                                  << Theme::bg();
         QTest::newRow("filled") << true << Sampling::over(Theme::bg(), Theme::green(), 0.12)
                                 << Sampling::over(Theme::bg(), Theme::green(), 0.12);
     }
@@ -309,7 +318,8 @@ private Q_SLOTS:
         QFETCH(QColor, inside);
         Tag tag(QStringLiteral("42 people"), Theme::green(), filled);
         tag.resize(tag.sizeHint());
-        QCOMPARE(tag.sizeHint().height(), qCeil(Paint::lineHeight(Fonts::system(11.5, Fonts::Weight::Medium)) + 4));
+        QCOMPARE(tag.sizeHint().height(),
+                 qCeil(Paint::lineHeight(Fonts::system(11.5, Fonts::Weight::Medium)) + 4));
         const QImage image = Sampling::render(&tag);
         COMPARE_COLOR(image.pixelColor(image.width() / 2, 0), edge);
         COMPARE_COLOR(image.pixelColor(2, image.height() / 2), inside);
@@ -321,7 +331,8 @@ private Q_SLOTS:
         KeyValueRow row(QStringLiteral("Company"), QStringLiteral("111"), Theme::green(), true);
         KeyValueRow wide(QStringLiteral("Company"), QStringLiteral("888"), Theme::green(), true);
         QCOMPARE(row.sizeHint(), wide.sizeHint());
-        QCOMPARE(row.sizeHint().height(), qCeil(12 + Paint::lineHeight(Fonts::system(13, Fonts::Weight::Medium))));
+        QCOMPARE(row.sizeHint().height(),
+                 qCeil(12 + Paint::lineHeight(Fonts::system(13, Fonts::Weight::Medium))));
         row.resize(300, row.sizeHint().height());
         const QImage image = Sampling::render(&row);
         COMPARE_COLOR(image.pixelColor(150, 0), lineOnBg);

@@ -109,24 +109,32 @@ private Q_SLOTS:
         const QColor bg = Theme::bg();
         for (const char *look : {"primary", "primarySmall"}) {
             const QString l = QString::fromLatin1(look);
-            QTest::newRow(qPrintable(l + QStringLiteral(" idle"))) << l + QStringLiteral(".idle") << Theme::blue();
-            QTest::newRow(qPrintable(l + QStringLiteral(" hover"))) << l + QStringLiteral(".hover") << Theme::blueHover();
-            QTest::newRow(qPrintable(l + QStringLiteral(" pressed"))) << l + QStringLiteral(".pressed") << Theme::bluePressed();
-            QTest::newRow(qPrintable(l + QStringLiteral(" disabled"))) << l + QStringLiteral(".disabled")
-                                                                        << Sampling::over(bg, Theme::blue(), 0.4);
+            QTest::newRow(qPrintable(l + QStringLiteral(" idle")))
+                << l + QStringLiteral(".idle") << Theme::blue();
+            QTest::newRow(qPrintable(l + QStringLiteral(" hover")))
+                << l + QStringLiteral(".hover") << Theme::blueHover();
+            QTest::newRow(qPrintable(l + QStringLiteral(" pressed")))
+                << l + QStringLiteral(".pressed") << Theme::bluePressed();
+            QTest::newRow(qPrintable(l + QStringLiteral(" disabled")))
+                << l + QStringLiteral(".disabled") << Sampling::over(bg, Theme::blue(), 0.4);
         }
         for (const char *look : {"secondary", "secondarySmall"}) {
             const QString l = QString::fromLatin1(look);
-            QTest::newRow(qPrintable(l + QStringLiteral(" idle"))) << l + QStringLiteral(".idle") << Theme::card();
-            QTest::newRow(qPrintable(l + QStringLiteral(" hover"))) << l + QStringLiteral(".hover") << Theme::selected();
-            QTest::newRow(qPrintable(l + QStringLiteral(" pressed"))) << l + QStringLiteral(".pressed") << Theme::bg();
-            QTest::newRow(qPrintable(l + QStringLiteral(" disabled"))) << l + QStringLiteral(".disabled")
-                                                                        << Sampling::over(bg, Theme::card(), 0.4);
+            QTest::newRow(qPrintable(l + QStringLiteral(" idle")))
+                << l + QStringLiteral(".idle") << Theme::card();
+            QTest::newRow(qPrintable(l + QStringLiteral(" hover")))
+                << l + QStringLiteral(".hover") << Theme::selected();
+            QTest::newRow(qPrintable(l + QStringLiteral(" pressed")))
+                << l + QStringLiteral(".pressed") << Theme::bg();
+            QTest::newRow(qPrintable(l + QStringLiteral(" disabled")))
+                << l + QStringLiteral(".disabled") << Sampling::over(bg, Theme::card(), 0.4);
         }
         QTest::newRow("danger has no fill") << QStringLiteral("danger.pressed") << bg;
         QTest::newRow("blue button") << QStringLiteral("blue.idle") << Theme::blue();
-        QTest::newRow("busy blue button at 40%") << QStringLiteral("blue.busy") << Sampling::over(bg, Theme::blue(), 0.4);
-        QTest::newRow("disabled blue button at 40%") << QStringLiteral("blue.disabled") << Sampling::over(bg, Theme::blue(), 0.4);
+        QTest::newRow("busy blue button at 40%")
+            << QStringLiteral("blue.busy") << Sampling::over(bg, Theme::blue(), 0.4);
+        QTest::newRow("disabled blue button at 40%")
+            << QStringLiteral("blue.disabled") << Sampling::over(bg, Theme::blue(), 0.4);
         QTest::newRow("ghost button") << QStringLiteral("ghost.plain") << Theme::card();
         QTest::newRow("hovered ghost button") << QStringLiteral("ghost.hover") << Theme::selected();
         QTest::newRow("icon button idle") << QStringLiteral("icon.idle") << bg;
@@ -181,6 +189,30 @@ private Q_SLOTS:
         QVERIFY(Sampling::near(shot.image.pixelColor(r.left() + 2, r.top()), Theme::bg(), 12));
         COMPARE_COLOR(shot.image.pixelColor(r.left() + 8, r.top()), Theme::blue());
         COMPARE_COLOR(shot.image.pixelColor(r.left(), r.center().y()), Theme::blue());
+    }
+
+    // The sample pictures are found by their names; a missing one leaves the initials.
+    void avatars_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("content");
+        QTest::newRow("sample picture")
+            << QStringLiteral("avatar.demo") << int(Avatar::Content::Demo);
+        QTest::newRow("missing sample picture")
+            << QStringLiteral("avatar.missingDemo") << int(Avatar::Content::Initials);
+        QTest::newRow("not a web address")
+            << QStringLiteral("avatar.badUrl") << int(Avatar::Content::Initials);
+    }
+    void avatars()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, content);
+        Shot shot;
+        auto *avatar = qobject_cast<Avatar *>(shot.find(name));
+        QCOMPARE(int(avatar->content()), content);
+        const QColor middle = shot.image.pixelColor(shot.box(name).center());
+        QCOMPARE(Sampling::near(middle, Theme::bg4(), 2),
+                 content == int(Avatar::Content::Initials));
     }
 
     // Every label in the kit shows text as written.
@@ -252,52 +284,91 @@ private Q_SLOTS:
         auto row = [](const char *name, Make make, Set same, Set change) {
             QTest::newRow(name) << make << same << change;
         };
-        row("precision button title", [] { return new PrecisionButton({}, QStringLiteral("Go")); },
+        row(
+            "precision button title", [] { return new PrecisionButton({}, QStringLiteral("Go")); },
             [](QWidget *w) { static_cast<PrecisionButton *>(w)->setTitle(QStringLiteral("Go")); },
-            [](QWidget *w) { static_cast<PrecisionButton *>(w)->setTitle(QStringLiteral("Stop")); });
-        row("blue button busy", [] { return new BlueButton(QStringLiteral("Go")); },
+            [](QWidget *w) {
+                static_cast<PrecisionButton *>(w)->setTitle(QStringLiteral("Stop"));
+            });
+        row(
+            "blue button busy", [] { return new BlueButton(QStringLiteral("Go")); },
             [](QWidget *w) { static_cast<BlueButton *>(w)->setBusy(false); },
             [](QWidget *w) { static_cast<BlueButton *>(w)->setEnabled(false); });
-        row("icon button symbol", [] { return new IconButton(QStringLiteral("plus"), QString()); },
+        row(
+            "icon button symbol", [] { return new IconButton(QStringLiteral("plus"), QString()); },
             [](QWidget *w) { static_cast<IconButton *>(w)->setSymbol(QStringLiteral("plus")); },
             [](QWidget *w) { static_cast<IconButton *>(w)->setSymbol(QStringLiteral("xmark")); });
-        row("key hint", [] { return new KeyHint(QStringLiteral("⌘K")); },
+        row(
+            "key hint", [] { return new KeyHint(QStringLiteral("⌘K")); },
             [](QWidget *w) { static_cast<KeyHint *>(w)->setKeys(QStringLiteral("⌘K")); },
             [](QWidget *w) { static_cast<KeyHint *>(w)->setOnBlue(true); });
-        row("stat cell value", [] { return new StatCell(QStringLiteral("Sent"), QStringLiteral("12"), QString(), false, true); },
+        row(
+            "stat cell value",
+            [] {
+                return new StatCell(QStringLiteral("Sent"), QStringLiteral("12"), QString(), false,
+                                    true);
+            },
             [](QWidget *w) { static_cast<StatCell *>(w)->setValue(QStringLiteral("12")); },
             [](QWidget *w) { static_cast<StatCell *>(w)->setValue(QStringLiteral("13")); });
-        row("limit bar used", [] { return new LimitBar(QStringLiteral("Messages"), 3, 10); },
+        row(
+            "limit bar used", [] { return new LimitBar(QStringLiteral("Messages"), 3, 10); },
             [](QWidget *w) { static_cast<LimitBar *>(w)->setUsed(3); },
             [](QWidget *w) { static_cast<LimitBar *>(w)->setUsed(4); });
-        row("status label", [] { auto *s = new StatusLabel; s->setStatus(QStringLiteral("active")); return s; },
+        row(
+            "status label",
+            [] {
+                auto *s = new StatusLabel;
+                s->setStatus(QStringLiteral("active"));
+                return s;
+            },
             [](QWidget *w) { static_cast<StatusLabel *>(w)->setStatus(QStringLiteral("active")); },
             [](QWidget *w) { static_cast<StatusLabel *>(w)->setStatus(QStringLiteral("draft")); });
-        row("tag", [] { return new Tag(QStringLiteral("3"), Theme::green(), true); },
+        row(
+            "tag", [] { return new Tag(QStringLiteral("3"), Theme::green(), true); },
             [](QWidget *w) { static_cast<Tag *>(w)->setFilled(true); },
             [](QWidget *w) { static_cast<Tag *>(w)->setColor(Theme::orange()); });
-        row("key value row", [] { return new KeyValueRow(QStringLiteral("A"), QStringLiteral("B"), Theme::text(), false); },
+        row(
+            "key value row",
+            [] {
+                return new KeyValueRow(QStringLiteral("A"), QStringLiteral("B"), Theme::text(),
+                                       false);
+            },
             [](QWidget *w) { static_cast<KeyValueRow *>(w)->setValue(QStringLiteral("B")); },
             [](QWidget *w) { static_cast<KeyValueRow *>(w)->setValueColor(Theme::red()); });
-        row("pill picker", [] { return new PillPicker({{1, QStringLiteral("a")}, {2, QStringLiteral("b")}}, 1); },
+        row(
+            "pill picker",
+            [] {
+                return new PillPicker({{1, QStringLiteral("a")}, {2, QStringLiteral("b")}}, 1);
+            },
             [](QWidget *w) { static_cast<PillPicker *>(w)->setSelection(1); },
             [](QWidget *w) { static_cast<PillPicker *>(w)->setSelection(2); });
-        row("tab count", [] { return new TabStrip({{1, QStringLiteral("a"), 3}}, 1, false); },
+        row(
+            "tab count",
+            [] {
+                return new TabStrip({{1, QStringLiteral("a"), 3}}, 1, false);
+            },
             [](QWidget *w) { static_cast<TabStrip *>(w)->setCount(1, 3); },
             [](QWidget *w) { static_cast<TabStrip *>(w)->setCount(1, 4); });
-        row("section head note", [] { return new SectionHead(QStringLiteral("T"), QStringLiteral("n")); },
+        row(
+            "section head note",
+            [] { return new SectionHead(QStringLiteral("T"), QStringLiteral("n")); },
             [](QWidget *w) { static_cast<SectionHead *>(w)->setNote(QStringLiteral("n")); },
             [](QWidget *w) { static_cast<SectionHead *>(w)->setNote(QString()); });
-        row("text line", [] { return new TextLine(QStringLiteral("x"), QFont(), Theme::text()); },
+        row(
+            "text line", [] { return new TextLine(QStringLiteral("x"), QFont(), Theme::text()); },
             [](QWidget *w) { static_cast<TextLine *>(w)->setText(QStringLiteral("x")); },
             [](QWidget *w) { static_cast<TextLine *>(w)->setColor(Theme::text2()); });
-        row("avatar name", [] { return new Avatar(QStringLiteral("Ada"), std::nullopt, std::nullopt, 32); },
+        row(
+            "avatar name",
+            [] { return new Avatar(QStringLiteral("Ada"), std::nullopt, std::nullopt, 32); },
             [](QWidget *w) { static_cast<Avatar *>(w)->setName(QStringLiteral("Ada")); },
             [](QWidget *w) { static_cast<Avatar *>(w)->setName(QStringLiteral("Bo")); });
-        row("chart tip", [] { return new ChartTip(QStringLiteral("Mon"), QStringLiteral("1")); },
+        row(
+            "chart tip", [] { return new ChartTip(QStringLiteral("Mon"), QStringLiteral("1")); },
             [](QWidget *w) { static_cast<ChartTip *>(w)->setValue(QStringLiteral("1")); },
             [](QWidget *w) { static_cast<ChartTip *>(w)->setValue(QStringLiteral("2")); });
-        row("spinner colour", [] { return new Spinner; },
+        row(
+            "spinner colour", [] { return new Spinner; },
             [](QWidget *w) { static_cast<Spinner *>(w)->setColor(Theme::text2()); },
             [](QWidget *w) { static_cast<Spinner *>(w)->setColor(Theme::text()); });
     }

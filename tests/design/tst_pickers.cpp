@@ -30,7 +30,8 @@ int selectedSegments(const PillPicker &picker)
     int count = 0;
     for (int i = 0; i < picker.options().size(); ++i) {
         const QRectF box = picker.optionRect(i);
-        count += Sampling::near(image.pixelColor(int(box.left()) + 3, int(box.center().y())), Theme::bg4());
+        count += Sampling::near(image.pixelColor(int(box.left()) + 3, int(box.center().y())),
+                                Theme::bg4());
     }
     return count;
 }
@@ -102,7 +103,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
         const QImage before = Sampling::render(&picker);
         QSignalSpy spy(&picker, &ChoiceRow::selectionChanged);
-        QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.optionRect(clicked).center().toPoint());
+        QTest::mouseClick(&picker, Qt::LeftButton, {},
+                          picker.optionRect(clicked).center().toPoint());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().first(), reported);
         QCOMPARE(picker.selection(), reported);
@@ -131,12 +133,15 @@ private Q_SLOTS:
         QFETCH(int, height);
         QFETCH(qreal, spacing);
         QFETCH(qreal, size);
-        TabStrip tabs({{0, QStringLiteral("All"), 7}, {1, QStringLiteral("Unread"), 0}, {2, QStringLiteral("Replied")}},
+        TabStrip tabs({{0, QStringLiteral("All"), 7},
+                       {1, QStringLiteral("Unread"), 0},
+                       {2, QStringLiteral("Replied")}},
                       1, compact);
         QCOMPARE(tabs.sizeHint().height(), height);
         QCOMPARE(tabs.optionRect(1).left() - tabs.optionRect(0).right(), spacing);
         const QFont font = Fonts::system(size, Fonts::Weight::Medium);
-        QCOMPARE(tabs.optionRect(2).width(), qreal(qCeil(Paint::textWidth(font, QStringLiteral("Replied")))));
+        QCOMPARE(tabs.optionRect(2).width(),
+                 qreal(qCeil(Paint::textWidth(font, QStringLiteral("Replied")))));
         // A count of 0 is shown.
         QCOMPARE(tabs.optionRect(1).width(),
                  qreal(qCeil(Paint::textWidth(font, QStringLiteral("Unread")) + 6
@@ -152,7 +157,8 @@ private Q_SLOTS:
 
     void tabClick()
     {
-        TabStrip tabs({{QStringLiteral("steps"), QStringLiteral("Steps")}, {QStringLiteral("people"), QStringLiteral("People"), 3}},
+        TabStrip tabs({{QStringLiteral("steps"), QStringLiteral("Steps")},
+                       {QStringLiteral("people"), QStringLiteral("People"), 3}},
                       QStringLiteral("steps"), false);
         tabs.resize(300, 38);
         tabs.show();
@@ -172,7 +178,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<int>("textLeft");
         QTest::newRow("no symbol") << QString() << 9;
-        QTest::newRow("symbol") << QStringLiteral("magnifyingglass") << 9 + int(Icons::extent(12)) + 7;
+        QTest::newRow("symbol") << QStringLiteral("magnifyingglass")
+                                << 9 + int(Icons::extent(12)) + 7;
     }
     void fieldText()
     {

@@ -9,19 +9,19 @@
 
 #include <QBuffer>
 #include <QGraphicsEffect>
-#include <QStandardPaths>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace {
 
-const QColor green(76, 183, 130);  // the fixture picture's middle
+const QColor green(76, 183, 130); // the fixture picture's middle
 const QColor orange(217, 165, 74); // its sides
 
 QByteArray pngBytes()
@@ -181,13 +181,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("letters");
         QTest::newRow("two words") << QStringLiteral("Ada Lovelace") << QStringLiteral("AL");
         QTest::newRow("one word") << QStringLiteral("Ada") << QStringLiteral("A");
-        QTest::newRow("three words") << QStringLiteral("grace brewster hopper") << QStringLiteral("GB");
-        QTest::newRow("extra spaces") << QStringLiteral("  ada   lovelace ") << QStringLiteral("AL");
+        QTest::newRow("three words")
+            << QStringLiteral("grace brewster hopper") << QStringLiteral("GB");
+        QTest::newRow("extra spaces")
+            << QStringLiteral("  ada   lovelace ") << QStringLiteral("AL");
         QTest::newRow("only spaces") << QStringLiteral("   ") << QString();
         QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("tab is not a separator") << QStringLiteral("ada\tlovelace") << QStringLiteral("A");
+        QTest::newRow("tab is not a separator")
+            << QStringLiteral("ada\tlovelace") << QStringLiteral("A");
         QTest::newRow("accented") << QStringLiteral("élise ørsted") << QStringLiteral("ÉØ");
-        QTest::newRow("letter outside the basic plane") << QStringLiteral("𝒜da Byron") << QStringLiteral("𝒜B");
+        QTest::newRow("letter outside the basic plane")
+            << QStringLiteral("𝒜da Byron") << QStringLiteral("𝒜B");
     }
     void initials()
     {
@@ -205,20 +209,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fetches");
         const std::optional<QString> none;
         using O = std::optional<QString>;
-        QTest::newRow("demo") << none << O(QStringLiteral("Demo/wide")) << int(Avatar::Content::Demo) << false;
-        QTest::newRow("demo wins over url") << O(QStringLiteral("@face")) << O(QStringLiteral("Demo/wide"))
-                                            << int(Avatar::Content::Demo) << false;
+        QTest::newRow("demo") << none << O(QStringLiteral("Demo/wide"))
+                              << int(Avatar::Content::Demo) << false;
+        QTest::newRow("demo wins over url")
+            << O(QStringLiteral("@face")) << O(QStringLiteral("Demo/wide"))
+            << int(Avatar::Content::Demo) << false;
         QTest::newRow("missing demo shows initials, not the url")
-            << O(QStringLiteral("@face")) << O(QStringLiteral("Demo/nobody")) << int(Avatar::Content::Initials) << false;
+            << O(QStringLiteral("@face")) << O(QStringLiteral("Demo/nobody"))
+            << int(Avatar::Content::Initials) << false;
         QTest::newRow("nothing") << none << none << int(Avatar::Content::Initials) << false;
-        QTest::newRow("empty url") << O(QString()) << none << int(Avatar::Content::Initials) << false;
+        QTest::newRow("empty url")
+            << O(QString()) << none << int(Avatar::Content::Initials) << false;
         QTest::newRow("not a url") << O(QStringLiteral("not a web address")) << none
                                    << int(Avatar::Content::Initials) << false;
         QTest::newRow("file url is never read") << O(QStringLiteral("file:///etc/hostname")) << none
                                                 << int(Avatar::Content::Initials) << false;
-        QTest::newRow("other scheme is not fetched") << O(QStringLiteral("ftp://127.0.0.1/face.png")) << none
-                                                     << int(Avatar::Content::Initials) << false;
-        QTest::newRow("remote") << O(QStringLiteral("@face")) << none << int(Avatar::Content::Remote) << true;
+        QTest::newRow("other scheme is not fetched")
+            << O(QStringLiteral("ftp://127.0.0.1/face.png")) << none
+            << int(Avatar::Content::Initials) << false;
+        QTest::newRow("remote") << O(QStringLiteral("@face")) << none
+                                << int(Avatar::Content::Remote) << true;
     }
     void contentChoice()
     {
@@ -316,7 +326,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fetchable");
         QTest::newRow("https") << QStringLiteral("https://media.example.com/a.jpg") << true;
         QTest::newRow("http") << QStringLiteral("http://media.example.com/a.jpg") << true;
-        QTest::newRow("upper-case scheme") << QStringLiteral("HTTPS://media.example.com/a.jpg") << true;
+        QTest::newRow("upper-case scheme")
+            << QStringLiteral("HTTPS://media.example.com/a.jpg") << true;
         QTest::newRow("file") << QStringLiteral("file:///home/me/a.jpg") << false;
         QTest::newRow("data") << QStringLiteral("data:image/png;base64,AAAA") << false;
         QTest::newRow("no host") << QStringLiteral("https:///a.jpg") << false;
@@ -341,8 +352,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, withAction);
         QWidget *action = withAction ? new QPushButton(QStringLiteral("Start")) : nullptr;
-        const QString message = QStringLiteral("<b>Replies</b> from every campaign land here, and this "
-                                               "sentence is long enough to wrap over several lines.");
+        const QString message
+            = QStringLiteral("<b>Replies</b> from every campaign land here, and this "
+                             "sentence is long enough to wrap over several lines.");
         QuietState quiet(QStringLiteral("tray"), QStringLiteral("No replies yet"), message, action);
         quiet.resize(900, 700);
         quiet.show();
@@ -413,7 +425,8 @@ private Q_SLOTS:
     {
         QWidget window;
         auto *column = new QVBoxLayout(&window);
-        auto *deferred = new Deferred(10, [](QWidget *parent) { return new QLabel(QStringLiteral("late"), parent); });
+        auto *deferred = new Deferred(
+            10, [](QWidget *parent) { return new QLabel(QStringLiteral("late"), parent); });
         column->addWidget(deferred);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -512,9 +512,12 @@ QWidget *Gallery::people()
     faces->addWidget(named(new Avatar(QStringLiteral("Linus"), QStringLiteral("not a web address"),
                                       std::nullopt, 44, this),
                            QStringLiteral("avatar.badUrl")));
-    faces->addWidget(named(new Avatar(QStringLiteral("Sample Person"), std::nullopt,
-                                      QStringLiteral("Demo/gallery"), 44, this),
+    faces->addWidget(named(new Avatar(QStringLiteral("Maya Lindqvist"), std::nullopt,
+                                      QStringLiteral("Demo/maya"), 44, this),
                            QStringLiteral("avatar.demo")));
+    faces->addWidget(named(new Avatar(QStringLiteral("Sample Person"), std::nullopt,
+                                      QStringLiteral("Demo/nobody"), 32, this),
+                           QStringLiteral("avatar.missingDemo")));
     faces->addWidget(named(new Avatar(QStringLiteral("   "), std::nullopt, std::nullopt, 32, this),
                            QStringLiteral("avatar.empty")));
     faces->addStretch(1);
