@@ -38,6 +38,8 @@ AvatarCache::AvatarCache(QNetworkAccessManager *network, QObject *parent)
     , m_network(network ? network : new QNetworkAccessManager(this))
     , m_pictures(kMemoryCost)
 {
+    if (!m_network->parent())
+        m_network->setParent(this);
     // Never follow a redirect from https down to http.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }

@@ -18,7 +18,8 @@ class AvatarCache : public QObject
     Q_OBJECT
 public:
     static AvatarCache &shared();
-    // A cache with its own network manager (tests point it at a loopback server).
+    // A cache over the given network manager (tests point it at a loopback server); a manager
+    // without a parent becomes the cache's own.
     explicit AvatarCache(QNetworkAccessManager *network, QObject *parent = nullptr);
 
     // Whether `address` is a picture address this cache would fetch.

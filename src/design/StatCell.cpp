@@ -202,6 +202,12 @@ void StatCell::leaveEvent(QEvent *event)
     setHovered(false);
 }
 
+void StatCell::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_hover = false;
+}
+
 void StatCell::mousePressEvent(QMouseEvent *event)
 {
     if (!m_action || event->button() != Qt::LeftButton) {
