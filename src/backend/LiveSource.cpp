@@ -221,12 +221,12 @@ bool isAnswer(const QNetworkReply &reply)
         return false;
     const auto error = reply.error();
     return error == QNetworkReply::NoError || error == QNetworkReply::InsecureRedirectError
-           || error == QNetworkReply::TooManyRedirectsError
-           || (error >= QNetworkReply::ContentAccessDenied
-               && error <= QNetworkReply::UnknownContentError)
-           || (error >= QNetworkReply::InternalServerError
-               && error <= QNetworkReply::UnknownServerError)
-           || error == QNetworkReply::ProtocolInvalidOperationError;
+        || error == QNetworkReply::TooManyRedirectsError
+        || (error >= QNetworkReply::ContentAccessDenied
+            && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError
+            && error <= QNetworkReply::UnknownServerError)
+        || error == QNetworkReply::ProtocolInvalidOperationError;
 }
 
 } // namespace
@@ -234,8 +234,7 @@ bool isAnswer(const QNetworkReply &reply)
 LiveSource::LiveSource(QUrl base, TokenProvider token)
     : m_base(std::move(base))
     , m_token(std::move(token))
-{
-}
+{ }
 
 QCoro::Task<QByteArray> LiveSource::request(QString path, QString query, QByteArray method,
                                             std::optional<QByteArray> body,
@@ -254,7 +253,7 @@ QCoro::Task<QByteArray> LiveSource::request(QString path, QString query, QByteAr
     QNetworkRequest outgoing(url);
     outgoing.setTransferTimeout(int(std::chrono::milliseconds(timeout).count()));
     outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
+                          QNetworkRequest::SameOriginRedirectPolicy);
 
     const QString token = co_await m_token();
 
@@ -320,8 +319,8 @@ QCoro::Task<QList<ChatMessage>> LiveSource::reply(QString conversationID, QStrin
 {
     auto self = shared_from_this();
     const QString path = "/v1/linkedin/orvane/" + segment(conversationID) + "/messages";
-    const auto answer = co_await request(path, {}, "POST", Fields().add("text", text).bytes(),
-                                         defaultTimeout);
+    const auto answer
+        = co_await request(path, {}, "POST", Fields().add("text", text).bytes(), defaultTimeout);
     co_return Wire::decode<Messages>(answer).messages.value_or(QList<ChatMessage>());
 }
 
@@ -350,7 +349,7 @@ QCoro::Task<Campaign> LiveSource::setRunning(QString campaignID, bool running)
 {
     auto self = shared_from_this();
     const QString path = "/v1/linkedin/campaigns/" + segment(campaignID)
-                         + (running ? QLatin1String("/start") : QLatin1String("/pause"));
+        + (running ? QLatin1String("/start") : QLatin1String("/pause"));
     const auto answer = co_await request(path, {}, "POST", emptyObject(), defaultTimeout);
     co_return Wire::decode<OneCampaign>(answer).campaign;
 }
@@ -368,8 +367,8 @@ QCoro::Task<Campaign> LiveSource::createCampaign(QString name, QList<CampaignSte
 {
     auto self = shared_from_this();
     const QByteArray body = Wire::encode(CampaignBody{std::move(name), std::move(steps)});
-    const auto answer = co_await request(QStringLiteral("/v1/linkedin/campaigns"), {}, "POST",
-                                         body, defaultTimeout);
+    const auto answer = co_await request(QStringLiteral("/v1/linkedin/campaigns"), {}, "POST", body,
+                                         defaultTimeout);
     co_return Wire::decode<OneCampaign>(answer).campaign;
 }
 
@@ -410,8 +409,8 @@ QCoro::Task<CampaignStats> LiveSource::stats(QString campaignID, qint64 days)
 {
     auto self = shared_from_this();
     const QString path = "/v1/linkedin/campaigns/" + segment(campaignID) + "/stats";
-    const auto answer = co_await request(path, "days=" + QString::number(days), "GET",
-                                         std::nullopt, defaultTimeout);
+    const auto answer = co_await request(path, "days=" + QString::number(days), "GET", std::nullopt,
+                                         defaultTimeout);
     co_return Wire::decode<CampaignStats>(answer);
 }
 
@@ -420,8 +419,8 @@ QCoro::Task<CampaignStats> LiveSource::stats(QString campaignID, qint64 days)
 QCoro::Task<PeoplePage> LiveSource::people(QString campaignID, PeopleGroup group)
 {
     auto self = shared_from_this();
-    const QString query = "group=" + queryValue(Wire::rawValue(group))
-                          + "&campaign=" + queryValue(campaignID);
+    const QString query
+        = "group=" + queryValue(Wire::rawValue(group)) + "&campaign=" + queryValue(campaignID);
     const auto answer = co_await request(QStringLiteral("/v1/linkedin/orvane"), query, "GET",
                                          std::nullopt, defaultTimeout);
     co_return Wire::decode<PeoplePage>(answer);
@@ -437,14 +436,14 @@ QCoro::Task<> LiveSource::stopPerson(QString campaignPersonID)
 QCoro::Task<QList<Lead>> LiveSource::leads()
 {
     auto self = shared_from_this();
-    const auto answer = co_await request(QStringLiteral("/v1/engagements"), {}, "GET",
-                                         std::nullopt, defaultTimeout);
+    const auto answer = co_await request(QStringLiteral("/v1/engagements"), {}, "GET", std::nullopt,
+                                         defaultTimeout);
     co_return Wire::decode<LeadsPage>(answer).engagements;
 }
 
-QCoro::Task<AddResult> LiveSource::addInBatches(
-    QString path, qsizetype count, qsizetype batch,
-    std::function<QByteArray(qsizetype, qsizetype)> encode)
+QCoro::Task<AddResult>
+LiveSource::addInBatches(QString path, qsizetype count, qsizetype batch,
+                         std::function<QByteArray(qsizetype, qsizetype)> encode)
 {
     auto self = shared_from_this();
     AddResult sum;
@@ -462,12 +461,12 @@ QCoro::Task<AddResult> LiveSource::addLeads(QString campaignID, QStringList lead
 {
     auto self = shared_from_this();
     const QString path = "/v1/linkedin/campaigns/" + segment(campaignID) + "/people";
-    std::function<QByteArray(qsizetype, qsizetype)> encode = [leadIDs](qsizetype start,
-                                                                       qsizetype length) {
-        return Wire::encode(LeadsBody{leadIDs.mid(start, length)});
-    };
-    const AddResult result = co_await addInBatches(path, leadIDs.size(), leadBatch,
-                                                   std::move(encode));
+    std::function<QByteArray(qsizetype, qsizetype)> encode
+        = [leadIDs](qsizetype start, qsizetype length) {
+              return Wire::encode(LeadsBody{leadIDs.mid(start, length)});
+          };
+    const AddResult result
+        = co_await addInBatches(path, leadIDs.size(), leadBatch, std::move(encode));
     co_return result;
 }
 
@@ -476,20 +475,20 @@ QCoro::Task<AddResult> LiveSource::importPeople(QString campaignID, QList<Import
 {
     auto self = shared_from_this();
     const QString path = "/v1/linkedin/campaigns/" + segment(campaignID) + "/import";
-    std::function<QByteArray(qsizetype, qsizetype)> encode =
-        [people, fileName](qsizetype start, qsizetype length) {
-            return Wire::encode(ImportBody{people.mid(start, length), fileName});
-        };
-    const AddResult result = co_await addInBatches(path, people.size(), importBatch,
-                                                   std::move(encode));
+    std::function<QByteArray(qsizetype, qsizetype)> encode
+        = [people, fileName](qsizetype start, qsizetype length) {
+              return Wire::encode(ImportBody{people.mid(start, length), fileName});
+          };
+    const AddResult result
+        = co_await addInBatches(path, people.size(), importBatch, std::move(encode));
     co_return result;
 }
 
 QCoro::Task<SourcePreview> LiveSource::previewSource(LinkedinImport spec)
 {
     auto self = shared_from_this();
-    const auto answer = co_await request(QStringLiteral("/v1/linkedin/sources/preview"), {},
-                                         "POST", Wire::encode(spec), 60s);
+    const auto answer = co_await request(QStringLiteral("/v1/linkedin/sources/preview"), {}, "POST",
+                                         Wire::encode(spec), 60s);
     co_return Wire::decode<SourcePreview>(answer);
 }
 
@@ -506,8 +505,8 @@ QCoro::Task<AddResult> LiveSource::importFromLinkedin(QString campaignID, Linked
 QCoro::Task<LinkedinStatus> LiveSource::status()
 {
     auto self = shared_from_this();
-    const auto answer = co_await request(QStringLiteral("/v1/linkedin"), {}, "GET", std::nullopt,
-                                         defaultTimeout);
+    const auto answer
+        = co_await request(QStringLiteral("/v1/linkedin"), {}, "GET", std::nullopt, defaultTimeout);
     co_return Wire::decode<LinkedinStatus>(answer);
 }
 
@@ -522,9 +521,9 @@ QCoro::Task<LinkedinStatus> LiveSource::updateSchedule(ScheduleSettings settings
 QCoro::Task<QUrl> LiveSource::connectLinkedin(QString timezone)
 {
     auto self = shared_from_this();
-    const auto answer = co_await request(QStringLiteral("/v1/linkedin/connect"), {}, "POST",
-                                         Fields().add("timezone", timezone).bytes(),
-                                         defaultTimeout);
+    const auto answer
+        = co_await request(QStringLiteral("/v1/linkedin/connect"), {}, "POST",
+                           Fields().add("timezone", timezone).bytes(), defaultTimeout);
     // The address is opened in the browser: only a web page of its own, never a local file,
     // another program's scheme or a path that would quietly resolve against the API.
     const QUrl url(Wire::decode<ConnectBody>(answer).url, QUrl::StrictMode);
@@ -554,10 +553,9 @@ QCoro::Task<LinkedinLoginStep> LiveSource::answerLinkedinCheck(QString intent, Q
     auto self = shared_from_this();
     // The empty code waits for an approval in the LinkedIn app, which takes the user longer.
     const auto timeout = code.isEmpty() ? 75s : 40s;
-    const auto answer = co_await request(QStringLiteral("/v1/linkedin/login/checkpoint"), {},
-                                         "POST",
-                                         Fields().add("intent", intent).add("code", code).bytes(),
-                                         timeout);
+    const auto answer
+        = co_await request(QStringLiteral("/v1/linkedin/login/checkpoint"), {}, "POST",
+                           Fields().add("intent", intent).add("code", code).bytes(), timeout);
     co_return Wire::decode<LinkedinLoginStep>(answer);
 }
 
@@ -616,7 +614,7 @@ QCoro::Task<QList<SupportMessage>> LiveSource::replySupport(QString ticketID, QS
 {
     auto self = shared_from_this();
     const QString path = "/v1/support/tickets/" + segment(ticketID) + "/messages";
-    const auto answer = co_await request(path, {}, "POST", Fields().add("body", body).bytes(),
-                                         defaultTimeout);
+    const auto answer
+        = co_await request(path, {}, "POST", Fields().add("body", body).bytes(), defaultTimeout);
     co_return Wire::decode<SupportMessagesBody>(answer).messages;
 }

@@ -13,8 +13,7 @@ using Call = std::function<QCoro::Task<QByteArray>(LiveSource &)>;
 namespace {
 
 // Every call's result as wire JSON, so one column of a table can hold any result.
-template<typename T>
-QCoro::Task<QByteArray> wire(QCoro::Task<T> task)
+template <typename T> QCoro::Task<QByteArray> wire(QCoro::Task<T> task)
 {
     co_return Wire::encode(co_await std::move(task));
 }
@@ -57,13 +56,15 @@ bool sameJson(const QByteArray &a, const QByteArray &b)
     return ea.error == QJsonParseError::NoError && eb.error == QJsonParseError::NoError && da == db;
 }
 
-const QByteArray stepJson = R"({"id":"a1b2c3d4e5f6","type":"invite","wait_days":0,"note":"Hi {first_name}"})";
+const QByteArray stepJson
+    = R"({"id":"a1b2c3d4e5f6","type":"invite","wait_days":0,"note":"Hi {first_name}"})";
 const QByteArray campaignJson = R"({"id":"c1","name":"Founders","status":"active",
     "counts":{"total":3,"in_progress":1,"replied":1,"finished":1,"stopped":0,"invited":2,
               "accepted":1,"messaged":1},
     "created_at":"2025-03-01T09:00:00Z","updated_at":"2025-03-02T09:00:00Z",
     "steps":[{"id":"a1b2c3d4e5f6","type":"invite","wait_days":0,"note":"Hi {first_name}"}]})";
-const QByteArray messagesJson = R"([{"id":"m1","text":"Thanks!","at":"2025-03-04T10:00:00Z","mine":false},
+const QByteArray messagesJson
+    = R"([{"id":"m1","text":"Thanks!","at":"2025-03-04T10:00:00Z","mine":false},
     {"id":"m2","text":"See you Tuesday","mine":true}])";
 const QByteArray inboxJson = R"({"items":[{"id":"i1","person_name":"Ana Ruiz",
     "profile_url":"https://www.linkedin.com/in/demo-1","state":"replied","unread":2,
@@ -75,14 +76,18 @@ const QByteArray summaryJson = R"({"invites":10,"accepted":4,"messages":6,"repli
 const QByteArray statsJson = R"({"days":[{"date":"2025-03-04","invites":1,"accepted":0,
     "messages":0,"replies":0}],"steps":[{"step_id":"a1b2c3d4e5f6","reached":3,"replied":1}],
     "totals":{"invites":1,"messages":0,"visits":2,"likes":1}})";
-const QByteArray peopleJson = R"({"items":[{"id":"p1","profile_url":"https://www.linkedin.com/in/demo-2",
+const QByteArray peopleJson
+    = R"({"items":[{"id":"p1","profile_url":"https://www.linkedin.com/in/demo-2",
     "state":"replied","step_index":2,"updated_at":"2025-03-04T10:00:00Z"}],"counts":{"replied":1}})";
 const QByteArray leadJson = R"({"id":"l1","person_name":"Ben Ode","status":"new"})";
-const QByteArray previewJson = R"({"people":[{"name":"Cleo Park","subtitle":"CTO at Nimbus"}],"total":120})";
-const QByteArray statusJson = R"({"enabled":true,"connected":true,"schedule":{"timezone":"Europe/Paris",
+const QByteArray previewJson
+    = R"({"people":[{"name":"Cleo Park","subtitle":"CTO at Nimbus"}],"total":120})";
+const QByteArray statusJson
+    = R"({"enabled":true,"connected":true,"schedule":{"timezone":"Europe/Paris",
     "days":[1,2,3,4,5],"start_hour":9,"end_hour":18},"sending_now":false,"status":"ok",
     "daily_invites":20,"today":{"invites":3,"invite_cap":20,"messages":5,"message_cap":50}})";
-const QByteArray loginStepJson = R"({"status":"checkpoint","step":"code","via":"email","intent":"int-1"})";
+const QByteArray loginStepJson
+    = R"({"status":"checkpoint","step":"code","via":"email","intent":"int-1"})";
 const QByteArray ticketJson = R"({"id":"t1","subject":"Billing","status":"open",
     "unread_by_customer":false,"created_at":"2025-03-04T10:00:00Z","last_message_at":"2025-03-04T10:00:00Z"})";
 const QByteArray supportMessageJson = R"({"id":"s1","author":"customer","body":"How do I pay?",
@@ -161,7 +166,10 @@ class LiveSourceTest : public QObject
         });
         return source;
     }
-    std::shared_ptr<LiveSource> source(int timeoutMs = 0) { return sourceAt(m_fake->url(), timeoutMs); }
+    std::shared_ptr<LiveSource> source(int timeoutMs = 0)
+    {
+        return sourceAt(m_fake->url(), timeoutMs);
+    }
 
     Outcome<QByteArray> run(const Call &call, const std::shared_ptr<LiveSource> &source)
     {
@@ -231,31 +239,35 @@ void LiveSourceTest::endpoints_data()
 
     const QByteArray campaignAnswer = R"({"campaign":)" + campaignJson + "}";
 
-    row("inbox", {[](LiveSource &s) { return wire(s.inbox()); }, "GET", "/v1/linkedin/inbox",
-                  "filter=all", std::nullopt, inboxJson, inboxJson});
-    row("messages", {[](LiveSource &s) { return wire(s.messages("i1")); }, "GET",
-                     "/v1/linkedin/orvane/i1/messages", "", std::nullopt,
-                     R"({"messages":)" + messagesJson + "}", messagesJson});
-    row("reply", {[](LiveSource &s) { return wire(s.reply("i1", "See you Tuesday")); }, "POST",
-                  "/v1/linkedin/orvane/i1/messages", "", R"({"text":"See you Tuesday"})",
-                  R"({"messages":)" + messagesJson + "}", messagesJson});
-    row("markRead", {[](LiveSource &s) { return nothing(s.markRead("i1")); }, "POST",
-                     "/v1/linkedin/orvane/i1/read", "", "{}", "{}", "null"});
-    row("campaigns", {[](LiveSource &s) { return wire(s.campaigns()); }, "GET",
-                      "/v1/linkedin/campaigns", "", std::nullopt,
-                      R"({"campaigns":[)" + campaignJson + "]}", "[" + campaignJson + "]"});
-    row("setRunning true", {[](LiveSource &s) { return wire(s.setRunning("c1", true)); }, "POST",
-                            "/v1/linkedin/campaigns/c1/start", "", "{}", campaignAnswer,
-                            campaignJson});
-    row("setRunning false", {[](LiveSource &s) { return wire(s.setRunning("c1", false)); },
-                             "POST", "/v1/linkedin/campaigns/c1/pause", "", "{}",
-                             campaignAnswer, campaignJson});
-    row("summary", {[](LiveSource &s) { return wire(s.summary(7)); }, "GET",
-                    "/v1/linkedin/campaigns", "summary=1&days=7", std::nullopt,
-                    R"({"summary":)" + summaryJson + "}", summaryJson});
-    row("summary 364 days", {[](LiveSource &s) { return wire(s.summary(364)); }, "GET",
-                             "/v1/linkedin/campaigns", "summary=1&days=364", std::nullopt,
-                             R"({"summary":)" + summaryJson + "}", summaryJson});
+    row("inbox",
+        {[](LiveSource &s) { return wire(s.inbox()); }, "GET", "/v1/linkedin/inbox", "filter=all",
+         std::nullopt, inboxJson, inboxJson});
+    row("messages",
+        {[](LiveSource &s) { return wire(s.messages("i1")); }, "GET",
+         "/v1/linkedin/orvane/i1/messages", "", std::nullopt,
+         R"({"messages":)" + messagesJson + "}", messagesJson});
+    row("reply",
+        {[](LiveSource &s) { return wire(s.reply("i1", "See you Tuesday")); }, "POST",
+         "/v1/linkedin/orvane/i1/messages", "", R"({"text":"See you Tuesday"})",
+         R"({"messages":)" + messagesJson + "}", messagesJson});
+    row("markRead",
+        {[](LiveSource &s) { return nothing(s.markRead("i1")); }, "POST",
+         "/v1/linkedin/orvane/i1/read", "", "{}", "{}", "null"});
+    row("campaigns",
+        {[](LiveSource &s) { return wire(s.campaigns()); }, "GET", "/v1/linkedin/campaigns", "",
+         std::nullopt, R"({"campaigns":[)" + campaignJson + "]}", "[" + campaignJson + "]"});
+    row("setRunning true",
+        {[](LiveSource &s) { return wire(s.setRunning("c1", true)); }, "POST",
+         "/v1/linkedin/campaigns/c1/start", "", "{}", campaignAnswer, campaignJson});
+    row("setRunning false",
+        {[](LiveSource &s) { return wire(s.setRunning("c1", false)); }, "POST",
+         "/v1/linkedin/campaigns/c1/pause", "", "{}", campaignAnswer, campaignJson});
+    row("summary",
+        {[](LiveSource &s) { return wire(s.summary(7)); }, "GET", "/v1/linkedin/campaigns",
+         "summary=1&days=7", std::nullopt, R"({"summary":)" + summaryJson + "}", summaryJson});
+    row("summary 364 days",
+        {[](LiveSource &s) { return wire(s.summary(364)); }, "GET", "/v1/linkedin/campaigns",
+         "summary=1&days=364", std::nullopt, R"({"summary":)" + summaryJson + "}", summaryJson});
     row("createCampaign",
         {[](LiveSource &s) { return wire(s.createCampaign("Founders", {inviteStep()})); }, "POST",
          "/v1/linkedin/campaigns", "", R"({"name":"Founders","steps":[)" + stepJson + "]}",
@@ -286,28 +298,33 @@ void LiveSourceTest::endpoints_data()
     row("updateCampaign neither",
         {[](LiveSource &s) { return wire(s.updateCampaign("c1", std::nullopt, std::nullopt)); },
          "PATCH", "/v1/linkedin/campaigns/c1", "", "{}", campaignAnswer, campaignJson});
-    row("deleteCampaign", {[](LiveSource &s) { return nothing(s.deleteCampaign("c1")); },
-                           "DELETE", "/v1/linkedin/campaigns/c1", "", std::nullopt, "{}",
-                           "null"});
-    row("publish", {[](LiveSource &s) { return wire(s.publish("c1")); }, "POST",
-                    "/v1/linkedin/campaigns/c1/publish", "", "{}", campaignAnswer, campaignJson});
-    row("discard", {[](LiveSource &s) { return wire(s.discard("c1")); }, "POST",
-                    "/v1/linkedin/campaigns/c1/discard", "", "{}", campaignAnswer, campaignJson});
-    row("stats", {[](LiveSource &s) { return wire(s.stats("c1", 30)); }, "GET",
-                  "/v1/linkedin/campaigns/c1/stats", "days=30", std::nullopt, statsJson,
-                  statsJson});
-    row("people", {[](LiveSource &s) { return wire(s.people("c1", PeopleGroup::replied)); },
-                   "GET", "/v1/linkedin/orvane", "group=replied&campaign=c1", std::nullopt,
-                   peopleJson, peopleJson});
-    row("stopPerson", {[](LiveSource &s) { return nothing(s.stopPerson("p1")); }, "DELETE",
-                       "/v1/linkedin/orvane/p1", "", std::nullopt, "{}", "null"});
-    row("leads drop capped", {[](LiveSource &s) { return wire(s.leads()); }, "GET",
-                              "/v1/engagements", "", std::nullopt,
-                              R"({"engagements":[)" + leadJson + R"(],"capped":true})",
-                              "[" + leadJson + "]"});
-    row("addLeads", {[](LiveSource &s) { return wire(s.addLeads("c1", {"l1", "l2"})); }, "POST",
-                     "/v1/linkedin/campaigns/c1/people", "", R"({"engagement_ids":["l1","l2"]})",
-                     R"({"added":2,"skipped":0})", R"({"added":2,"skipped":0})"});
+    row("deleteCampaign",
+        {[](LiveSource &s) { return nothing(s.deleteCampaign("c1")); }, "DELETE",
+         "/v1/linkedin/campaigns/c1", "", std::nullopt, "{}", "null"});
+    row("publish",
+        {[](LiveSource &s) { return wire(s.publish("c1")); }, "POST",
+         "/v1/linkedin/campaigns/c1/publish", "", "{}", campaignAnswer, campaignJson});
+    row("discard",
+        {[](LiveSource &s) { return wire(s.discard("c1")); }, "POST",
+         "/v1/linkedin/campaigns/c1/discard", "", "{}", campaignAnswer, campaignJson});
+    row("stats",
+        {[](LiveSource &s) { return wire(s.stats("c1", 30)); }, "GET",
+         "/v1/linkedin/campaigns/c1/stats", "days=30", std::nullopt, statsJson, statsJson});
+    row("people",
+        {[](LiveSource &s) { return wire(s.people("c1", PeopleGroup::replied)); }, "GET",
+         "/v1/linkedin/orvane", "group=replied&campaign=c1", std::nullopt, peopleJson, peopleJson});
+    row("stopPerson",
+        {[](LiveSource &s) { return nothing(s.stopPerson("p1")); }, "DELETE",
+         "/v1/linkedin/orvane/p1", "", std::nullopt, "{}", "null"});
+    row("leads drop capped",
+        {[](LiveSource &s) { return wire(s.leads()); }, "GET", "/v1/engagements", "", std::nullopt,
+         R"({"engagements":[)" + leadJson + R"(],"capped":true})", "[" + leadJson + "]"});
+    row("addLeads",
+        {[](LiveSource &s) {
+             return wire(s.addLeads("c1", {"l1", "l2"}));
+         },
+         "POST", "/v1/linkedin/campaigns/c1/people", "", R"({"engagement_ids":["l1","l2"]})",
+         R"({"added":2,"skipped":0})", R"({"added":2,"skipped":0})"});
     row("importPeople",
         {[](LiveSource &s) {
              ImportPerson p{QStringLiteral("https://www.linkedin.com/in/demo-3"),
@@ -333,16 +350,17 @@ void LiveSourceTest::endpoints_data()
     row("importFromLinkedin",
         {[](LiveSource &s) {
              LinkedinImport spec{LinkedinImport::Kind::post,
-                                 QStringLiteral("https://www.linkedin.com/posts/ana-1"), 250,
-                                 true, false};
+                                 QStringLiteral("https://www.linkedin.com/posts/ana-1"), 250, true,
+                                 false};
              return wire(s.importFromLinkedin("c1", spec));
          },
          "POST", "/v1/linkedin/campaigns/c1/import-linkedin", "",
          R"({"kind":"post","url":"https://www.linkedin.com/posts/ana-1","limit":250,
              "reactions":true,"comments":false})",
          R"({"added":240,"skipped":10})", R"({"added":240,"skipped":10})", 240});
-    row("status", {[](LiveSource &s) { return wire(s.status()); }, "GET", "/v1/linkedin", "",
-                   std::nullopt, statusJson, statusJson});
+    row("status",
+        {[](LiveSource &s) { return wire(s.status()); }, "GET", "/v1/linkedin", "", std::nullopt,
+         statusJson, statusJson});
     row("updateSchedule",
         {[](LiveSource &s) {
              return wire(s.updateSchedule({25, QStringLiteral("Europe/Paris"), {1, 2, 3}, 9, 17}));
@@ -351,14 +369,15 @@ void LiveSourceTest::endpoints_data()
          R"({"daily_invites":25,"timezone":"Europe/Paris","days":[1,2,3],"start_hour":9,
              "end_hour":17})",
          statusJson, statusJson});
-    row("connectLinkedin", {[](LiveSource &s) { return address(s.connectLinkedin("Europe/Paris")); },
-                            "POST", "/v1/linkedin/connect", "", R"({"timezone":"Europe/Paris"})",
-                            R"({"url":"https://www.linkedin.com/login?session=abc"})",
-                            R"("https://www.linkedin.com/login?session=abc")"});
+    row("connectLinkedin",
+        {[](LiveSource &s) { return address(s.connectLinkedin("Europe/Paris")); }, "POST",
+         "/v1/linkedin/connect", "", R"({"timezone":"Europe/Paris"})",
+         R"({"url":"https://www.linkedin.com/login?session=abc"})",
+         R"("https://www.linkedin.com/login?session=abc")"});
     row("loginLinkedin with country",
         {[](LiveSource &s) {
-             return wire(s.loginLinkedin("ana@example.com", "pa55", "Europe/Paris",
-                                         QStringLiteral("FR")));
+             return wire(
+                 s.loginLinkedin("ana@example.com", "pa55", "Europe/Paris", QStringLiteral("FR")));
          },
          "POST", "/v1/linkedin/login", "",
          R"({"username":"ana@example.com","password":"pa55","timezone":"Europe/Paris",
@@ -393,17 +412,16 @@ void LiveSourceTest::endpoints_data()
          loginStepJson, 75});
     row("resendLinkedinCheck",
         {[](LiveSource &s) { return nothing(s.resendLinkedinCheck("int-1")); }, "POST",
-         "/v1/linkedin/login/resend", "", R"({"intent":"int-1"})", R"({"status":"sent"})",
-         "null"});
+         "/v1/linkedin/login/resend", "", R"({"intent":"int-1"})", R"({"status":"sent"})", "null"});
     row("otherLinkedinCheck",
         {[](LiveSource &s) { return wire(s.otherLinkedinCheck("int-1")); }, "POST",
          "/v1/linkedin/login/other", "", R"({"intent":"int-1"})", loginStepJson, loginStepJson});
-    row("supportTickets", {[](LiveSource &s) { return wire(s.supportTickets()); }, "GET",
-                           "/v1/support/tickets", "", std::nullopt,
-                           R"({"tickets":[)" + ticketJson + "]}", "[" + ticketJson + "]"});
+    row("supportTickets",
+        {[](LiveSource &s) { return wire(s.supportTickets()); }, "GET", "/v1/support/tickets", "",
+         std::nullopt, R"({"tickets":[)" + ticketJson + "]}", "[" + ticketJson + "]"});
     row("supportTicket",
-        {[](LiveSource &s) { return wire(s.supportTicket("t1")); }, "GET",
-         "/v1/support/tickets/t1", "", std::nullopt,
+        {[](LiveSource &s) { return wire(s.supportTicket("t1")); }, "GET", "/v1/support/tickets/t1",
+         "", std::nullopt,
          R"({"ticket":)" + ticketJson + R"(,"messages":[)" + supportMessageJson + "]}",
          R"({"ticket":)" + ticketJson + R"(,"messages":[)" + supportMessageJson + "]}"});
     row("openSupportTicket",
@@ -480,8 +498,8 @@ void LiveSourceTest::answerShapes_data()
     QTest::newRow("messages null list")
         << messages << Answer::json(R"({"messages":null})") << QByteArray("[]") << Failure{};
     QTest::newRow("reply {}") << reply << Answer::json("{}") << QByteArray("[]") << Failure{};
-    QTest::newRow("messages list of null") << messages << Answer::json(R"({"messages":[null]})")
-                                           << fails << undecodable;
+    QTest::newRow("messages list of null")
+        << messages << Answer::json(R"({"messages":[null]})") << fails << undecodable;
     QTest::newRow("deleteCampaign {}")
         << deleteCampaign << Answer::json("{}") << QByteArray("null") << Failure{};
     QTest::newRow("deleteCampaign []")
@@ -602,7 +620,10 @@ void LiveSourceTest::faults()
         {"campaigns", [](LiveSource &s) { return wire(s.campaigns()); }},
         {"deleteCampaign", [](LiveSource &s) { return nothing(s.deleteCampaign("c1")); }},
         {"reply", [](LiveSource &s) { return wire(s.reply("i1", "Hi")); }},
-        {"addLeads", [](LiveSource &s) { return wire(s.addLeads("c1", {"l1", "l2", "l3"})); }},
+        {"addLeads",
+         [](LiveSource &s) {
+             return wire(s.addLeads("c1", {"l1", "l2", "l3"}));
+         }},
         {"connectLinkedin", [](LiveSource &s) { return address(s.connectLinkedin("UTC")); }},
         {"resendLinkedinCheck",
          [](LiveSource &s) { return nothing(s.resendLinkedinCheck("int-1")); }},
@@ -615,8 +636,8 @@ void LiveSourceTest::faults()
     waitUntil(
         [&] {
             return markRead->finished
-                   && std::all_of(outcomes.cbegin(), outcomes.cend(),
-                                  [](const auto &o) { return o->finished; });
+                && std::all_of(outcomes.cbegin(), outcomes.cend(),
+                               [](const auto &o) { return o->finished; });
         },
         10000);
 
@@ -649,7 +670,8 @@ void LiveSourceTest::batches()
     QFETCH(QList<int>, sizes);
 
     // Each batch answers added = its size - 1 and skipped = 1, so the sums show every batch.
-    const QString path = import ? "/v1/linkedin/campaigns/c1/import" : "/v1/linkedin/campaigns/c1/people";
+    const QString path
+        = import ? "/v1/linkedin/campaigns/c1/import" : "/v1/linkedin/campaigns/c1/people";
     const char *listKey = import ? "people" : "engagement_ids";
     m_fake->on("POST", path, [listKey](const FakeBackend::Request &r) {
         const auto n = QJsonDocument::fromJson(r.body).object().value(listKey).toArray().size();
@@ -677,7 +699,8 @@ void LiveSourceTest::batches()
         const QJsonArray list = body.value(QLatin1String(listKey)).toArray();
         QCOMPARE(list.size(), sizes[i]);
         for (const auto &item : list)
-            sent.append(import ? item.toObject().value("linkedin_url").toString() : item.toString());
+            sent.append(import ? item.toObject().value("linkedin_url").toString()
+                               : item.toString());
         if (import)
             QCOMPARE(body.value("file_name").toString(), QStringLiteral("list.csv"));
         QCOMPARE(body.size(), import ? 2 : 1);
@@ -698,11 +721,13 @@ void LiveSourceTest::failedBatchStopsTheRest_data()
 void LiveSourceTest::failedBatchStopsTheRest()
 {
     QFETCH(bool, import);
-    const QString path = import ? "/v1/linkedin/campaigns/c1/import" : "/v1/linkedin/campaigns/c1/people";
-    m_fake->on("POST", path,
-               QList<Answer>{Answer::json(R"({"added":150,"skipped":50})"),
-                             Answer::json(R"({"error":"full","message":"The campaign is full."})", 422),
-                             Answer::json(R"({"added":1,"skipped":0})")});
+    const QString path
+        = import ? "/v1/linkedin/campaigns/c1/import" : "/v1/linkedin/campaigns/c1/people";
+    m_fake->on(
+        "POST", path,
+        QList<Answer>{Answer::json(R"({"added":150,"skipped":50})"),
+                      Answer::json(R"({"error":"full","message":"The campaign is full."})", 422),
+                      Answer::json(R"({"added":1,"skipped":0})")});
     const int count = import ? 2001 : 401;
     QStringList ids;
     QList<ImportPerson> people;
@@ -723,14 +748,22 @@ void LiveSourceTest::identifiers_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("segment"); // null: refused, nothing sent
 
-    QTest::newRow("slash") << "a/b" << "a%2Fb";
-    QTest::newRow("question mark") << "a?b" << "a%3Fb";
-    QTest::newRow("hash") << "a#b" << "a%23b";
-    QTest::newRow("ampersand and equals") << "a&group=finished" << "a%26group%3Dfinished";
-    QTest::newRow("climbing") << "../../v1/engagements" << "..%2F..%2Fv1%2Fengagements";
-    QTest::newRow("dots inside") << "a..b" << "a..b";
-    QTest::newRow("percent") << "50%" << "50%25";
-    QTest::newRow("plus and space") << "a+b c" << "a%2Bb%20c";
+    QTest::newRow("slash") << "a/b"
+                           << "a%2Fb";
+    QTest::newRow("question mark") << "a?b"
+                                   << "a%3Fb";
+    QTest::newRow("hash") << "a#b"
+                          << "a%23b";
+    QTest::newRow("ampersand and equals") << "a&group=finished"
+                                          << "a%26group%3Dfinished";
+    QTest::newRow("climbing") << "../../v1/engagements"
+                              << "..%2F..%2Fv1%2Fengagements";
+    QTest::newRow("dots inside") << "a..b"
+                                 << "a..b";
+    QTest::newRow("percent") << "50%"
+                             << "50%25";
+    QTest::newRow("plus and space") << "a+b c"
+                                    << "a%2Bb%20c";
     QTest::newRow("non-ASCII") << QStringLiteral("caf\u00e9") << "caf%C3%A9";
     QTest::newRow("dot dot") << ".." << QString();
     QTest::newRow("dot") << "." << QString();
@@ -747,7 +780,9 @@ void LiveSourceTest::identifiers()
     const QList<std::pair<Call, QString>> calls{
         {[id](LiveSource &s) { return wire(s.setRunning(id, true)); },
          "/v1/linkedin/campaigns/%1/start"},
-        {[id](LiveSource &s) { return wire(s.updateCampaign(id, QStringLiteral("n"), std::nullopt)); },
+        {[id](LiveSource &s) {
+             return wire(s.updateCampaign(id, QStringLiteral("n"), std::nullopt));
+         },
          "/v1/linkedin/campaigns/%1"},
         {[id](LiveSource &s) { return wire(s.replySupport(id, "Hi")); },
          "/v1/support/tickets/%1/messages"},
@@ -772,7 +807,8 @@ void LiveSourceTest::identifiers()
     // In a query the identifier stays one value, whatever it holds.
     m_fake->clearRequests();
     m_fake->otherwise(Answer::json(peopleJson));
-    const auto outcome = run([id](LiveSource &s) { return wire(s.people(id, PeopleGroup::waiting)); }, live);
+    const auto outcome
+        = run([id](LiveSource &s) { return wire(s.people(id, PeopleGroup::waiting)); }, live);
     QVERIFY2(outcome.ok(), qPrintable(describe(outcome)));
     QCOMPARE(m_fake->requests().size(), 1);
     const auto query = m_fake->requests().first().queryItems();
@@ -796,10 +832,13 @@ void LiveSourceTest::bases_data()
     QTest::newRow("https loopback") << "https://127.0.0.1:1" << QString();
     QTest::newRow("http LAN address") << "http://192.168.1.20:%1" << insecure;
     QTest::newRow("http public host") << "http://api.velto.example" << insecure;
-    QTest::newRow("http name that starts like loopback") << "http://127.0.0.1.example.com" << insecure;
+    QTest::newRow("http name that starts like loopback")
+        << "http://127.0.0.1.example.com" << insecure;
     QTest::newRow("http localhost subdomain") << "http://localhost.example.com" << insecure;
-    QTest::newRow("other scheme") << "ftp://127.0.0.1:%1" << "Bad address.";
-    QTest::newRow("no host") << "file:///tmp/velto" << "Bad address.";
+    QTest::newRow("other scheme") << "ftp://127.0.0.1:%1"
+                                  << "Bad address.";
+    QTest::newRow("no host") << "file:///tmp/velto"
+                             << "Bad address.";
 }
 
 void LiveSourceTest::bases()
@@ -808,7 +847,8 @@ void LiveSourceTest::bases()
     QFETCH(QString, refusal);
     m_fake->otherwise(Answer::json(statusJson));
     const QUrl url(base.contains("%1") ? base.arg(m_fake->port()) : base);
-    const auto outcome = outcomeOf(wire(sourceAt(url, 3000)->loginLinkedin("a@b.example", "pw", "UTC", std::nullopt)));
+    const auto outcome = outcomeOf(
+        wire(sourceAt(url, 3000)->loginLinkedin("a@b.example", "pw", "UTC", std::nullopt)));
     QVERIFY(outcome.finished);
     if (refusal.isNull()) {
         QCOMPARE(*m_tokenCalls, 1);
@@ -894,7 +934,8 @@ void LiveSourceTest::tokenFailureSendsNothing()
     // An empty token is still sent, as "Bearer " and nothing after it.
     auto empty = std::make_shared<LiveSource>(m_fake->url(), [] { return fixedToken({}); });
     QByteArray authorization;
-    empty->setRequestHook([&](QNetworkRequest &r) { authorization = r.rawHeader("Authorization"); });
+    empty->setRequestHook(
+        [&](QNetworkRequest &r) { authorization = r.rawHeader("Authorization"); });
     m_fake->otherwise(Answer::json(statusJson));
     QVERIFY(outcomeOf(wire(empty->status())).ok());
     QCOMPARE(authorization, QByteArray("Bearer "));

@@ -178,7 +178,8 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
 
     if (answer.delayMs > 0) {
-        QTimer::singleShot(answer.delayMs, socket, [this, socket, answer] { send(socket, answer); });
+        QTimer::singleShot(answer.delayMs, socket,
+                           [this, socket, answer] { send(socket, answer); });
     } else {
         send(socket, answer);
     }
@@ -206,7 +207,7 @@ void FakeBackend::send(QTcpSocket *socket, const Answer &answer)
     }
 
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status)
-                     + (answer.status == 200 ? " OK" : " Status") + "\r\n";
+        + (answer.status == 200 ? " OK" : " Status") + "\r\n";
     for (const auto &[name, value] : answer.headers)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";

@@ -22,9 +22,9 @@ class FakeBackend : public QAbstractHttpServer
 public:
     struct Request
     {
-        QByteArray method;   // "GET", "POST", …
-        QString path;        // as sent, percent-encoded, without the query
-        QString query;       // as sent, percent-encoded, without the "?"
+        QByteArray method; // "GET", "POST", …
+        QString path; // as sent, percent-encoded, without the query
+        QString query; // as sent, percent-encoded, without the "?"
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
 
@@ -38,10 +38,10 @@ public:
     struct Answer
     {
         enum class Kind {
-            Whole,   // status line, headers and the whole body
-            Never,   // reads the request and never answers
+            Whole, // status line, headers and the whole body
+            Never, // reads the request and never answers
             CutBody, // announces the whole body, sends its first half and closes
-            Raw,     // the bytes as they are, not HTTP, then closes
+            Raw, // the bytes as they are, not HTTP, then closes
         };
 
         Kind kind = Kind::Whole;

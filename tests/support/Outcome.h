@@ -14,13 +14,12 @@
 
 // How one asynchronous call ended: its value, or the APIError it threw. Tests run a call with
 // outcomeOf(task) and compare; the event loop runs while they wait.
-template<typename T>
-struct Outcome
+template <typename T> struct Outcome
 {
     bool finished = false;
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
     std::optional<APIError> error;
-    bool decodeError = false;  // the error was a DecodeError
+    bool decodeError = false; // the error was a DecodeError
     bool otherFailure = false; // something that is not an APIError was thrown
 
     [[nodiscard]] bool ok() const { return value.has_value(); }
@@ -28,8 +27,7 @@ struct Outcome
 
 // Runs the event loop until `done` holds or `timeoutMs` pass. It wakes on every event rather
 // than polling, so a loopback exchange takes a fraction of a millisecond, not a poll period.
-template<typename Predicate>
-bool waitUntil(Predicate done, int timeoutMs = 10000)
+template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 10000)
 {
     QTimer wake; // ends the last wait for events when time is up
     wake.start(timeoutMs);
@@ -45,8 +43,7 @@ bool waitUntil(Predicate done, int timeoutMs = 10000)
 
 namespace OutcomeDetail {
 
-template<typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
+template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -69,8 +66,7 @@ QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
 } // namespace OutcomeDetail
 
 // Lets the call run on; its outcome fills in when it ends (for calls that overlap).
-template<typename T>
-std::shared_ptr<Outcome<T>> started(QCoro::Task<T> task)
+template <typename T> std::shared_ptr<Outcome<T>> started(QCoro::Task<T> task)
 {
     auto out = std::make_shared<Outcome<T>>();
     OutcomeDetail::capture(std::move(task), out);
@@ -79,8 +75,7 @@ std::shared_ptr<Outcome<T>> started(QCoro::Task<T> task)
 
 // Runs the call until it ends or `timeoutMs` pass (then `finished` stays false and the call
 // goes on, harmlessly, in the background).
-template<typename T>
-Outcome<T> outcomeOf(QCoro::Task<T> task, int timeoutMs = 10000)
+template <typename T> Outcome<T> outcomeOf(QCoro::Task<T> task, int timeoutMs = 10000)
 {
     const auto out = started(std::move(task));
     waitUntil([&] { return out->finished; }, timeoutMs);

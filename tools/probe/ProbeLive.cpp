@@ -28,11 +28,9 @@ class Arguments
 public:
     explicit Arguments(QJsonObject object)
         : m_object(std::move(object))
-    {
-    }
+    { }
 
-    template<typename T>
-    T get(const char *name) const
+    template <typename T> T get(const char *name) const
     {
         const QJsonValue value = m_object.value(QLatin1String(name));
         if (value.isUndefined())
@@ -40,8 +38,7 @@ public:
         return decode<T>(name, value);
     }
 
-    template<typename T>
-    std::optional<T> optional(const char *name) const
+    template <typename T> std::optional<T> optional(const char *name) const
     {
         const QJsonValue value = m_object.value(QLatin1String(name));
         if (value.isUndefined() || value.isNull())
@@ -50,8 +47,7 @@ public:
     }
 
 private:
-    template<typename T>
-    static T decode(const char *name, const QJsonValue &value)
+    template <typename T> static T decode(const char *name, const QJsonValue &value)
     {
         // The wire reader takes whole texts: write the one value inside an array, then unwrap.
         QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
@@ -68,8 +64,7 @@ private:
 
 using Operation = std::function<QCoro::Task<QByteArray>(LiveSource &, const Arguments &)>;
 
-template<typename T>
-QCoro::Task<QByteArray> wire(QCoro::Task<T> task)
+template <typename T> QCoro::Task<QByteArray> wire(QCoro::Task<T> task)
 {
     co_return Wire::encode(co_await std::move(task));
 }
@@ -92,8 +87,7 @@ const QMap<QByteArray, Operation> &operations()
     using L = LiveSource &;
     static const QMap<QByteArray, Operation> table{
         {"inbox", [](L s, A) { return wire(s.inbox()); }},
-        {"messages",
-         [](L s, A a) { return wire(s.messages(a.get<QString>("conversationID"))); }},
+        {"messages", [](L s, A a) { return wire(s.messages(a.get<QString>("conversationID"))); }},
         {"reply",
          [](L s, A a) {
              return wire(s.reply(a.get<QString>("conversationID"), a.get<QString>("text")));
@@ -109,14 +103,13 @@ const QMap<QByteArray, Operation> &operations()
         {"summary", [](L s, A a) { return wire(s.summary(a.get<qint64>("days"))); }},
         {"createCampaign",
          [](L s, A a) {
-             return wire(s.createCampaign(a.get<QString>("name"),
-                                          a.optional<QList<CampaignStep>>("steps").value_or(
-                                              QList<CampaignStep>())));
+             return wire(s.createCampaign(
+                 a.get<QString>("name"),
+                 a.optional<QList<CampaignStep>>("steps").value_or(QList<CampaignStep>())));
          }},
         {"updateCampaign",
          [](L s, A a) {
-             return wire(s.updateCampaign(a.get<QString>("campaignID"),
-                                          a.optional<QString>("name"),
+             return wire(s.updateCampaign(a.get<QString>("campaignID"), a.optional<QString>("name"),
                                           a.optional<QList<CampaignStep>>("steps")));
          }},
         {"deleteCampaign",
@@ -148,8 +141,8 @@ const QMap<QByteArray, Operation> &operations()
          [](L s, A a) { return wire(s.previewSource(a.get<LinkedinImport>("spec"))); }},
         {"importFromLinkedin",
          [](L s, A a) {
-             return wire(s.importFromLinkedin(a.get<QString>("campaignID"),
-                                              a.get<LinkedinImport>("spec")));
+             return wire(
+                 s.importFromLinkedin(a.get<QString>("campaignID"), a.get<LinkedinImport>("spec")));
          }},
         {"connectLinkedin",
          [](L s, A a) { return address(s.connectLinkedin(a.get<QString>("timezone"))); }},
@@ -161,8 +154,7 @@ const QMap<QByteArray, Operation> &operations()
          }},
         {"answerLinkedinCheck",
          [](L s, A a) {
-             return wire(
-                 s.answerLinkedinCheck(a.get<QString>("intent"), a.get<QString>("code")));
+             return wire(s.answerLinkedinCheck(a.get<QString>("intent"), a.get<QString>("code")));
          }},
         {"resendLinkedinCheck",
          [](L s, A a) { return nothing(s.resendLinkedinCheck(a.get<QString>("intent"))); }},
@@ -198,8 +190,8 @@ struct Run
     int exitCode = 0;
 };
 
-QCoro::Task<> perform(std::shared_ptr<LiveSource> source, Operation operation,
-                      Arguments arguments, std::shared_ptr<Run> run)
+QCoro::Task<> perform(std::shared_ptr<LiveSource> source, Operation operation, Arguments arguments,
+                      std::shared_ptr<Run> run)
 {
     try {
         probeOut(co_await operation(*source, arguments));
