@@ -107,8 +107,7 @@ QNetworkAccessManager &network()
     static QPointer<QNetworkAccessManager> manager;
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
-        // A redirect to another origin would carry the bearer token there.
-        manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return *manager;
 }
@@ -213,15 +212,27 @@ APIError errorFromAnswer(int status, const QByteArray &body)
     return APIError(status, parsed.error, parsed.message.value_or(statusText(status)));
 }
 
-// Whether the reply carries an answer of the server, as opposed to a failed transfer. A refused
-// redirect is an answer too: its 3xx status is what came back.
+constexpr int maxRedirects = 5;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host()
+        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+        == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// Whether the reply carries an answer of the server, as opposed to a failed transfer.
 bool isAnswer(const QNetworkReply &reply)
 {
     if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         return false;
     const auto error = reply.error();
-    return error == QNetworkReply::NoError || error == QNetworkReply::InsecureRedirectError
-        || error == QNetworkReply::TooManyRedirectsError
+    return error == QNetworkReply::NoError
         || (error >= QNetworkReply::ContentAccessDenied
             && error <= QNetworkReply::UnknownContentError)
         || (error >= QNetworkReply::InternalServerError
@@ -250,51 +261,68 @@ QCoro::Task<QByteArray> LiveSource::request(QString path, QString query, QByteAr
     if (!url.isValid())
         fail(badAddress);
 
-    QNetworkRequest outgoing(url);
-    outgoing.setTransferTimeout(int(std::chrono::milliseconds(timeout).count()));
-    outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                          QNetworkRequest::SameOriginRedirectPolicy);
-
     const QString token = co_await m_token();
 
-    outgoing.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    outgoing.setRawHeader("Accept", "application/json");
-    if (body)
-        outgoing.setRawHeader("Content-Type", "application/json");
-    if (m_hook)
-        m_hook(outgoing);
+    for (int redirects = 0;; ++redirects) {
+        QNetworkRequest outgoing(url);
+        outgoing.setTransferTimeout(int(std::chrono::milliseconds(timeout).count()));
+        outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                              QNetworkRequest::ManualRedirectPolicy);
+        outgoing.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        outgoing.setRawHeader("Accept", "application/json");
+        if (body)
+            outgoing.setRawHeader("Content-Type", "application/json");
+        if (m_hook)
+            m_hook(outgoing);
 
-    QNetworkAccessManager &manager = network();
-    QNetworkReply *sent = nullptr;
-    if (method == "GET")
-        sent = manager.get(outgoing);
-    else if (method == "DELETE" && !body)
-        sent = manager.deleteResource(outgoing);
-    else if (method == "POST")
-        sent = manager.post(outgoing, body.value_or(QByteArray()));
-    else
-        sent = manager.sendCustomRequest(outgoing, method, body.value_or(QByteArray()));
+        QNetworkAccessManager &manager = network();
+        QNetworkReply *sent = nullptr;
+        if (method == "GET")
+            sent = manager.get(outgoing);
+        else if (method == "DELETE" && !body)
+            sent = manager.deleteResource(outgoing);
+        else if (method == "POST")
+            sent = manager.post(outgoing, body.value_or(QByteArray()));
+        else
+            sent = manager.sendCustomRequest(outgoing, method, body.value_or(QByteArray()));
 
-    // The manager owns the reply and may delete it first when the application shuts down.
-    const QPointer<QNetworkReply> reply(sent);
-    const auto cleanup = qScopeGuard([reply] {
-        if (reply)
-            reply->deleteLater();
-    });
-    co_await sent;
-    if (!reply)
-        fail(statusText(0));
+        // The manager owns the reply and may delete it first when the application shuts down.
+        const QPointer<QNetworkReply> reply(sent);
+        const auto cleanup = qScopeGuard([reply] {
+            if (reply)
+                reply->deleteLater();
+        });
+        co_await sent;
+        if (!reply)
+            fail(statusText(0));
 
-    if (!isAnswer(*reply)) {
-        if (reply->error() == QNetworkReply::OperationCanceledError)
-            fail(QStringLiteral("Velto did not answer in time. Try again in a moment."));
-        fail(statusText(0));
+        if (!isAnswer(*reply)) {
+            if (reply->error() == QNetworkReply::OperationCanceledError)
+                fail(QStringLiteral("Velto did not answer in time. Try again in a moment."));
+            fail(statusText(0));
+        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+
+        // Redirects are followed here, not by the manager: it can send the first request a
+        // second time while following one, and only the same origin may see the token.
+        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (isRedirect(status) && !target.isEmpty() && redirects < maxRedirects) {
+            const QUrl next = url.resolved(target);
+            if (sameOrigin(next, url)) {
+                url = next;
+                if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
+                    method = "GET";
+                    body.reset();
+                }
+                continue;
+            }
+        }
+
+        QByteArray answer = reply->readAll();
+        if (status < 200 || status > 299)
+            throw errorFromAnswer(status, answer);
+        co_return answer;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QByteArray answer = reply->readAll();
-    if (status < 200 || status > 299)
-        throw errorFromAnswer(status, answer);
-    co_return answer;
 }
 
 // Inbox

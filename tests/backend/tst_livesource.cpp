@@ -226,6 +226,7 @@ private Q_SLOTS:
     // A redirect never takes the bearer token to another origin.
     void redirects_data();
     void redirects();
+    void redirectLoopEnds();
 
     void tokenForEveryRequest();
     void tokenFailureSendsNothing();
@@ -608,12 +609,9 @@ void LiveSourceTest::faults()
     QFETCH(int, timeoutMs);
     QFETCH(Failure, failure);
 
-    QUrl base = m_fake->url();
-    if (refused)
-        m_fake.reset(); // its port now refuses connections
-    else
-        m_fake->otherwise(answer);
-    auto live = sourceAt(base, timeoutMs);
+    const ClosedPort closed;
+    m_fake->otherwise(answer);
+    auto live = sourceAt(refused ? closed.url() : m_fake->url(), timeoutMs);
 
     const QList<std::pair<const char *, Call>> calls{
         {"inbox", [](LiveSource &s) { return wire(s.inbox()); }},
@@ -874,38 +872,66 @@ void LiveSourceTest::basePathIsReplaced()
 
 void LiveSourceTest::redirects_data()
 {
+    QTest::addColumn<int>("code");
     QTest::addColumn<QString>("location"); // PORT is this fake's port, OTHER another fake's
-    QTest::addColumn<bool>("followed");
+    QTest::addColumn<bool>("post"); // a POST with a body, else a GET
+    QTest::addColumn<QByteArray>("then"); // the method that reaches the new address; empty: none
 
-    QTest::newRow("same origin") << "http://127.0.0.1:PORT/v1/linkedin/moved" << true;
-    QTest::newRow("same origin, relative") << "/v1/linkedin/moved" << true;
-    QTest::newRow("another port") << "http://127.0.0.1:OTHER/v1/linkedin/moved" << false;
-    QTest::newRow("another host name") << "http://localhost:PORT/v1/linkedin/moved" << false;
-    QTest::newRow("another scheme") << "https://127.0.0.1:PORT/v1/linkedin/moved" << false;
+    QTest::newRow("same origin") << 302 << "http://127.0.0.1:PORT/v1/moved" << false
+                                 << QByteArray("GET");
+    QTest::newRow("same origin, relative") << 301 << "/v1/moved" << false << QByteArray("GET");
+    QTest::newRow("307 keeps the POST") << 307 << "/v1/moved" << true << QByteArray("POST");
+    QTest::newRow("308 keeps the POST") << 308 << "/v1/moved" << true << QByteArray("POST");
+    QTest::newRow("303 asks for a GET") << 303 << "/v1/moved" << true << QByteArray("GET");
+    QTest::newRow("another port") << 302 << "http://127.0.0.1:OTHER/v1/moved" << false
+                                  << QByteArray();
+    QTest::newRow("another host name")
+        << 302 << "http://localhost:PORT/v1/moved" << false << QByteArray();
+    QTest::newRow("another scheme")
+        << 307 << "https://127.0.0.1:PORT/v1/moved" << true << QByteArray();
 }
 
 void LiveSourceTest::redirects()
 {
+    QFETCH(int, code);
     QFETCH(QString, location);
-    QFETCH(bool, followed);
+    QFETCH(bool, post);
+    QFETCH(QByteArray, then);
     FakeBackend other;
     other.otherwise(Answer::json(statusJson));
     const QString target = QString(location)
                                .replace("OTHER", QString::number(other.port()))
                                .replace("PORT", QString::number(m_fake->port()));
-    m_fake->on("GET", "/v1/linkedin", Answer::redirect(302, target.toUtf8()));
-    m_fake->on("GET", "/v1/linkedin/moved", Answer::json(statusJson));
+    const QString start = post ? "/v1/linkedin/login/other" : "/v1/linkedin";
+    m_fake->on(post ? "POST" : "GET", start, Answer::redirect(code, target.toUtf8()));
+    m_fake->on(then, "/v1/moved", Answer::json(post ? loginStepJson : statusJson));
 
-    const auto outcome = outcomeOf(wire(source(3000)->status()));
-    if (followed) {
-        QVERIFY2(outcome.ok(), qPrintable(describe(outcome)));
-        QCOMPARE(m_fake->requests().size(), 2);
-        QCOMPARE(m_fake->requests()[1].header("Authorization"), QByteArray("Bearer token-1"));
-    } else {
-        checkFailure(outcome, {302, std::nullopt, unreachable}, "status");
-        QCOMPARE(m_fake->requests().size(), 1);
-    }
+    auto live = source(3000);
+    const auto outcome = post ? outcomeOf(wire(live->otherLinkedinCheck("int-1")))
+                              : outcomeOf(wire(live->status()));
     QCOMPARE(other.requests().size(), 0);
+    if (then.isEmpty()) {
+        checkFailure(outcome, {code, std::nullopt, unreachable}, "call");
+        QCOMPARE(m_fake->requests().size(), 1);
+        return;
+    }
+    QVERIFY2(outcome.ok(), qPrintable(describe(outcome)));
+    // Each address is asked exactly once: a POST is never sent twice.
+    QCOMPARE(m_fake->requests().size(), 2);
+    const auto &moved = m_fake->requests()[1];
+    QCOMPARE(moved.path, QStringLiteral("/v1/moved"));
+    QCOMPARE(moved.method, then);
+    QCOMPARE(moved.header("Authorization"), QByteArray("Bearer token-1"));
+    QCOMPARE(moved.body, then == "POST" ? m_fake->requests()[0].body : QByteArray());
+    QCOMPARE(moved.hasHeader("Content-Type"), then == "POST");
+}
+
+void LiveSourceTest::redirectLoopEnds()
+{
+    m_fake->on("GET", "/v1/linkedin", Answer::redirect(302, "/v1/linkedin"));
+    const auto outcome = outcomeOf(wire(source(3000)->status()));
+    checkFailure(outcome, {302, std::nullopt, unreachable}, "status");
+    QCOMPARE(m_fake->requests().size(), 6);
 }
 
 void LiveSourceTest::tokenForEveryRequest()

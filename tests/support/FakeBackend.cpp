@@ -24,6 +24,21 @@ QByteArray routeKey(const QByteArray &method, const QString &path)
 
 } // namespace
 
+ClosedPort::ClosedPort()
+    : m_socket(std::make_unique<QTcpSocket>())
+{
+    // Without address sharing no server can bind the port, SO_REUSEADDR or not.
+    if (!m_socket->bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress))
+        qFatal("ClosedPort: could not bind a port on 127.0.0.1");
+}
+
+ClosedPort::~ClosedPort() = default;
+
+QUrl ClosedPort::url() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_socket->localPort()));
+}
+
 QByteArray FakeBackend::Request::header(QByteArrayView name) const
 {
     for (const auto &[key, value] : headers) {

@@ -10,8 +10,26 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <memory>
 
 class QTcpSocket;
+
+// A loopback address where every connection is refused, for as long as this object lives: the
+// port stays bound (without listening), so no other server can take it meanwhile.
+class ClosedPort
+{
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort &) = delete;
+    ClosedPort &operator=(const ClosedPort &) = delete;
+
+    // "http://127.0.0.1:PORT"
+    [[nodiscard]] QUrl url() const;
+
+private:
+    std::unique_ptr<QTcpSocket> m_socket;
+};
 
 // A stand-in for the Velto backend on 127.0.0.1 at a free port. Each test scripts the answers
 // per method and path (status, body, delay, or a broken exchange) and reads back every request
