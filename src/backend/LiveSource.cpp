@@ -102,16 +102,6 @@ const QString badAddress = QStringLiteral("Bad address.");
     throw APIError(0, std::nullopt, message);
 }
 
-QNetworkAccessManager &network()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    return *manager;
-}
-
 bool isLoopback(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -241,6 +231,16 @@ bool isAnswer(const QNetworkReply &reply)
 }
 
 } // namespace
+
+QNetworkAccessManager &LiveSource::network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *manager;
+}
 
 LiveSource::LiveSource(QUrl base, TokenProvider token)
     : m_base(std::move(base))

@@ -3,6 +3,7 @@
 #include "OrvaneSource.h"
 
 #include <QByteArray>
+#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
@@ -28,6 +29,9 @@ public:
     LiveSource(QUrl base, TokenProvider token);
 
     [[nodiscard]] const QUrl &base() const { return m_base; }
+    // The one manager of the app's HTTP exchanges (GUI thread), made on first use and owned by
+    // the application object. It follows no redirects by itself.
+    static QNetworkAccessManager &network();
     void setRequestHook(RequestHook hook) { m_hook = std::move(hook); }
 
     // Inbox

@@ -64,6 +64,8 @@ private Q_SLOTS:
                     QStringList{"live", "--base", fake.url().toString(), "--token", "tok"}
                         + operation);
         QVERIFY(waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 10000));
+        QVERIFY2(probe.exitStatus() == QProcess::NormalExit,
+                 probe.readAllStandardError().constData());
         QCOMPARE(probe.exitCode(), exitCode);
 
         const QByteArray printed = probe.readAllStandardOutput().trimmed();

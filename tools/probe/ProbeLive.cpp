@@ -188,6 +188,7 @@ struct Run
 {
     bool finished = false;
     int exitCode = 0;
+    QEventLoop loop;
 };
 
 QCoro::Task<> perform(std::shared_ptr<LiveSource> source, Operation operation, Arguments arguments,
@@ -204,6 +205,7 @@ QCoro::Task<> perform(std::shared_ptr<LiveSource> source, Operation operation, A
         run->exitCode = 2;
     }
     run->finished = true;
+    run->loop.quit();
 }
 
 int live(ProbeContext &context)
@@ -242,8 +244,12 @@ int live(ProbeContext &context)
     auto source = std::make_shared<LiveSource>(baseURL, [token] { return fixedToken(token); });
     auto run = std::make_shared<Run>();
     perform(source, table.value(rest.first().toUtf8()), Arguments(object), run);
-    while (!run->finished)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!run->finished)
+        run->loop.exec();
+    // The finished reply and the idle connections go now, while the network thread still runs:
+    // left to the end of the process, their parts in that thread may be torn down half way.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    LiveSource::network().clearConnectionCache();
     return run->exitCode;
 }
 
