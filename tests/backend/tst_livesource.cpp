@@ -126,7 +126,7 @@ struct Failure
 
 QString describe(const Outcome<QByteArray> &o)
 {
-    if (!o.finished)
+    if (!o.done)
         return QStringLiteral("still running");
     if (o.value)
         return QStringLiteral("value ") + QString::fromUtf8(*o.value);
@@ -179,7 +179,7 @@ class LiveSourceTest : public QObject
     static void checkFailure(const Outcome<QByteArray> &o, const Failure &expected,
                              const char *what)
     {
-        QVERIFY2(o.finished && o.error, qPrintable(QString::fromUtf8(what) + ": " + describe(o)));
+        QVERIFY2(o.done && o.error, qPrintable(QString::fromUtf8(what) + ": " + describe(o)));
         QCOMPARE(o.error->status, expected.status);
         QCOMPARE(o.error->code, expected.code);
         QCOMPARE(o.error->message, expected.message);
@@ -629,19 +629,19 @@ void LiveSourceTest::faults()
     // All at once, as the store's refresh does.
     QList<std::shared_ptr<Outcome<QByteArray>>> outcomes;
     for (const auto &[name, call] : calls)
-        outcomes.append(started(call(*live)));
-    const auto markRead = started(live->markRead("i1"));
+        outcomes.append(launch(call(*live)));
+    const auto markRead = launch(live->markRead("i1"));
     waitUntil(
         [&] {
-            return markRead->finished
+            return markRead->done
                 && std::all_of(outcomes.cbegin(), outcomes.cend(),
-                               [](const auto &o) { return o->finished; });
+                               [](const auto &o) { return o->done; });
         },
         10000);
 
     for (qsizetype i = 0; i < calls.size(); ++i)
         checkFailure(*outcomes[i], failure, calls[i].first);
-    QVERIFY(markRead->finished);
+    QVERIFY(markRead->done);
     QVERIFY(markRead->ok());
 }
 
@@ -788,7 +788,7 @@ void LiveSourceTest::identifiers()
     for (const auto &[call, pattern] : calls) {
         m_fake->clearRequests();
         const auto outcome = run(call, live);
-        QVERIFY(outcome.finished);
+        QVERIFY(outcome.done);
         if (segment.isNull()) {
             checkFailure(outcome, {0, std::nullopt, QStringLiteral("Bad address.")},
                          qPrintable(pattern));
@@ -847,7 +847,7 @@ void LiveSourceTest::bases()
     const QUrl url(base.contains("%1") ? base.arg(m_fake->port()) : base);
     const auto outcome = outcomeOf(
         wire(sourceAt(url, 3000)->loginLinkedin("a@b.example", "pw", "UTC", std::nullopt)));
-    QVERIFY(outcome.finished);
+    QVERIFY(outcome.done);
     if (refusal.isNull()) {
         QCOMPARE(*m_tokenCalls, 1);
     } else {
@@ -972,9 +972,9 @@ void LiveSourceTest::droppedSourceFinishesItsCall()
     // The store may drop its source while a refresh is still under way.
     m_fake->otherwise(Answer::json(inboxJson).after(100));
     auto live = source();
-    const auto outcome = started(wire(live->inbox()));
+    const auto outcome = launch(wire(live->inbox()));
     live.reset();
-    QVERIFY(waitUntil([&] { return outcome->finished; }, 5000));
+    QVERIFY(waitUntil([&] { return outcome->done; }, 5000));
     QVERIFY2(outcome->ok(), qPrintable(describe(*outcome)));
 }
 

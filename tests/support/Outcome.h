@@ -12,17 +12,30 @@
 #include <optional>
 #include <type_traits>
 
-// How one asynchronous call ended: its value, or the APIError it threw. Tests run a call with
-// outcomeOf(task) and compare; the event loop runs while they wait.
+// How one asynchronous call ended: its value, or the APIError it threw. Tests run a call to its
+// end with outcomeOf(task), or start it with launch(task), move a fake clock, and look later:
+//
+//     auto sent = launch(store.send("Hi", "i1"));
+//     clock.advance(2s);
+//     QVERIFY(sent->done);
+//     QCOMPARE(*sent->value, true);
 template <typename T> struct Outcome
 {
-    bool finished = false;
+    bool done = false;
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
     std::optional<APIError> error;
     bool decodeError = false; // the error was a DecodeError
     bool otherFailure = false; // something that is not an APIError was thrown
 
     [[nodiscard]] bool ok() const { return value.has_value(); }
+    [[nodiscard]] std::optional<QString> errorText() const
+    {
+        return error ? std::optional(error->message) : std::nullopt;
+    }
+    [[nodiscard]] std::optional<QString> errorCode() const
+    {
+        return error ? error->code : std::nullopt;
+    }
 };
 
 // Runs the event loop until `done` holds or `timeoutMs` pass. It wakes on every event rather
@@ -60,24 +73,24 @@ template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr
     } catch (...) {
         out->otherFailure = true;
     }
-    out->finished = true;
+    out->done = true;
 }
 
 } // namespace OutcomeDetail
 
 // Lets the call run on; its outcome fills in when it ends (for calls that overlap).
-template <typename T> std::shared_ptr<Outcome<T>> started(QCoro::Task<T> task)
+template <typename T> std::shared_ptr<Outcome<T>> launch(QCoro::Task<T> task)
 {
     auto out = std::make_shared<Outcome<T>>();
     OutcomeDetail::capture(std::move(task), out);
     return out;
 }
 
-// Runs the call until it ends or `timeoutMs` pass (then `finished` stays false and the call
+// Runs the call until it ends or `timeoutMs` pass (then `done` stays false and the call
 // goes on, harmlessly, in the background).
 template <typename T> Outcome<T> outcomeOf(QCoro::Task<T> task, int timeoutMs = 10000)
 {
-    const auto out = started(std::move(task));
-    waitUntil([&] { return out->finished; }, timeoutMs);
+    const auto out = launch(std::move(task));
+    waitUntil([&] { return out->done; }, timeoutMs);
     return *out;
 }
