@@ -75,6 +75,9 @@ QPainterPath VeltoMark::path(const QRectF &rect) const
     QPainterPath path;
     for (int i = 0; i < int(VeltoMarkGeometry::pieces().size()); ++i)
         path.addPath(VeltoMarkPiece(i).path(rect));
+    // Setting the rule on an empty path would give it a stray point at the origin.
+    if (!path.isEmpty())
+        path.setFillRule(Qt::WindingFill);
     return path;
 }
 
