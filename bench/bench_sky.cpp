@@ -1,6 +1,5 @@
 // One frame of the sky at the main window's default size. The budget is a quarter of a 60 Hz
 // frame (4 ms); "of_60Hz_frame" is the time of one frame over 16.7 ms.
-#include "Clock.h"
 #include "Motion.h"
 #include "SkyMesh.h"
 
@@ -42,23 +41,23 @@ void renderFrame(benchmark::State &state)
 }
 BENCHMARK(renderFrame)->ArgName("dim")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// What the widget pays for one tick: a new frame and its paint into the window's image.
+// What the widget pays for one tick: a new frame and its paint into the window's image. Each
+// new speed is a new phase, as each tick is.
 void paintWidget(benchmark::State &state)
 {
-    FakeClock clock;
-    Clock::setShared(&clock);
     Motion::shared().setOverride(false);
     SkyMesh sky(signInSpeed, false);
     sky.resize(windowSize);
     QImage window(windowSize, QImage::Format_ARGB32_Premultiplied);
+    double speed = signInSpeed;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        clock.advance(std::chrono::milliseconds(SkyMesh::minimumIntervalMs));
+        speed += 1e-3;
+        sky.setSpeed(speed);
         sky.render(&window);
         benchmark::DoNotOptimize(window.constBits());
     }
     reportFrame(state, std::chrono::steady_clock::now() - start);
-    Clock::setShared(nullptr);
 }
 BENCHMARK(paintWidget)->Unit(benchmark::kMillisecond);
 

@@ -264,13 +264,14 @@ SkyMesh::SkyMesh(double speed, bool dim, QWidget *parent)
 {
     m_ticks.setInterval(minimumIntervalMs);
     m_ticks.setTimerType(Qt::PreciseTimer);
-    connect(&m_ticks, &QTimer::timeout, this, &SkyMesh::tick);
+    connect(&m_ticks, &QTimer::timeout, this, &SkyMesh::refreshPhase);
     connect(&Motion::shared(), &Motion::reducedChanged, this, [this] {
+        refreshPhase();
         updateTicking();
-        update();
     });
     // The normal set is opaque everywhere; the dim set lets a little through at its centre.
     setAttribute(Qt::WA_OpaquePaintEvent, !m_dim);
+    refreshPhase();
 }
 
 void SkyMesh::setSpeed(double speed)
@@ -278,7 +279,7 @@ void SkyMesh::setSpeed(double speed)
     if (speed == m_speed)
         return;
     m_speed = speed;
-    update();
+    refreshPhase();
 }
 
 void SkyMesh::setDim(bool dim)
@@ -290,9 +291,15 @@ void SkyMesh::setDim(bool dim)
     update();
 }
 
-double SkyMesh::phase() const
+// The phase moves only here, on a tick or a change of setting, so repaints in between (a
+// widget on top, an expose) reuse the frame and the sky renders at most 15 frames a second.
+void SkyMesh::refreshPhase()
 {
-    return Motion::reduce() ? 0.0 : phaseAt(Clock::shared().now(), m_speed);
+    const double next = Motion::reduce() ? 0.0 : phaseAt(Clock::shared().now(), m_speed);
+    if (next == m_phase)
+        return;
+    m_phase = next;
+    update();
 }
 
 double SkyMesh::phaseAt(const QDateTime &moment, double speed)
@@ -371,24 +378,23 @@ void SkyMesh::drawFrame(QImage &image, double phase, bool dim)
 
 void SkyMesh::paintEvent(QPaintEvent *)
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    const double now = phase();
-    if (m_frame.size() != pixels || m_framePhase != now || m_frameDim != m_dim) {
-        if (m_frame.size() != pixels)
-            m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        drawFrame(m_frame, now, m_dim);
-        m_frame.setDevicePixelRatio(ratio);
-        m_framePhase = now;
+    // Rendered at the logical size: the sky has no detail a denser frame would show, and the
+    // cost then does not grow with the screen's pixel ratio.
+    if (m_frame.size() != size() || m_framePhase != m_phase || m_frameDim != m_dim) {
+        if (m_frame.size() != size())
+            m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        drawFrame(m_frame, m_phase, m_dim);
+        m_framePhase = m_phase;
         m_frameDim = m_dim;
     }
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_frame);
+    painter.drawImage(rect(), m_frame);
 }
 
 void SkyMesh::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    refreshPhase();
     updateTicking();
 }
 
@@ -407,10 +413,4 @@ void SkyMesh::updateTicking()
         m_ticks.start();
     else
         m_ticks.stop();
-}
-
-void SkyMesh::tick()
-{
-    if (phase() != m_framePhase)
-        update();
 }

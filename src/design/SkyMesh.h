@@ -33,8 +33,8 @@ public:
     void setDim(bool dim);
     [[nodiscard]] bool dim() const { return m_dim; }
 
-    // The phase the sky shows now: 0 under reduce motion.
-    [[nodiscard]] double phase() const;
+    // The phase the sky shows: the clock's at the last tick, 0 under reduce motion.
+    [[nodiscard]] double phase() const { return m_phase; }
     [[nodiscard]] bool isAnimating() const { return m_ticks.isActive(); }
 
     [[nodiscard]] static double phaseAt(const QDateTime &moment, double speed);
@@ -50,11 +50,12 @@ protected:
 
 private:
     void updateTicking();
-    void tick();
+    void refreshPhase();
 
     double m_speed;
     bool m_dim;
     QTimer m_ticks;
+    double m_phase = 0;
     QImage m_frame;
     double m_framePhase = 0;
     bool m_frameDim = false;

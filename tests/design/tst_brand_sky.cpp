@@ -201,7 +201,7 @@ private Q_SLOTS:
     }
 
     // Under reduce motion the sky paints phase 0 whatever the clock says; otherwise the
-    // clock's phase.
+    // clock's phase, moving on with the ticks.
     void widgetPaintsTheClocksPhase_data()
     {
         QTest::addColumn<bool>("reduced");
@@ -220,8 +220,32 @@ private Q_SLOTS:
         QCOMPARE(sky.phase(), expected);
         QCOMPARE(sky.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  frame(QSize(200, 120), expected, false));
+
+        sky.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sky));
         clock.advance(std::chrono::seconds(3));
-        QCOMPARE(sky.phase() == expected, reduced);
+        if (reduced) {
+            QTest::qWait(3 * SkyMesh::minimumIntervalMs);
+            QCOMPARE(sky.phase(), 0.0);
+        } else {
+            QTRY_COMPARE(sky.phase(), SkyMesh::phaseAt(clock.now(), 0.3));
+        }
+    }
+
+    // Repaints between ticks (a widget on top, an expose) must not render new frames, or the
+    // sky would redraw far more often than 15 times a second.
+    void repaintsBetweenTicksKeepTheFrame()
+    {
+        FakeClock clock(reference.addDays(8000));
+        Clock::setShared(&clock);
+        Motion::shared().setOverride(false);
+        SkyMesh sky(0.3, false);
+        sky.resize(160, 100);
+        const double shown = sky.phase();
+        const QImage first = sky.grab().toImage();
+        clock.advance(std::chrono::milliseconds(40));
+        QCOMPARE(sky.grab().toImage(), first);
+        QCOMPARE(sky.phase(), shown);
     }
 
     // A sky runs its timer only while shown and while motion is allowed.
