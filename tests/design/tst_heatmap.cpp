@@ -19,6 +19,23 @@ QList<qint64> days(qsizetype n, qint64 value = 1)
 
 using Labels = QList<Heatmap::MonthStart>;
 
+// A heat map on screen on Wednesday 5 March 2025, 10:00.
+struct ShownHeatmap
+{
+    ShownHeatmap(const QList<qint64> &values, qreal maxCell, int width)
+        : clock(QDateTime(wednesday, QTime(10, 0)))
+        , heatmap(values, 3, maxCell)
+    {
+        Clock::setShared(&clock);
+        heatmap.resize(width, heatmap.heightForWidth(width));
+        heatmap.show();
+    }
+    ~ShownHeatmap() { Clock::setShared(nullptr); }
+
+    FakeClock clock;
+    Heatmap heatmap;
+};
+
 } // namespace
 
 class TestHeatmap : public QObject
@@ -269,13 +286,10 @@ private Q_SLOTS:
         QFETCH(qint64, count);
         QFETCH(QString, title);
         QFETCH(QString, value);
-        FakeClock clock(QDateTime(wednesday, QTime(10, 0)));
-        Clock::setShared(&clock);
         QList<qint64> values = days(364, 3);
         values[363 - daysBack] = count;
-        Heatmap heatmap(values, 3, 10);
-        heatmap.resize(700, heatmap.heightForWidth(700));
-        heatmap.show();
+        ShownHeatmap shown(values, 10, 700);
+        Heatmap &heatmap = shown.heatmap;
         QVERIFY(QTest::qWaitForWindowExposed(&heatmap));
 
         const Heatmap::Layout grid = heatmap.layout();
@@ -319,11 +333,8 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(bool, atRightLimit);
         QFETCH(bool, atTop);
-        FakeClock clock(QDateTime(wednesday, QTime(10, 0)));
-        Clock::setShared(&clock);
-        Heatmap heatmap(days(364, 2), 3, 18);
-        heatmap.resize(1200, heatmap.heightForWidth(1200));
-        heatmap.show();
+        ShownHeatmap shown(days(364, 2), 18, 1200);
+        Heatmap &heatmap = shown.heatmap;
         QVERIFY(QTest::qWaitForWindowExposed(&heatmap));
         const Heatmap::Layout grid = heatmap.layout();
         const QPoint pointer
