@@ -1,5 +1,5 @@
-// One frame of the sky at the main window's default size. The budget is a quarter of a 60 Hz
-// frame (4 ms); "of_60Hz_frame" is the time of one frame over 16.7 ms.
+// One frame of the sky at the main window's default size, against a budget of a quarter of a
+// 60 Hz frame (4 ms); the summary gives each frame's time as a share of 16.7 ms.
 #include "Motion.h"
 #include "SkyMesh.h"
 
@@ -8,38 +8,30 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
 constexpr QSize windowSize(1400, 880);
-constexpr double frameMs = 1000.0 / 60;
+constexpr double frameSeconds = 1.0 / 60;
+constexpr double budgetSeconds = frameSeconds / 4;
 constexpr double signInSpeed = 0.14;
 
-void reportFrame(benchmark::State &state, std::chrono::steady_clock::duration spent)
-{
-    const double ms
-        = std::chrono::duration<double, std::milli>(spent).count() / double(state.iterations());
-    state.counters["frame_ms"] = ms;
-    state.counters["of_60Hz_frame"] = ms / frameMs;
-}
-
 // The mesh, rasterised, stretched and dithered into the frame image.
-void renderFrame(benchmark::State &state)
+void renderFrame(benchmark::State &state, bool dim)
 {
-    const bool dim = state.range(0) != 0;
     QImage image(windowSize, QImage::Format_ARGB32_Premultiplied);
     double phase = 0;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         SkyMesh::drawFrame(image, phase, dim);
         benchmark::DoNotOptimize(image.constBits());
         benchmark::ClobberMemory();
         phase += signInSpeed * SkyMesh::minimumIntervalMs / 1000.0;
     }
-    reportFrame(state, std::chrono::steady_clock::now() - start);
 }
-BENCHMARK(renderFrame)->ArgName("dim")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What the widget pays for one tick: a new frame and its paint into the window's image. Each
 // new speed is a new phase, as each tick is.
@@ -50,16 +42,32 @@ void paintWidget(benchmark::State &state)
     sky.resize(windowSize);
     QImage window(windowSize, QImage::Format_ARGB32_Premultiplied);
     double speed = signInSpeed;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         speed += 1e-3;
         sky.setSpeed(speed);
         sky.render(&window);
         benchmark::DoNotOptimize(window.constBits());
     }
-    reportFrame(state, std::chrono::steady_clock::now() - start);
 }
-BENCHMARK(paintWidget)->Unit(benchmark::kMillisecond);
+
+// Keeps the time per iteration of each benchmark to print the ratios after the table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
+    { }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds; // milliseconds are the unit of the table
+};
 
 } // namespace
 
@@ -68,8 +76,19 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchmark::RegisterBenchmark("sky frame", renderFrame, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sky frame, dim", renderFrame, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sky widget paint", paintWidget)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::printf("Sky at %dx%d\n", windowSize.width(), windowSize.height());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    for (const auto &[name, seconds] : reporter.seconds)
+        std::printf("%s: %.2f ms, %.3f of a 60 Hz frame (target at most 4 ms: %s)\n", name.c_str(),
+                    seconds * 1000, seconds / frameSeconds,
+                    seconds <= budgetSeconds ? "met" : "missed");
     return 0;
 }
