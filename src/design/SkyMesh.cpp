@@ -269,6 +269,7 @@ SkyMesh::SkyMesh(double speed, bool dim, QWidget *parent)
         refreshPhase();
         updateTicking();
     });
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // The normal set is opaque everywhere; the dim set lets a little through at its centre.
     setAttribute(Qt::WA_OpaquePaintEvent, !m_dim);
     refreshPhase();
