@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// Symbols by the names the screens use ("ellipsis", "magnifyingglass", ...), drawn from the
+// Material Icons font built into the program. One table maps a name to its glyph; a name that
+// is not in the table draws nothing.
+namespace Icons {
+
+// The glyph for `symbol`, or an empty string for an unknown name.
+[[nodiscard]] QString glyph(const QString &symbol);
+[[nodiscard]] bool has(const QString &symbol);
+// Every name the table knows.
+[[nodiscard]] QStringList names();
+
+// The icon font for a symbol drawn at `size` (points as logical pixels, like text).
+[[nodiscard]] QFont font(qreal size);
+// The square a symbol of `size` takes.
+[[nodiscard]] qreal extent(qreal size);
+
+// Draws `symbol` centred in `box`.
+void draw(QPainter &painter, const QRectF &box, const QString &symbol, qreal size,
+          const QColor &color);
+[[nodiscard]] QPixmap pixmap(const QString &symbol, qreal size, const QColor &color,
+                             qreal devicePixelRatio = 1.0);
+// For actions and stock widgets: the symbol at 1x and 2x.
+[[nodiscard]] QIcon icon(const QString &symbol, qreal size, const QColor &color);
+
+} // namespace Icons

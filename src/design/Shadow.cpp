@@ -1,0 +1,116 @@
+#include "Shadow.h"
+
+#include <QCache>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QtMath>
+
+namespace {
+
+constexpr int blurPasses = 3;
+constexpr int cacheEntries = 64;
+
+// A Gaussian of standard deviation blur / 2, approximated by three box blurs.
+int boxRadius(qreal blur)
+{
+    const qreal sigma = blur / 2;
+    const qreal width = std::sqrt(12.0 * sigma * sigma / blurPasses + 1.0);
+    return qMax(0, int(width / 2));
+}
+
+void boxBlurAlpha(QImage &image, int radius)
+{
+    if (radius <= 0)
+        return;
+    const int w = image.width();
+    const int h = image.height();
+    QList<int> line(qMax(w, h));
+    const int span = 2 * radius + 1;
+    for (int pass = 0; pass < blurPasses; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            uchar *row = image.scanLine(y);
+            int sum = 0;
+            for (int x = -radius; x <= radius; ++x)
+                sum += row[qBound(0, x, w - 1)];
+            for (int x = 0; x < w; ++x) {
+                line[x] = sum / span;
+                sum += row[qMin(x + radius + 1, w - 1)] - row[qMax(x - radius, 0)];
+            }
+            for (int x = 0; x < w; ++x)
+                row[x] = uchar(line[x]);
+        }
+        for (int x = 0; x < w; ++x) {
+            int sum = 0;
+            for (int y = -radius; y <= radius; ++y)
+                sum += image.scanLine(qBound(0, y, h - 1))[x];
+            for (int y = 0; y < h; ++y) {
+                line[y] = sum / span;
+                sum += image.scanLine(qMin(y + radius + 1, h - 1))[x]
+                    - image.scanLine(qMax(y - radius, 0))[x];
+            }
+            for (int y = 0; y < h; ++y)
+                image.scanLine(y)[x] = uchar(line[y]);
+        }
+    }
+}
+
+QPixmap silhouette(QSizeF size, qreal cornerRadius, const QColor &color, qreal blur, qreal dpr)
+{
+    static QCache<QString, QPixmap> cache(cacheEntries);
+    const QString key = QStringLiteral("%1x%2 r%3 b%4 %5 @%6")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(cornerRadius)
+                            .arg(blur)
+                            .arg(color.name(QColor::HexArgb))
+                            .arg(dpr);
+    if (QPixmap *hit = cache.object(key))
+        return *hit;
+
+    const qreal margin = Shadow::reach(blur);
+    const QSize pixels((size + QSizeF(2 * margin, 2 * margin)).toSize() * dpr);
+    QImage mask(pixels, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(QPointF(margin, margin), size), cornerRadius, cornerRadius);
+    }
+    boxBlurAlpha(mask, boxRadius(blur * dpr));
+
+    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter p(&tinted);
+        p.drawImage(0, 0, mask);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(tinted.rect(), color);
+    }
+    auto *pix = new QPixmap(QPixmap::fromImage(tinted));
+    pix->setDevicePixelRatio(dpr);
+    cache.insert(key, pix);
+    return *pix;
+}
+
+} // namespace
+
+qreal Shadow::reach(qreal blur)
+{
+    return qCeil(blur * 1.5);
+}
+
+void Shadow::paint(QPainter &painter, const QRectF &shape, qreal cornerRadius, const QColor &color,
+                   qreal blur, QPointF offset)
+{
+    if (shape.isEmpty() || color.alpha() == 0)
+        return;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap pix = silhouette(shape.size(), cornerRadius, color, blur, dpr);
+    const qreal margin = reach(blur);
+    painter.drawPixmap(shape.topLeft() + offset - QPointF(margin, margin), pix);
+}

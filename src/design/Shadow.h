@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
+
+// A soft drop shadow under a rounded rectangle: the shape's blurred silhouette, cached per
+// size, radius and blur so a repaint only draws a pixmap.
+namespace Shadow {
+
+// How far the shadow of a shape reaches beyond it on each side, before the offset.
+[[nodiscard]] qreal reach(qreal blur);
+void paint(QPainter &painter, const QRectF &shape, qreal cornerRadius, const QColor &color,
+           qreal blur, QPointF offset);
+
+} // namespace Shadow
