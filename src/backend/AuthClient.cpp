@@ -363,18 +363,23 @@ QCoro::Task<AuthSession> AuthClient::adopt(AuthSession session, quint64 signOuts
     co_return session;
 }
 
-QCoro::Task<AuthSession> AuthClient::signInWithPassword(QString email, QString password)
+QCoro::Task<AuthSession> AuthClient::grantSession(QString grantType, QJsonObject body)
 {
     const quint64 signOuts = m_signOuts;
     QPointer<AuthClient> self(this);
-    QJsonObject body;
-    body.insert(QStringLiteral("email"), email);
-    body.insert(QStringLiteral("password"), password);
     const QJsonObject answer
-        = co_await call("POST", QStringLiteral("/token"), grant(QStringLiteral("password")), body);
+        = co_await call("POST", QStringLiteral("/token"), grant(grantType), body);
     if (!self)
         throw Superseded();
     co_return co_await adopt(parseSession(answer), signOuts);
+}
+
+QCoro::Task<AuthSession> AuthClient::signInWithPassword(QString email, QString password)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("email"), email);
+    body.insert(QStringLiteral("password"), password);
+    co_return co_await grantSession(QStringLiteral("password"), body);
 }
 
 QCoro::Task<SignUpResult> AuthClient::signUp(QString email, QString password, QJsonObject data)
@@ -446,17 +451,10 @@ QCoro::Task<AuthSession> AuthClient::exchangeCodeFlow(QUrl callback)
     if (m_verifier.isEmpty() || !code)
         throw APIError(0, std::nullopt,
                        QStringLiteral("This sign-in is no longer waiting for the browser."));
-    const QString verifier = std::exchange(m_verifier, QString());
-    const quint64 signOuts = m_signOuts;
-    QPointer<AuthClient> self(this);
     QJsonObject body;
     body.insert(QStringLiteral("auth_code"), *code);
-    body.insert(QStringLiteral("code_verifier"), verifier);
-    const QJsonObject answer
-        = co_await call("POST", QStringLiteral("/token"), grant(QStringLiteral("pkce")), body);
-    if (!self)
-        throw Superseded();
-    co_return co_await adopt(parseSession(answer), signOuts);
+    body.insert(QStringLiteral("code_verifier"), std::exchange(m_verifier, QString()));
+    co_return co_await grantSession(QStringLiteral("pkce"), body);
 }
 
 QCoro::Task<> AuthClient::signOut()

@@ -114,6 +114,8 @@ private:
     void sendLogout(const QString &accessToken);
     QCoro::Task<> loadStored();
     QCoro::Task<> runRefresh(std::shared_ptr<Refresh> refresh);
+    // A new session from the token endpoint, kept unless a sign-out came first.
+    QCoro::Task<AuthSession> grantSession(QString grantType, QJsonObject body);
     QCoro::Task<AuthSession> adopt(AuthSession session, quint64 signOutsAtStart);
     [[nodiscard]] AuthSession parseSession(const QJsonObject &answer) const;
 

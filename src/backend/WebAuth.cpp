@@ -5,10 +5,13 @@
 #include <QCoroSignal>
 #include <QPointer>
 
+WebAuth::Failure::Failure(QString message)
+    : APIError(0, QStringLiteral("couldNotStart"), std::move(message))
+{ }
+
 WebAuth::Failure WebAuth::Failure::couldNotStart()
 {
-    return Failure(0, QStringLiteral("couldNotStart"),
-                   QStringLiteral("The Google sign-in window could not open. Try again."));
+    return Failure(QStringLiteral("The Google sign-in window could not open. Try again."));
 }
 
 WebAuth::Cancelled::Cancelled()

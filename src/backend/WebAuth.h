@@ -31,7 +31,7 @@ public:
         static Failure couldNotStart();
 
     private:
-        using APIError::APIError;
+        explicit Failure(QString message);
     };
 
     // The user cancelled, or the browser never came back in time.

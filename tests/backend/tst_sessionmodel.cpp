@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <QCoroSignal>
 #include <QCoroTask>
 
 using Phase = SessionModel::Phase;
@@ -77,6 +78,34 @@ QString tokenFailure(SessionModel &session)
 
 QStringList captured;
 
+// A keyring that is slow to write: writes wait until released, removals do not, so a removal
+// asked later can land first.
+class SlowWritingStore : public QObject, public MemorySecretStore
+{
+    Q_OBJECT
+public:
+    QCoro::Task<bool> write(QString key, QByteArray secret) override
+    {
+        if (holding) {
+            ++waiting;
+            co_await qCoro(this, &SlowWritingStore::released);
+            --waiting;
+        }
+        co_return co_await MemorySecretStore::write(key, secret);
+    }
+    void release()
+    {
+        holding = false;
+        Q_EMIT released();
+    }
+
+    bool holding = false;
+    int waiting = 0;
+
+Q_SIGNALS:
+    void released();
+};
+
 void capture(QtMsgType, const QMessageLogContext &, const QString &message)
 {
     captured.append(message);
@@ -106,6 +135,7 @@ private Q_SLOTS:
     void signOutLeavesNothingToRestore_data();
     void signOutLeavesNothingToRestore();
     void signOutDuringRestoreWins();
+    void signOutWhileARenewedSessionIsBeingStored();
     void sampleAccountLaunchFlag_data();
     void sampleAccountLaunchFlag();
     void googleSignInRoundTrip();
@@ -480,6 +510,36 @@ void TestSessionModel::signOutDuringRestoreWins()
     QVERIFY(!session->justSignedIn());
     QVERIFY(!stored());
     QCOMPARE(tokenFailure(*session), QStringLiteral("401 Not signed in."));
+    session.reset();
+    QCOMPARE(launch()->phase(), Phase::signedOut());
+}
+
+void TestSessionModel::signOutWhileARenewedSessionIsBeingStored()
+{
+    auto slow = std::make_shared<SlowWritingStore>();
+    m_store = slow;
+    auto session = launch();
+    await(session->signIn(ada, adaPassword));
+    m_clock->advance(3600s);
+    slow->holding = true;
+
+    QString failure;
+    auto fetch = [&]() -> QCoro::Task<> {
+        try {
+            co_await session->accessToken();
+            failure = none;
+        } catch (const APIError &error) {
+            failure = QString::number(error.status) + QLatin1Char(' ') + error.message;
+        }
+    };
+    fetch();
+    QTRY_COMPARE(slow->waiting, 1);
+    session->signOut();
+    QTRY_COMPARE(session->phase(), Phase::signedOut());
+    slow->release();
+    QTRY_COMPARE(failure, QStringLiteral("401 Not signed in."));
+
+    QVERIFY(!stored());
     session.reset();
     QCOMPARE(launch()->phase(), Phase::signedOut());
 }
