@@ -3,7 +3,6 @@
 #include "AppConfig.h"
 #include "AuthClient.h"
 #include "KeychainSecretStore.h"
-#include "UrlOpener.h"
 
 #include <QJsonObject>
 #include <QSettings>
@@ -53,8 +52,6 @@ SessionModel::SessionModel(Services services, QObject *parent)
 {
     if (!m_services.secrets)
         m_services.secrets = std::make_shared<KeychainSecretStore>();
-    if (!m_services.browser)
-        m_services.browser = std::make_shared<DesktopUrlOpener>();
     if (const auto url = AppConfig::supabaseURL(); url && AppConfig::authConfigured())
         m_client = new AuthClient(*url, AppConfig::value(AppConfig::supabaseAnonKeyKey),
                                   m_services.secrets, this);
@@ -195,7 +192,7 @@ QCoro::Task<> SessionModel::signInWithGoogle()
     setError(std::nullopt);
 
     QPointer<SessionModel> self(this);
-    auto *attempt = new WebAuth(m_services.browser, m_services.browserTimeout, this);
+    auto *attempt = new WebAuth(m_services.browserTimeout, this);
     m_webAuth = attempt;
     std::optional<AuthSession> session;
     std::optional<QString> failure;

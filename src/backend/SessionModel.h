@@ -15,7 +15,6 @@
 
 class AuthClient;
 class SecretStore;
-class UrlOpener;
 
 // The user's session for the whole run: which phase the app is in, the sign-in operations
 // with their readable errors, the restore at launch and sign-out, and fresh access tokens for
@@ -54,11 +53,11 @@ public:
         QString m_email;
     };
 
-    // What the session works with; empty members take the desktop's own.
+    // What the session works with: the desktop keyring when no store is given. The browser is
+    // UrlOpener::shared().
     struct Services
     {
         std::shared_ptr<SecretStore> secrets;
-        std::shared_ptr<UrlOpener> browser;
         std::chrono::milliseconds browserTimeout = WebAuth::defaultTimeout;
     };
 

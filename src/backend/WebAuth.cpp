@@ -18,10 +18,8 @@ WebAuth::Cancelled::Cancelled()
     : APIError(0, QStringLiteral("cancelled"), QStringLiteral("The sign-in was cancelled."))
 { }
 
-WebAuth::WebAuth(std::shared_ptr<UrlOpener> browser, std::chrono::milliseconds timeout,
-                 QObject *parent)
+WebAuth::WebAuth(std::chrono::milliseconds timeout, QObject *parent)
     : QObject(parent)
-    , m_browser(std::move(browser))
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(timeout);
@@ -41,7 +39,7 @@ QCoro::Task<QUrl> WebAuth::run(QUrl url, QString scheme)
     m_settled = false;
     m_callback = QUrl();
     m_error = nullptr;
-    if (!m_browser || !m_browser->open(url))
+    if (!UrlOpener::shared().open(url))
         throw Failure::couldNotStart();
     m_running = true;
     m_timeout.start();

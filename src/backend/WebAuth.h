@@ -12,9 +12,8 @@
 #include <exception>
 #include <memory>
 
-class UrlOpener;
-
-// The browser step of the Google sign-in: the provider's page opens in the user's browser,
+// The browser step of the Google sign-in: the provider's page opens in the user's browser
+// (through UrlOpener::shared()),
 // and the callback address comes back through the velto:// scheme handler, which hands it to
 // deliver(). Our Cancel and a time-out stand in for closing a sign-in sheet; both end the wait
 // as a cancellation. One object serves one attempt.
@@ -41,8 +40,7 @@ public:
         Cancelled();
     };
 
-    explicit WebAuth(std::shared_ptr<UrlOpener> browser,
-                     std::chrono::milliseconds timeout = defaultTimeout, QObject *parent = nullptr);
+    explicit WebAuth(std::chrono::milliseconds timeout = defaultTimeout, QObject *parent = nullptr);
 
     // Opens url and waits for a callback address of scheme; throws Failure or Cancelled.
     QCoro::Task<QUrl> run(QUrl url, QString scheme);
@@ -59,7 +57,6 @@ Q_SIGNALS:
 private:
     void finish(QUrl callback, std::exception_ptr error);
 
-    std::shared_ptr<UrlOpener> m_browser;
     QTimer m_timeout;
     QString m_scheme;
     bool m_running = false;

@@ -2,19 +2,28 @@
 
 #include <QUrl>
 
-// Opens an address in the user's browser; tests put a recorder in its place.
+// Opens web pages in the browser and mail links in the mail program. Only http, https and
+// mailto addresses are handed on: an address from elsewhere cannot start another program.
 class UrlOpener
 {
 public:
     virtual ~UrlOpener() = default;
-    // False when nothing was shown.
-    [[nodiscard]] virtual bool open(const QUrl &url) = 0;
+
+    // False when the address is refused or the desktop could not open it.
+    [[nodiscard]] bool open(const QUrl &url);
+    [[nodiscard]] static bool allowed(const QUrl &url);
+
+    // The opener in use: the desktop's, unless a test installed another.
+    static UrlOpener &shared();
+    // Installs an opener (not owned); nullptr goes back to the desktop's.
+    static void setShared(UrlOpener *opener);
+
+protected:
+    virtual bool openAllowed(const QUrl &url) = 0;
 };
 
-// The desktop's default browser, for https addresses only: anything else is refused, so an
-// address from outside can never start another program through a scheme handler.
 class DesktopUrlOpener : public UrlOpener
 {
-public:
-    [[nodiscard]] bool open(const QUrl &url) override;
+protected:
+    bool openAllowed(const QUrl &url) override;
 };

@@ -1,6 +1,5 @@
 #include "Await.h"
 #include "FakeAuthServer.h"
-#include "RecordingUrlOpener.h"
 #include "SessionModel.h"
 
 #include <QSettings>
@@ -30,7 +29,6 @@ private:
     std::unique_ptr<SessionModel> launch();
 
     FakeAuthServer m_server;
-    std::shared_ptr<RecordingUrlOpener> m_browser = std::make_shared<RecordingUrlOpener>();
 };
 
 void TestSessionKeyring::initTestCase()
@@ -46,7 +44,7 @@ void TestSessionKeyring::initTestCase()
 std::unique_ptr<SessionModel> TestSessionKeyring::launch()
 {
     // No store given: the session takes the desktop keyring.
-    auto session = std::make_unique<SessionModel>(SessionModel::Services{nullptr, m_browser});
+    auto session = std::make_unique<SessionModel>(SessionModel::Services());
     if (!QTest::qWaitFor([&] { return session->phase() != Phase::starting(); }))
         QTest::qFail("the first phase never settled", __FILE__, __LINE__);
     return session;

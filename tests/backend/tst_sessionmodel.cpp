@@ -2,7 +2,7 @@
 #include "Await.h"
 #include "Clock.h"
 #include "FakeAuthServer.h"
-#include "RecordingUrlOpener.h"
+#include "FakeDesktop.h"
 #include "SecretStore.h"
 #include "SessionModel.h"
 
@@ -168,8 +168,7 @@ private:
 
     std::unique_ptr<FakeAuthServer> m_server;
     std::shared_ptr<MemorySecretStore> m_store;
-    std::shared_ptr<RecordingUrlOpener> m_browser;
-    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<FakeDesktop> m_desktop;
 };
 
 void TestSessionModel::initTestCase()
@@ -185,9 +184,7 @@ void TestSessionModel::init()
     m_server = std::make_unique<FakeAuthServer>();
     m_server->addUser(ada, adaPassword);
     m_store = std::make_shared<MemorySecretStore>();
-    m_browser = std::make_shared<RecordingUrlOpener>();
-    m_clock = std::make_unique<FakeClock>();
-    Clock::setShared(m_clock.get());
+    m_desktop = std::make_unique<FakeDesktop>();
     qputenv("VELTO_AUTH_URL", m_server->url().toEncoded());
     qputenv("VELTO_AUTH_KEY", FakeAuthServer::publicKey.toUtf8());
     qunsetenv("VELTO_DEMO");
@@ -195,7 +192,7 @@ void TestSessionModel::init()
 
 void TestSessionModel::cleanup()
 {
-    Clock::setShared(nullptr);
+    m_desktop.reset();
     m_server.reset();
     qunsetenv("VELTO_DEMO");
 }
@@ -203,8 +200,7 @@ void TestSessionModel::cleanup()
 std::unique_ptr<SessionModel> TestSessionModel::launch(std::chrono::milliseconds browserTimeout,
                                                        bool settle)
 {
-    auto session = std::make_unique<SessionModel>(
-        SessionModel::Services{m_store, m_browser, browserTimeout});
+    auto session = std::make_unique<SessionModel>(SessionModel::Services{m_store, browserTimeout});
     if (settle && !QTest::qWaitFor([&] { return session->phase() != Phase::starting(); }))
         QTest::qFail("the first phase never settled", __FILE__, __LINE__);
     return session;
@@ -221,9 +217,9 @@ void TestSessionModel::signInAndQuit()
 QUrl TestSessionModel::startGoogle(SessionModel &session, QCoro::Task<> &attempt)
 {
     attempt = session.signInWithGoogle();
-    if (m_browser->opened.size() != 1)
+    if (m_desktop->opener.opened.size() != 1)
         return {};
-    return m_browser->opened.constLast();
+    return m_desktop->opener.opened.constLast();
 }
 
 void TestSessionModel::passwordSignInStoresTheSession_data()
@@ -375,7 +371,7 @@ void TestSessionModel::restoreAtLaunch()
     QFETCH(int, refreshes);
     QFETCH(bool, storedAfter);
     signInAndQuit();
-    m_clock->advance(std::chrono::seconds(secondsLater));
+    m_desktop->clock.advance(std::chrono::seconds(secondsLater));
     if (service == QLatin1String("revoked"))
         m_server->revokeRefreshTokens();
     if (service == QLatin1String("down"))
@@ -403,7 +399,7 @@ void TestSessionModel::concurrentTokenRequestsShareOneRefresh()
 {
     auto session = launch();
     await(session->signIn(ada, adaPassword));
-    m_clock->advance(3600s);
+    m_desktop->clock.advance(3600s);
     m_server->setHoldRefreshes(true);
 
     QStringList tokens;
@@ -428,7 +424,7 @@ void TestSessionModel::refusedRefreshEndsTheSession()
     auto session = launch();
     await(session->signIn(ada, adaPassword));
     m_server->revokeRefreshTokens();
-    m_clock->advance(3600s);
+    m_desktop->clock.advance(3600s);
 
     QCOMPARE(tokenFailure(*session), QStringLiteral("401 Your session ended. Sign in again."));
     QVERIFY(!stored());
@@ -490,7 +486,7 @@ void TestSessionModel::signOutLeavesNothingToRestore()
 void TestSessionModel::signOutDuringRestoreWins()
 {
     signInAndQuit();
-    m_clock->advance(7200s);
+    m_desktop->clock.advance(7200s);
     m_server->setHoldRefreshes(true);
     auto session = launch(WebAuth::defaultTimeout, false);
     QTRY_COMPARE(m_server->heldRefreshes(), 1);
@@ -520,7 +516,7 @@ void TestSessionModel::signOutWhileARenewedSessionIsBeingStored()
     m_store = slow;
     auto session = launch();
     await(session->signIn(ada, adaPassword));
-    m_clock->advance(3600s);
+    m_desktop->clock.advance(3600s);
     slow->holding = true;
 
     QString failure;
@@ -720,7 +716,7 @@ void TestSessionModel::googleSignInEndsAsCancellation()
 
 void TestSessionModel::googleBrowserCannotOpen()
 {
-    m_browser->opens = false;
+    m_desktop->opener.result = false;
     auto session = launch();
     await(session->signInWithGoogle());
     QCOMPARE(text(session->error()),
@@ -754,7 +750,7 @@ void TestSessionModel::buildWithoutService()
     session->setError(std::nullopt);
     await(session->signInWithGoogle());
     QCOMPARE(text(session->error()), QStringLiteral("Sign-in is not set up in this build."));
-    QVERIFY(m_browser->opened.isEmpty());
+    QVERIFY(m_desktop->opener.opened.isEmpty());
     QVERIFY(!session->busy());
     QCOMPARE(tokenFailure(*session), QStringLiteral("401 Not signed in."));
 
@@ -811,7 +807,7 @@ void TestSessionModel::secretsStayOutOfLogsSettingsAndErrors()
                 [&] { shown.append(text(session->error())); });
         await(session->signIn(ada, secrets.last()));
         await(session->signIn(ada, adaPassword));
-        m_clock->advance(3600s);
+        m_desktop->clock.advance(3600s);
         await(session->accessToken());
         session->signOut();
         QTRY_COMPARE(session->phase(), Phase::signedOut());
@@ -821,7 +817,7 @@ void TestSessionModel::secretsStayOutOfLogsSettingsAndErrors()
         session->handle(QStringLiteral("velto://auth-callback?code=forged"));
         await(std::move(attempt));
         attempt = session->signInWithGoogle();
-        session->handle(visit(m_browser->opened.constLast()));
+        session->handle(visit(m_desktop->opener.opened.constLast()));
         await(std::move(attempt));
         QVERIFY(session->phase().isSignedIn());
         session->signOut();

@@ -1,0 +1,29 @@
+#include "Failure.h"
+
+#include "APIError.h"
+
+#include <exception>
+
+QString Failure::text()
+{
+    try {
+        throw;
+    } catch (const APIError &error) {
+        return error.localizedDescription();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+std::optional<QString> Failure::code()
+{
+    try {
+        throw;
+    } catch (const APIError &error) {
+        return error.code;
+    } catch (...) {
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Badge.h"
+#include "Clock.h"
+#include "Notifier.h"
+#include "UrlOpener.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+// In-process stand-ins for the desktop layers, recording what the code under test asked for.
+
+class FakeNotifier : public Notifier
+{
+    Q_OBJECT
+public:
+    struct Posted
+    {
+        QString identifier;
+        QString title;
+        QString body;
+    };
+
+    void post(const QString &identifier, const QString &title, const QString &body) override
+    {
+        posted.append({identifier, title, body});
+    }
+    QCoro::Task<bool> requestPermission() override { co_return permission; }
+
+    [[nodiscard]] QStringList identifiers() const
+    {
+        QStringList ids;
+        for (const auto &entry : posted)
+            ids.append(entry.identifier);
+        return ids;
+    }
+    // As if the user clicked the notification.
+    void click(const QString &identifier) { Q_EMIT activated(identifier); }
+
+    QList<Posted> posted;
+    bool permission = true;
+};
+
+class FakeBadge : public Badge
+{
+public:
+    void setCount(qint64 count) override { counts.append(count); }
+    [[nodiscard]] std::optional<qint64> last() const
+    {
+        if (counts.isEmpty())
+            return std::nullopt;
+        return counts.constLast();
+    }
+
+    QList<qint64> counts;
+};
+
+class FakeUrlOpener : public UrlOpener
+{
+public:
+    // What the desktop answers for an allowed address.
+    bool result = true;
+    QList<QUrl> opened;
+
+protected:
+    bool openAllowed(const QUrl &url) override
+    {
+        opened.append(url);
+        return result;
+    }
+};
+
+// A fake clock, notifier, badge and URL opener, installed for the life of the fixture.
+struct FakeDesktop
+{
+    FakeDesktop()
+    {
+        Clock::setShared(&clock);
+        Notifier::setShared(&notifier);
+        Badge::setShared(&badge);
+        UrlOpener::setShared(&opener);
+    }
+    ~FakeDesktop()
+    {
+        UrlOpener::setShared(nullptr);
+        Badge::setShared(nullptr);
+        Notifier::setShared(nullptr);
+        Clock::setShared(nullptr);
+    }
+    FakeDesktop(const FakeDesktop &) = delete;
+    FakeDesktop &operator=(const FakeDesktop &) = delete;
+
+    FakeClock clock;
+    FakeNotifier notifier;
+    FakeBadge badge;
+    FakeUrlOpener opener;
+};
