@@ -47,8 +47,9 @@ QString CampaignPerson::whereLabel(const QList<CampaignStep> &steps) const
             return label;
         return label + QStringLiteral(" \u00B7 next ") + Dates::ahead(*next);
     }
-    if (next && Clock::shared().now().secsTo(*next) > 60)
-        return (lastError ? QStringLiteral("Retrying ") : QStringLiteral("Starts ")) + Dates::ahead(*next);
+    if (next && Clock::shared().now().msecsTo(*next) > 60'000)
+        return (lastError ? QStringLiteral("Retrying ") : QStringLiteral("Starts "))
+            + Dates::ahead(*next);
     return QStringLiteral("Starting soon");
 }
 
@@ -79,7 +80,8 @@ std::optional<QString> Lead::role() const
 
 bool Lead::eligible() const
 {
-    return linkedinUrl && !linkedinUrl->isEmpty() && status != u"dismissed" && status != u"filtered";
+    return linkedinUrl && !linkedinUrl->isEmpty() && status != u"dismissed"
+        && status != u"filtered";
 }
 
 size_t qHash(const Lead &value, size_t seed)

@@ -4,6 +4,8 @@
 #include <QTextBoundaryFinder>
 #include <QUuid>
 
+#include <algorithm>
+
 QString freshStepID()
 {
     return QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
@@ -18,6 +20,12 @@ CampaignStep CampaignStep::reissued() const
             step = step.reissued();
     }
     return copy;
+}
+
+bool operator==(const CampaignStep &a, const CampaignStep &b)
+{
+    return a.id == b.id && a.type == b.type && a.waitDays == b.waitDays && a.note == b.note
+        && a.body == b.body && a.unaccepted == b.unaccepted;
 }
 
 size_t qHash(const CampaignStep &step, size_t seed)
@@ -125,7 +133,8 @@ QList<StepProblem> problems(const QList<CampaignStep> &steps)
     const auto messages = countOf(StepType::message);
 
     if (invites == 0 && messages == 0)
-        found.append({std::nullopt, QStringLiteral("Add a connection request or a message."), true});
+        found.append(
+            {std::nullopt, QStringLiteral("Add a connection request or a message."), true});
     if (invites >= 2)
         found.append({std::nullopt, QStringLiteral("One connection request per campaign."), true});
     if (steps.size() > maxSteps)
@@ -149,8 +158,10 @@ QList<StepProblem> problems(const QList<CampaignStep> &steps)
         const QString text = (isMessage ? step.body : step.note).value_or(QString());
 
         if (isMessage && isBlank(text)) {
-            found.append({step.id, stepName + QStringLiteral(" is empty. Write the message, or delete the step."),
-                          true});
+            found.append(
+                {step.id,
+                 stepName + QStringLiteral(" is empty. Write the message, or delete the step."),
+                 true});
         }
         if (const QStringList unknown = unknownVariables(text); !unknown.isEmpty()) {
             found.append({step.id,
@@ -160,14 +171,16 @@ QList<StepProblem> problems(const QList<CampaignStep> &steps)
         }
         if (step.type == StepType::invite && step.note
             && characterCount(*step.note) > maxNoteLength) {
-            found.append({step.id, QStringLiteral("The note is over %1 characters.").arg(maxNoteLength),
+            found.append({step.id,
+                          QStringLiteral("The note is over %1 characters.").arg(maxNoteLength),
                           true});
         }
         if (isMessage && firstInvite >= 0 && i < firstInvite) {
-            found.append({step.id,
-                          QStringLiteral("Messages before a connection request only reach people you "
-                                         "are already connected to."),
-                          false});
+            found.append(
+                {step.id,
+                 QStringLiteral("Messages before a connection request only reach people you "
+                                "are already connected to."),
+                 false});
         }
         if (isMessage && firstInvite < 0 && !seenMessage) {
             found.append({step.id,
@@ -188,12 +201,12 @@ void clampBranch(QList<CampaignStep> &steps)
             continue;
         QList<CampaignStep> &branch = *step.unaccepted;
         branch.first().waitDays = std::clamp<qint64>(branch.first().waitDays, 1, maxBranchDays);
-        qint64 total = 0;
+        // Wide enough that no run of 64-bit waits, negative ones included, can overflow.
+        __int128 total = 0;
         for (CampaignStep &b : branch) {
-            const qint64 left = maxBranchDays - total;
-            // Compared against what is left so that a huge wait cannot overflow the sum.
+            const __int128 left = maxBranchDays - total;
             if (b.waitDays > left) {
-                b.waitDays = std::max<qint64>(left, 0);
+                b.waitDays = qint64(std::max<__int128>(left, 0));
                 total = maxBranchDays;
             } else {
                 total += b.waitDays;

@@ -28,7 +28,10 @@ struct CampaignStep
     // A copy under fresh ids, branches included at every depth.
     [[nodiscard]] CampaignStep reissued() const;
 
-    friend bool operator==(const CampaignStep &, const CampaignStep &) = default;
+    // Written out, not defaulted: a defaulted one would ask whether lists of steps compare
+    // while the step is still incomplete, and the answer "no" would stick for the whole
+    // translation unit, deleting equality for steps and every record that holds them.
+    friend bool operator==(const CampaignStep &a, const CampaignStep &b);
 };
 VELTO_RECORD(CampaignStep, id, type, waitDays, note, body, unaccepted)
 size_t qHash(const CampaignStep &step, size_t seed = 0);

@@ -77,8 +77,7 @@ Reader::Reader(QByteArrayView data)
     : m_begin(data.data())
     , m_p(data.data())
     , m_end(data.data() + data.size())
-{
-}
+{ }
 
 void Reader::fail(const QString &what) const
 {
@@ -362,7 +361,9 @@ void Reader::beginObject()
 bool Reader::nextKey(QByteArrayView &key)
 {
     skipSpace();
-    if (m_p < m_end && *m_p == '}') {
+    if (m_p >= m_end)
+        fail(QStringLiteral("unexpected end of data"));
+    if (*m_p == '}') {
         ++m_p;
         --m_depth;
         m_first = false;
@@ -371,9 +372,11 @@ bool Reader::nextKey(QByteArrayView &key)
     if (!m_first) {
         expect(',');
         skipSpace();
+        if (m_p >= m_end)
+            fail(QStringLiteral("unexpected end of data"));
     }
     m_first = false;
-    if (m_p >= m_end || *m_p != '"')
+    if (*m_p != '"')
         fail(QStringLiteral("expected a member name"));
     key = scanString(m_keyBuffer);
     skipSpace();
@@ -393,7 +396,9 @@ void Reader::beginArray()
 bool Reader::nextElement()
 {
     skipSpace();
-    if (m_p < m_end && *m_p == ']') {
+    if (m_p >= m_end)
+        fail(QStringLiteral("unexpected end of data"));
+    if (*m_p == ']') {
         ++m_p;
         --m_depth;
         m_first = false;

@@ -141,7 +141,10 @@ void readValue(Json::Reader &r, T &out)
             r.readNull();
             out.reset();
         } else {
-            readValue(r, out.emplace());
+            // Not emplace(): clang judges a nested record with member initializers not
+            // default-constructible inside its enclosing record and keeps that answer.
+            out = typename T::value_type{};
+            readValue(r, *out);
         }
     } else if constexpr (IsEnum<T>) {
         const QString raw = r.readString();
@@ -205,12 +208,18 @@ void read(Json::Reader &r, T &out)
 
     r.beginObject();
     QByteArrayView key;
+    // Members mostly arrive in field order, so the field after the last one is tried first.
+    std::size_t expected = 0;
     while (r.nextKey(key)) {
         std::size_t index = n;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (keys[i] == key) {
-                index = i;
-                break;
+        if (expected < n && keys[expected] == key) {
+            index = expected;
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (keys[i] == key) {
+                    index = i;
+                    break;
+                }
             }
         }
         if (index == n) {
@@ -229,6 +238,7 @@ void read(Json::Reader &r, T &out)
             throw;
         }
         seen |= std::uint64_t(1) << index;
+        expected = index + 1;
     }
 
     [&]<std::size_t... I>(std::index_sequence<I...>) {
