@@ -1,6 +1,7 @@
 #include "AuthClient.h"
 
 #include "Clock.h"
+#include "LiveSource.h"
 #include "Pkce.h"
 #include "SecretStore.h"
 
@@ -14,9 +15,15 @@
 
 namespace {
 
-struct DeleteLater
+// The app's network manager owns its replies and may delete them first at shutdown.
+struct ReplyGuard
 {
-    void operator()(QObject *object) const { object->deleteLater(); }
+    QPointer<QNetworkReply> reply;
+    ~ReplyGuard()
+    {
+        if (reply)
+            reply->deleteLater();
+    }
 };
 
 QString text(const QJsonObject &object, QLatin1StringView key)
@@ -149,7 +156,6 @@ AuthClient::AuthClient(QUrl serviceURL, QString publicKey, std::shared_ptr<Secre
     , m_base(std::move(serviceURL))
     , m_publicKey(std::move(publicKey))
     , m_secrets(std::move(secrets))
-    , m_network(new QNetworkAccessManager(this))
 {
     QString path = m_base.path();
     while (path.endsWith(QLatin1Char('/')))
@@ -178,9 +184,12 @@ QCoro::Task<QJsonObject> AuthClient::call(QByteArray verb, QString path, QUrlQue
     request.setRawHeader("Accept", "application/json");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(timeoutMs);
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->sendCustomRequest(
-        request, verb, QJsonDocument(body).toJson(QJsonDocument::Compact)));
-    co_await reply.get();
+    const ReplyGuard guard{LiveSource::network().sendCustomRequest(
+        request, verb, QJsonDocument(body).toJson(QJsonDocument::Compact))};
+    const QPointer<QNetworkReply> &reply = guard.reply;
+    co_await reply.data();
+    if (!reply)
+        throw transportFailure(QNetworkReply::OperationCanceledError);
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0)
@@ -206,7 +215,7 @@ void AuthClient::sendLogout(const QString &accessToken)
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = m_network->post(request, QByteArray());
+    QNetworkReply *reply = LiveSource::network().post(request, QByteArray());
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 

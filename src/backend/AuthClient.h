@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
 class SecretStore;
 
 // A signed-in session of the authentication service.
@@ -43,7 +42,9 @@ struct SignUpResult
 // seconds of its access token remain. Refresh tokens are single-use, so one refresh runs at a
 // time, every caller that needs one shares it, and the new session is stored before it is
 // handed out. A sign-out overtakes anything still under way: a late answer never brings the
-// session back. Tokens, passwords and verifiers appear in no log and no error text.
+// session back. Tokens, passwords and verifiers appear in no log and no error text. Its
+// requests go through the app's one network manager (LiveSource::network()), which follows no
+// redirects, so a password or token never travels on to another host.
 //
 // Failures are APIError: the service's own message and code for a refused call, a fixed text
 // naming the network for a transport failure.
@@ -122,7 +123,6 @@ private:
     QUrl m_base;
     QString m_publicKey;
     std::shared_ptr<SecretStore> m_secrets;
-    QNetworkAccessManager *m_network = nullptr;
 
     enum class Load { unloaded, loading, loaded };
     Load m_load = Load::unloaded;
