@@ -1,4 +1,4 @@
-#include "Await.h"
+#include "Outcome.h"
 #include "FakeAuthServer.h"
 #include "SessionModel.h"
 

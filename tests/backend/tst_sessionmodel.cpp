@@ -1,5 +1,5 @@
 #include "AuthClient.h"
-#include "Await.h"
+#include "Outcome.h"
 #include "Clock.h"
 #include "FakeAuthServer.h"
 #include "FakeDesktop.h"
