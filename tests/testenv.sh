@@ -20,22 +20,36 @@ export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY VELTO_DEMO VELTO_REDUCE_MOTION
 
+# The command runs as a child (not exec'd), so that the EXIT trap removes the temporary HOME;
+# a signal to this script is passed on to it.
+run() {
+    "$@" &
+    child=$!
+    trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
+    status=0
+    wait "$child" || status=$?
+    if kill -0 "$child" 2>/dev/null; then
+        wait "$child" || status=$?
+    fi
+    return "$status"
+}
+
 case "$mode" in
 offscreen)
     export DBUS_SESSION_BUS_ADDRESS=disabled:
-    exec "$@"
+    run "$@"
     ;;
 dbus)
-    exec dbus-run-session -- "$@"
+    run dbus-run-session -- "$@"
     ;;
 keyring)
-    exec dbus-run-session -- bash -c '
+    run dbus-run-session -- bash -c '
         printf velto-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
         exec "$@"' keyring "$@"
     ;;
 xvfb)
     export QT_QPA_PLATFORM=xcb
-    exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" "$@"
+    run dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" "$@"
     ;;
 *)
     echo "testenv.sh: unknown mode $mode" >&2

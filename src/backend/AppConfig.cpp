@@ -48,7 +48,8 @@ std::optional<QUrl> urlValue(const char *key)
 
 QString value(const char *key)
 {
-    if (const char *variable = overrideVariable(key); variable && qEnvironmentVariableIsSet(variable))
+    if (const char *variable = overrideVariable(key);
+        variable && qEnvironmentVariableIsSet(variable))
         return qEnvironmentVariable(variable).trimmed();
     const QJsonValue v = buildValues().value(QLatin1String(key));
     return v.isString() ? v.toString().trimmed() : QString();
@@ -88,7 +89,8 @@ const QUrl &website()
 
 bool launchInDemo()
 {
-    const QStringList args = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
+    const QStringList args
+        = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
     if (args.mid(1).contains(QStringLiteral("-demo")))
         return true;
     return qEnvironmentVariable("VELTO_DEMO") == QLatin1String("1");

@@ -2,7 +2,7 @@
 
 #include "Dates.h"
 #include "FakeDesktop.h"
-#include "Launch.h"
+#include "Outcome.h"
 #include "Samples.h"
 #include "ScriptedSource.h"
 #include "SupportChat.h"
@@ -638,7 +638,7 @@ void StoreTest::runMarksBusyAndRethrows()
 
     m_source->failOnce("setRunning", APIError(400, std::nullopt, "Add people before you start."));
     const auto failed = launch(m_store->run(QStringLiteral("c1"), false));
-    QCOMPARE(failed->error, QStringLiteral("Add people before you start."));
+    QCOMPARE(failed->errorText(), QStringLiteral("Add people before you start."));
     QVERIFY(m_store->busyCampaigns().isEmpty());
     QCOMPARE(m_store->error(), std::nullopt); // run leaves showing it to its caller
 }
@@ -735,7 +735,7 @@ void StoreTest::deleteRemovesOnlyOnSuccess()
     refresh();
     m_source->failOnce("deleteCampaign", down);
     const auto failed = launch(m_store->deleteCampaign(QStringLiteral("c1")));
-    QCOMPARE(failed->error, down.message);
+    QCOMPARE(failed->errorText(), down.message);
     QCOMPARE(ids(m_store->campaigns()), (QStringList{"c1", "c2"}));
     (void)launch(m_store->deleteCampaign(QStringLiteral("c1")));
     QCOMPARE(ids(m_store->campaigns()), QStringList{"c2"});
@@ -756,7 +756,7 @@ void StoreTest::stopPersonSucceedsWhenReloadFails()
 
     m_source->failOnce("stopPerson", down);
     const auto failed = launch(m_store->stopPerson(QStringLiteral("p3")));
-    QCOMPARE(failed->error, down.message);
+    QCOMPARE(failed->errorText(), down.message);
 }
 
 void StoreTest::addSendsChoiceToItsOperation_data()
@@ -867,7 +867,7 @@ void StoreTest::connectFailureStartsNoWait()
     const auto started = launch(m_store->startLinkedinConnect(std::nullopt));
     QVERIFY(started->error);
     if (sourceFails)
-        QCOMPARE(*started->error, down.message);
+        QCOMPARE(*started->errorText(), down.message);
     QVERIFY(!m_store->awaitingLinkedin());
     clock().advance(1min);
     QCOMPARE(m_source->count("status"), 0);

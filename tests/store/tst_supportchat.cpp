@@ -1,7 +1,7 @@
 #include "SupportChat.h"
 
 #include "FakeDesktop.h"
-#include "Launch.h"
+#include "Outcome.h"
 #include "Samples.h"
 #include "ScriptedSource.h"
 

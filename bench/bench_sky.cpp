@@ -1,0 +1,94 @@
+// One frame of the sky at the main window's default size, against a budget of a quarter of a
+// 60 Hz frame (4 ms); the summary gives each frame's time as a share of 16.7 ms.
+#include "Motion.h"
+#include "SkyMesh.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr QSize windowSize(1400, 880);
+constexpr double frameSeconds = 1.0 / 60;
+constexpr double budgetSeconds = frameSeconds / 4;
+constexpr double signInSpeed = 0.14;
+
+// The mesh, rasterised, stretched and dithered into the frame image.
+void renderFrame(benchmark::State &state, bool dim)
+{
+    QImage image(windowSize, QImage::Format_ARGB32_Premultiplied);
+    double phase = 0;
+    for (auto _ : state) {
+        SkyMesh::drawFrame(image, phase, dim);
+        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
+        phase += signInSpeed * SkyMesh::minimumIntervalMs / 1000.0;
+    }
+}
+
+// What the widget pays for one tick: a new frame and its paint into the window's image. Each
+// new speed is a new phase, as each tick is.
+void paintWidget(benchmark::State &state)
+{
+    Motion::shared().setOverride(false);
+    SkyMesh sky(signInSpeed, false);
+    sky.resize(windowSize);
+    QImage window(windowSize, QImage::Format_ARGB32_Premultiplied);
+    double speed = signInSpeed;
+    for (auto _ : state) {
+        speed += 1e-3;
+        sky.setSpeed(speed);
+        sky.render(&window);
+        benchmark::DoNotOptimize(window.constBits());
+    }
+}
+
+// Keeps the time per iteration of each benchmark to print the ratios after the table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
+    { }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds; // milliseconds are the unit of the table
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::RegisterBenchmark("sky frame", renderFrame, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sky frame, dim", renderFrame, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sky widget paint", paintWidget)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    std::printf("Sky at %dx%d\n", windowSize.width(), windowSize.height());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    for (const auto &[name, seconds] : reporter.seconds)
+        std::printf("%s: %.2f ms, %.3f of a 60 Hz frame (target at most 4 ms: %s)\n", name.c_str(),
+                    seconds * 1000, seconds / frameSeconds,
+                    seconds <= budgetSeconds ? "met" : "missed");
+    return 0;
+}

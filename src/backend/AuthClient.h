@@ -1,0 +1,135 @@
+#pragma once
+
+#include "APIError.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+class SecretStore;
+
+// A signed-in session of the authentication service.
+struct AuthSession
+{
+    QString accessToken;
+    QString tokenType;
+    QString refreshToken;
+    QDateTime expiresAt; // UTC
+    QString userID;
+    std::optional<QString> email;
+};
+
+// What account creation answered: a usable session, or only the account, which waits for the
+// e-mailed confirmation.
+struct SignUpResult
+{
+    std::optional<AuthSession> session;
+    std::optional<QString> email;
+};
+
+// Our client of the hosted authentication service's auth API (<service URL>/auth/v1). It keeps
+// the one current session, in memory and in the secret store, and renews it when less than 90
+// seconds of its access token remain. Refresh tokens are single-use, so one refresh runs at a
+// time, every caller that needs one shares it, and the new session is stored before it is
+// handed out. A sign-out overtakes anything still under way: a late answer never brings the
+// session back. Tokens, passwords and verifiers appear in no log and no error text. Its
+// requests go through the app's one network manager (LiveSource::network()), which follows no
+// redirects, so a password or token never travels on to another host.
+//
+// Failures are APIError: the service's own message and code for a refused call, a fixed text
+// naming the network for a transport failure.
+class AuthClient : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 refreshMarginSeconds = 90;
+    static constexpr int timeoutMs = 30'000;
+    static inline const QString storageKey = QStringLiteral("session");
+
+    AuthClient(QUrl serviceURL, QString publicKey, std::shared_ptr<SecretStore> secrets,
+               QObject *parent = nullptr);
+    ~AuthClient() override;
+
+    // The current session, read from the store on first use and renewed first when it is about
+    // to expire. Throws APIError 401 "Not signed in." when there is none; a refresh the service
+    // refuses deletes the stored session and throws 401 "Your session ended. Sign in again.";
+    // a refresh that fails on the way keeps the session for the next try.
+    QCoro::Task<AuthSession> currentSession();
+
+    QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
+    // data: the account's metadata.
+    QCoro::Task<SignUpResult> signUp(QString email, QString password, QJsonObject data);
+
+    // The browser sign-in's first step: the authorize address for a provider with a fresh proof
+    // key kept here (replacing any older one), the redirect address and extra query items.
+    [[nodiscard]] QUrl beginCodeFlow(const QString &provider, const QUrl &redirectTo,
+                                     const QList<QPair<QString, QString>> &extraQuery);
+    [[nodiscard]] bool codeFlowPending() const { return !m_verifier.isEmpty(); }
+    void endCodeFlow();
+    // The code of a callback address: only redirectTo?code=... is one; anything else (another
+    // scheme, host or path, a fragment, other query items such as tokens) is not.
+    [[nodiscard]] static std::optional<QString> callbackCode(const QUrl &url,
+                                                             const QUrl &redirectTo);
+    // Exchanges the callback's code with the pending verifier, which is used once and dropped.
+    QCoro::Task<AuthSession> exchangeCodeFlow(QUrl callback);
+
+    // Forgets the session in memory and in the store, whatever follows, then asks the service
+    // to end all of the user's sessions without waiting for its answer.
+    QCoro::Task<> signOut();
+
+    // Thrown by a sign-in whose result was dropped because a sign-out or a later sign-in came
+    // first; nobody should show it.
+    class Superseded : public APIError
+    {
+    public:
+        Superseded();
+    };
+
+    [[nodiscard]] static APIError notSignedIn();
+    [[nodiscard]] static APIError sessionEnded();
+
+Q_SIGNALS:
+    // A load from the store or a refresh ended (for the callers waiting on it).
+    void settled();
+
+private:
+    struct Refresh
+    {
+        bool done = false;
+        std::optional<AuthSession> session;
+        std::exception_ptr error;
+    };
+
+    [[nodiscard]] QUrl endpoint(const QString &path, const QUrlQuery &query = {}) const;
+    QCoro::Task<QJsonObject> call(QByteArray verb, QString path, QUrlQuery query, QJsonObject body);
+    void sendLogout(const QString &accessToken);
+    QCoro::Task<> loadStored();
+    QCoro::Task<> runRefresh(std::shared_ptr<Refresh> refresh);
+    // A new session from the token endpoint, kept unless a sign-out came first.
+    QCoro::Task<AuthSession> grantSession(QString grantType, QJsonObject body);
+    QCoro::Task<AuthSession> adopt(AuthSession session, quint64 signOutsAtStart);
+    [[nodiscard]] AuthSession parseSession(const QJsonObject &answer) const;
+
+    QUrl m_base;
+    QString m_publicKey;
+    std::shared_ptr<SecretStore> m_secrets;
+
+    enum class Load { unloaded, loading, loaded };
+    Load m_load = Load::unloaded;
+    std::optional<AuthSession> m_session;
+    quint64 m_epoch = 0; // bumped whenever who is signed in changes
+    quint64 m_signOuts = 0; // bumped by every sign-out
+    std::shared_ptr<Refresh> m_refresh;
+    QString m_verifier;
+    QUrl m_redirectTo;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+class Animation;
+
+// Concentric rings that swell out from the centre and fade, spread evenly over one pulse. They
+// never take clicks. The pulse runs only while shown and while motion is allowed; under reduce
+// motion (read at each rebuild) the rings stand still at full size with fading opacities.
+class CARings : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Spec
+    {
+        QColor color;
+        int count = 0;
+        double duration = 1; // seconds of one pulse
+        qreal from = 0.18; // the scale a ring starts from
+        qreal to = 1.0; // the scale it grows to unless fillsBounds
+        qreal lineWidth = 1.2;
+        float startOpacity = 0.55f;
+        bool fillsBounds = true; // grow to full size, ignoring `to`
+
+        bool operator==(const Spec &other) const = default;
+    };
+
+    // One ring as drawn: its scale about the centre and its opacity.
+    struct Ring
+    {
+        qreal scale = 1;
+        qreal opacity = 0;
+    };
+
+    explicit CARings(const Spec &spec, QWidget *parent = nullptr);
+
+    // A new colour, count or duration rebuilds the rings and restarts their pulse; the other
+    // fields alone move the inset at once and the rest at the next rebuild.
+    void configure(const Spec &spec);
+    [[nodiscard]] const Spec &spec() const { return m_spec; }
+
+    // The rings as they stand now, in ring order.
+    [[nodiscard]] QList<Ring> rings() const;
+    [[nodiscard]] bool isStill() const { return m_still; }
+    [[nodiscard]] bool isAnimating() const;
+    // How many times the rings were built; each build restarts the pulse.
+    [[nodiscard]] int builds() const { return m_builds; }
+    // The square the rings fill at full size: the largest one centred in the view, inset so
+    // the whole stroke stays inside.
+    [[nodiscard]] QRectF circleRect() const;
+
+    // Ring `index` of a pulse `seconds` after the rings were built.
+    [[nodiscard]] static Ring ringAt(const Spec &spec, int index, double seconds);
+    [[nodiscard]] static Ring stillRing(const Spec &spec, int index);
+    // How far ring `index` runs ahead of ring 0.
+    [[nodiscard]] static double timeOffset(const Spec &spec, int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    void run();
+
+    Spec m_spec;
+    Spec m_built; // what the rings were built with
+    bool m_configured = false;
+    bool m_still = false;
+    int m_builds = 0;
+    Animation *m_clock;
+};
+
+// The decoration of the sign-in and onboarding screens: rings from 18% to the full size of the
+// frame, 1.2 wide, starting at 55% opacity.
+class ListeningRings : public CARings
+{
+    Q_OBJECT
+public:
+    ListeningRings(const QColor &color, int count, double duration, QWidget *parent = nullptr);
+
+    void setColor(const QColor &color);
+    void setCount(int count);
+    void setDuration(double duration);
+
+    [[nodiscard]] static Spec specFor(const QColor &color, int count, double duration);
+};

@@ -1,0 +1,68 @@
+#include "KeychainSecretStore.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+#include <QCoroTask>
+
+// Built twice: against an unlocked keyring, and with no session bus at all, where every
+// operation must fail (and fail at once) rather than fall back to a plain file.
+class TestKeychainSecretStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void writeReadOverwriteRemove();
+    void removalAskedAfterAWriteWins();
+    void nothingLandsInPlainFiles();
+};
+
+namespace {
+constexpr bool keyring = VELTO_KEYRING_EXPECTED;
+const QString key = QStringLiteral("session");
+} // namespace
+
+void TestKeychainSecretStore::writeReadOverwriteRemove()
+{
+    KeychainSecretStore store(QStringLiteral("Velto Test"));
+    QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+    QCOMPARE(QCoro::waitFor(store.write(key, "first")), keyring);
+    QCOMPARE(QCoro::waitFor(store.write(key, "second")), keyring);
+    QCOMPARE(QCoro::waitFor(store.read(key)),
+             keyring ? std::optional<QByteArray>("second") : std::nullopt);
+    QCOMPARE(QCoro::waitFor(store.remove(key)), keyring);
+    QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+    QCOMPARE(QCoro::waitFor(store.remove(key)), keyring);
+}
+
+// A sign-out that removes the session while a refresh is still writing it must end empty.
+void TestKeychainSecretStore::removalAskedAfterAWriteWins()
+{
+    KeychainSecretStore store(QStringLiteral("Velto Test"));
+    auto write = store.write(key, "renewed");
+    auto remove = store.remove(key);
+    QCOMPARE(QCoro::waitFor(remove), keyring);
+    QCOMPARE(QCoro::waitFor(write), keyring);
+    QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+}
+
+void TestKeychainSecretStore::nothingLandsInPlainFiles()
+{
+    KeychainSecretStore store(QStringLiteral("Velto Test"));
+    const QByteArray secret = "a-secret-that-must-not-be-on-disk";
+    QCoro::waitFor(store.write(key, secret));
+    // Search HOME (the test's own) for the secret in clear.
+    QStringList files;
+    QDirIterator it(qEnvironmentVariable("HOME"), QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret))
+            files.append(file.fileName());
+    }
+    QCOMPARE(files, QStringList());
+    QCoro::waitFor(store.remove(key));
+}
+
+QTEST_GUILESS_MAIN(TestKeychainSecretStore)
+#include "tst_keychainsecretstore.moc"
