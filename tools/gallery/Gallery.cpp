@@ -2,6 +2,7 @@
 
 #include "Avatar.h"
 #include "BlueButton.h"
+#include "Brand.h"
 #include "ChartTip.h"
 #include "DarkField.h"
 #include "DayChart.h"
@@ -13,12 +14,14 @@
 #include "KeyHint.h"
 #include "KeyValueRow.h"
 #include "LimitBar.h"
+#include "ListeningRings.h"
 #include "MoreMenu.h"
 #include "PageBar.h"
 #include "PillPicker.h"
 #include "PrecisionButtonStyle.h"
 #include "QuietState.h"
 #include "SectionHead.h"
+#include "SkyMesh.h"
 #include "Spinner.h"
 #include "StatCell.h"
 #include "StatStrip.h"
@@ -495,7 +498,25 @@ QWidget *Gallery::surfaces()
     spinners->addWidget(new Spinner(Spinner::Size::Regular, this));
     spinners->addStretch(1);
     body->addLayout(spinners);
-    return section(QStringLiteral("Surfaces"), QStringLiteral("card, glass, tips"), body, this);
+
+    auto *brand = row(16);
+    brand->addWidget(caption(QStringLiteral("Brand"), this));
+    brand->addWidget(named(new VeltoTile(28, this), QStringLiteral("brand.tile28")));
+    brand->addWidget(named(new VeltoTile(46, this), QStringLiteral("brand.tile46")));
+    auto *sky = new SkyMesh(0.14, false, this);
+    sky->setObjectName(QStringLiteral("brand.sky"));
+    sky->setFixedSize(150, 46);
+    auto *skyRow = new QHBoxLayout(sky);
+    skyRow->setContentsMargins(0, 0, 0, 0);
+    auto *rings = new ListeningRings(Qt::white, 4, 3.2, sky);
+    rings->setObjectName(QStringLiteral("brand.rings"));
+    rings->setFixedSize(46, 46);
+    skyRow->addWidget(rings, 0, Qt::AlignCenter);
+    brand->addWidget(sky);
+    brand->addStretch(1);
+    body->addLayout(brand);
+    return section(QStringLiteral("Surfaces"), QStringLiteral("card, glass, tips, brand"), body,
+                   this);
 }
 
 QWidget *Gallery::people()
