@@ -65,6 +65,14 @@ void Animation::finish()
     land();
 }
 
+void Animation::reset(qreal value)
+{
+    m_wanted = false;
+    m_run.stop();
+    m_from = m_to = value;
+    setValue(value);
+}
+
 bool Animation::isRunning() const
 {
     return m_run.state() == QAbstractAnimation::Running;

@@ -23,6 +23,8 @@ public:
     void stop();
     // Lands on the end value now and reports finished().
     void finish();
+    // Stops and rests at `value`, with nothing reported but the value.
+    void reset(qreal value);
 
     [[nodiscard]] qreal value() const { return m_value; }
     [[nodiscard]] bool isRunning() const;

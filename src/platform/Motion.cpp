@@ -89,9 +89,13 @@ public:
     { }
 
 public Q_SLOTS:
-    void settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+    // Takes the whole message, so any value type reaches the handler.
+    void settingChanged(const QDBusMessage &message)
     {
-        m_handler(group, key, unwrap(value.variant()));
+        const QVariantList args = message.arguments();
+        if (args.size() != 3)
+            return;
+        m_handler(args.at(0).toString(), args.at(1).toString(), unwrap(args.at(2)));
     }
 
 private:
@@ -151,7 +155,7 @@ void Motion::readPortal()
                         portalSettingChanged(group, key, value);
                     },
                     this),
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+                SLOT(settingChanged(QDBusMessage)));
 
     auto ask = [this, bus](const QString &method) mutable {
         QDBusMessage call

@@ -1,0 +1,95 @@
+#include "Deferred.h"
+
+#include "Animation.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+constexpr int kFadeMs = 180;
+
+} // namespace
+
+Deferred::Deferred(double delaySeconds, Builder content, QWidget *parent)
+    : QWidget(parent)
+    , m_delayMs(qMax(0, qRound(delaySeconds * 1000)))
+    , m_builder(std::move(content))
+    , m_fade(new Animation(this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_fade->setDuration(kFadeMs);
+    m_fade->setEasing(QEasingCurve::OutCubic);
+}
+
+bool Deferred::isFading() const
+{
+    return m_fade->isRunning();
+}
+
+QSize Deferred::sizeHint() const
+{
+    return m_content ? QWidget::sizeHint() : QSize(0, 0);
+}
+
+void Deferred::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started || m_ready)
+        return;
+    m_started = true;
+    m_timer = startTimer(m_delayMs, Qt::PreciseTimer);
+}
+
+void Deferred::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Going away ends the wait: the content is there, unseen, when the view comes back.
+    if (m_timer) {
+        killTimer(m_timer);
+        m_timer = 0;
+        becomeReady(false);
+    }
+}
+
+void Deferred::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timer) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    killTimer(m_timer);
+    m_timer = 0;
+    becomeReady(true);
+}
+
+void Deferred::becomeReady(bool fade)
+{
+    if (m_ready)
+        return;
+    m_ready = true;
+    m_content = m_builder ? m_builder(this) : nullptr;
+    if (m_content) {
+        layout()->addWidget(m_content);
+        layout()->setAlignment(m_content, Qt::AlignTop | Qt::AlignHCenter);
+        if (fade) {
+            auto *effect = new QGraphicsOpacityEffect(m_content);
+            effect->setOpacity(0);
+            m_content->setGraphicsEffect(effect);
+            connect(m_fade, &Animation::valueChanged, effect, &QGraphicsOpacityEffect::setOpacity);
+            connect(m_fade, &Animation::finished, m_content, [content = m_content] {
+                // Effects render through an offscreen pixmap; drop it once fully shown.
+                content->setGraphicsEffect(nullptr);
+            });
+        }
+        m_content->show();
+        if (fade)
+            m_fade->start(0, 1);
+    }
+    updateGeometry();
+    Q_EMIT ready();
+}

@@ -1,0 +1,38 @@
+#include "Hairline.h"
+
+#include "Theme.h"
+
+#include <QPainter>
+
+Hairline::Hairline(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Hairline::paint(QPainter &painter, const QRectF &rule)
+{
+    painter.fillRect(rule, Theme::line());
+}
+
+void Hairline::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, rect());
+}
+
+VHairline::VHairline(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedWidth(1);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void VHairline::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Hairline::paint(painter, rect());
+}

@@ -1,0 +1,71 @@
+#include "Paint.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextDocument>
+
+void Paint::fillRounded(QPainter &painter, const QRectF &shape, qreal radius, const QColor &color)
+{
+    if (color.alpha() == 0 || shape.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(shape, radius, radius);
+    painter.restore();
+}
+
+void Paint::innerBorder(QPainter &painter, const QRectF &shape, qreal radius, const QColor &color,
+                        qreal width)
+{
+    if (color.alpha() == 0 || shape.isEmpty() || width <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = width / 2;
+    painter.setPen(QPen(color, width));
+    painter.setBrush(Qt::NoBrush);
+    const qreal r = qMax<qreal>(0, radius - inset);
+    painter.drawRoundedRect(shape.adjusted(inset, inset, -inset, -inset), r, r);
+    painter.restore();
+}
+
+void Paint::textLine(QPainter &painter, const QRectF &box, const QFont &font, const QColor &color,
+                     const QString &text, Qt::Alignment alignment)
+{
+    if (text.isEmpty() || box.width() <= 0)
+        return;
+    const QFontMetricsF metrics(font);
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line = metrics.elidedText(line, Qt::ElideRight, box.width() + 0.5);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(box, int(alignment) | Qt::TextSingleLine, line);
+    painter.restore();
+}
+
+qreal Paint::centredBaseline(const QFont &font, qreal top, qreal height)
+{
+    const QFontMetricsF metrics(font);
+    return top + (height - metrics.height()) / 2 + metrics.ascent();
+}
+
+qreal Paint::textWidth(const QFont &font, const QString &text)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+qreal Paint::lineHeight(const QFont &font)
+{
+    return QFontMetricsF(font).height();
+}
+
+QString Paint::plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}

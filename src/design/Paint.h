@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// Drawing steps the components share, so every border sits inside its shape the same way and
+// every text is set as plain text on one line.
+namespace Paint {
+
+void fillRounded(QPainter &painter, const QRectF &shape, qreal radius, const QColor &color);
+// A border of `width` drawn inside `shape`, so it never changes the shape's size.
+void innerBorder(QPainter &painter, const QRectF &shape, qreal radius, const QColor &color,
+                 qreal width = 1);
+
+// One line of text, cut with an ellipsis when it does not fit `box`; never rich text.
+void textLine(QPainter &painter, const QRectF &box, const QFont &font, const QColor &color,
+              const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+// The y of the baseline that centres a line of `font` in a box starting at `top`.
+[[nodiscard]] qreal centredBaseline(const QFont &font, qreal top, qreal height);
+[[nodiscard]] qreal textWidth(const QFont &font, const QString &text);
+[[nodiscard]] qreal lineHeight(const QFont &font);
+
+// A tooltip that shows `text` exactly as written, even when it looks like markup.
+[[nodiscard]] QString plainToolTip(const QString &text);
+
+} // namespace Paint

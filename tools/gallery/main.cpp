@@ -1,0 +1,54 @@
+#include "Gallery.h"
+#include "Theme.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    // A screenshot needs no screen: render offscreen unless the caller chose a platform.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--screenshot") == 0
+            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velto-gallery"));
+    QApplication::setPalette(Theme::palette());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Every design component in every state."));
+    parser.addHelpOption();
+    QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                  QStringLiteral("Render at 1400x880 into FILE (PNG) and quit."),
+                                  QStringLiteral("FILE"));
+    parser.addOption(screenshot);
+    parser.process(app);
+
+    Gallery gallery;
+    gallery.setWindowTitle(QStringLiteral("Velto design kit"));
+    gallery.resize(Gallery::windowSize);
+    gallery.show();
+
+    if (!parser.isSet(screenshot))
+        return QApplication::exec();
+
+    const QString file = parser.value(screenshot);
+    int status = 0;
+    // Let layouts settle and deferred content arrive before the picture is taken.
+    QTimer::singleShot(300, &gallery, [&] {
+        gallery.pinStates();
+        if (!gallery.grab().save(file, "PNG")) {
+            std::fprintf(stderr, "velto-gallery: cannot write %s\n", qPrintable(file));
+            status = 1;
+        }
+        QApplication::quit();
+    });
+    QApplication::exec();
+    return status;
+}
