@@ -63,8 +63,15 @@ void FakeNotificationServer::CloseNotification(uint id)
 
 bool FakeLauncher::listenOn(QDBusConnection bus)
 {
-    return bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                       QStringLiteral("Update"), this, SLOT(onUpdate(QDBusMessage)));
+    if (!bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                     QStringLiteral("Update"), this, SLOT(onUpdate(QDBusMessage))))
+        return false;
+    // The match rule goes to the bus without waiting for it; a round trip on the same
+    // connection makes sure the bus has it before anyone sends the signal.
+    const auto ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    return bus.call(ping).type() == QDBusMessage::ReplyMessage;
 }
 
 void FakeLauncher::onUpdate(const QDBusMessage &message)
