@@ -1,11 +1,12 @@
 #include "SessionModel.h"
 
+#include "Preferences.h"
+
 #include "AppConfig.h"
 #include "AuthClient.h"
 #include "KeychainSecretStore.h"
 
 #include <QJsonObject>
-#include <QSettings>
 #include <QTimer>
 
 namespace {
@@ -66,7 +67,7 @@ void SessionModel::setPhase(Phase phase)
     ++m_generation;
     m_phase = std::move(phase);
     if (m_phase.isSignedIn())
-        QSettings().setValue(signedInOnceKey, true);
+        Preferences::shared().setSignedInOnce(true);
     Q_EMIT phaseChanged();
 }
 
@@ -279,7 +280,7 @@ QString SessionModel::accountKey(const Phase &phase)
 
 bool SessionModel::signedInOnce()
 {
-    return QSettings().value(signedInOnceKey, false).toBool();
+    return Preferences::shared().signedInOnce();
 }
 
 namespace {

@@ -61,7 +61,6 @@ public:
         std::chrono::milliseconds browserTimeout = WebAuth::defaultTimeout;
     };
 
-    static inline const QString signedInOnceKey = QStringLiteral("signedInOnce");
     static inline const QString sampleAccountKey = QStringLiteral("sample");
 
     // Builds the authentication client when the build names the service and its key, then

@@ -1,3 +1,4 @@
+#include "Preferences.h"
 #include "AuthClient.h"
 #include "Outcome.h"
 #include "Clock.h"
@@ -833,7 +834,7 @@ void TestSessionModel::secretsStayOutOfLogsSettingsAndErrors()
     QFile settings(QSettings().fileName());
     const QString settingsText
         = settings.open(QIODevice::ReadOnly) ? QString::fromUtf8(settings.readAll()) : QString();
-    QCOMPARE(QSettings().allKeys(), QStringList{SessionModel::signedInOnceKey});
+    QCOMPARE(QSettings().allKeys(), QStringList{Preferences::signedInOnceKey});
     const QString logs = captured.join(QLatin1Char('\n'));
     const QString errors = shown.join(QLatin1Char('\n'));
     QVERIFY(secrets.size() > 8);

@@ -1,0 +1,7 @@
+#include "AppBus.h"
+
+AppBus &AppBus::shared()
+{
+    static AppBus bus;
+    return bus;
+}
