@@ -65,6 +65,11 @@ constexpr qreal kConfirmIconRadius = 14;
 constexpr qreal kConfirmSymbolSize = 26;
 constexpr qreal kConfirmIconTint = 0.12;
 
+constexpr int formWidth()
+{
+    return SignInView::formWidth;
+}
+
 const QString kShortPassword = QStringLiteral("Pick a longer password: at least 8 characters.");
 
 QFont titleFont()
@@ -112,6 +117,8 @@ public:
         setFixedHeight(kButtonHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAutoDefault(false);
+        // A click leaves the focus where the typing was.
+        setFocusPolicy(Qt::TabFocus);
     }
 
     void setMark(bool mark)
@@ -212,6 +219,7 @@ public:
         : QWidget(parent)
         , m_edit(new QLineEdit(this))
     {
+        setObjectName(objectName + QStringLiteral("Field"));
         m_edit->setObjectName(objectName);
         m_edit->setFrame(false);
         m_edit->setFont(Fonts::system(kBodySize));
@@ -235,6 +243,8 @@ public:
 
     [[nodiscard]] QLineEdit *edit() const { return m_edit; }
     [[nodiscard]] QString text() const { return m_edit->text(); }
+
+    QSize sizeHint() const override { return {formWidth(), kFieldHeight}; }
 
 protected:
     void resizeEvent(QResizeEvent *) override
@@ -312,8 +322,9 @@ private:
     [[nodiscard]] double progress() const { return std::clamp(m_spring->value(), 0.0, 1.0); }
     [[nodiscard]] int contentHeight(int width) const
     {
-        return m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
-                                              : m_content->sizeHint().height();
+        return m_content->hasHeightForWidth()
+            ? m_content->heightForWidth(width)
+            : m_content->sizeHint().expandedTo(m_content->minimumSize()).height();
     }
     [[nodiscard]] int fullHeight(int width) const
     {
@@ -396,6 +407,7 @@ SignInView::SignInView(SessionModel &session, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_showcase = new SignInShowcase(ground);
+    m_showcase->setObjectName(QStringLiteral("showcase"));
     m_showcase->setFixedWidth(showcaseWidth);
     row->addWidget(m_showcase);
 
@@ -407,7 +419,13 @@ SignInView::SignInView(SessionModel &session, QWidget *parent)
     auto *form = new QWidget(side);
     form->setObjectName(QStringLiteral("form"));
     form->setFixedWidth(formWidth);
-    sideColumn->addWidget(form, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by alignment, so that the form's wrapping texts
+    // are measured at the form's own width.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(form);
+    centred->addStretch(1);
+    sideColumn->addLayout(centred);
     sideColumn->addStretch(1);
 
     auto *panels = stackOf(form);
@@ -434,7 +452,9 @@ QWidget *SignInView::buildCredentials()
     panel->setObjectName(QStringLiteral("credentials"));
     auto *stack = stackOf(panel);
 
-    stack->addWidget(new VeltoTile(kTileSize, panel), 0, Qt::AlignLeft);
+    auto *tile = new VeltoTile(kTileSize, panel);
+    tile->setObjectName(QStringLiteral("tile"));
+    stack->addWidget(tile, 0, Qt::AlignLeft);
     stack->addSpacing(22);
     m_title = plainLabel(QString(), titleFont(), Theme::text(), panel);
     m_title->setObjectName(QStringLiteral("title"));

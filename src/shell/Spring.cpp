@@ -62,14 +62,43 @@ double Spring::position(double response, double dampingFraction, double from, do
 
 double Spring::settlingTime(double response, double dampingFraction)
 {
+    return settleAfter(response, dampingFraction, 1, 0);
+}
+
+double Spring::settleAfter(double response, double dampingFraction, double offset, double velocity)
+{
     if (response <= 0)
         return 0;
     const double omega = angularFrequency(response);
     const double zeta = std::max(0.0, dampingFraction);
-    const double decay = zeta <= 1 ? zeta * omega : omega * (zeta - std::sqrt(zeta * zeta - 1));
-    if (decay <= 0)
-        return kLongestSettle;
-    return std::min(kLongestSettle, std::log(1 / kSettled) / decay);
+    // Within kSettled of the larger of the offset and the distance the speed alone would carry.
+    const double reference = std::max(std::abs(offset), std::abs(velocity) / omega);
+    if (reference <= 0)
+        return 0;
+    const double tolerance = kSettled * reference;
+    double settle = kLongestSettle;
+    if (std::abs(zeta - 1) < 1e-6) {
+        // The envelope (|d| + |b| t) e^(-wt) has no closed inverse; a few rounds of
+        // t = ln((|d| + |b| t) / tolerance) / w converge on it.
+        const double b = std::abs(velocity + omega * offset);
+        settle = std::log(std::abs(offset) / tolerance + 1) / omega;
+        for (int round = 0; round < 8; ++round)
+            settle = std::log((std::abs(offset) + b * settle) / tolerance) / omega;
+    } else if (zeta < 1) {
+        const double damped = omega * std::sqrt(1 - zeta * zeta);
+        const double amplitude = std::hypot(offset, (velocity + zeta * omega * offset) / damped);
+        if (zeta > 0)
+            settle = std::log(amplitude / tolerance) / (zeta * omega);
+    } else {
+        const double root = std::sqrt(zeta * zeta - 1);
+        const double slow = -omega * (zeta - root);
+        const double fast = -omega * (zeta + root);
+        const double c2 = (velocity - slow * offset) / (fast - slow);
+        const double c1 = offset - c2;
+        settle = std::log((std::abs(c1) + std::abs(c2)) / tolerance) / -slow;
+    }
+    // A hair longer, so that the landing is never a visible step.
+    return std::clamp(settle * 1.01, 0.0, kLongestSettle);
 }
 
 void Spring::animateTo(double target, double delaySeconds)
@@ -83,7 +112,7 @@ void Spring::animateTo(double target, double delaySeconds)
     m_velocity = velocity;
     m_delay = std::max(0.0, delaySeconds);
     m_elapsed = 0;
-    const double total = m_delay + settlingTime(m_response, m_damping);
+    const double total = m_delay + settleAfter(m_response, m_damping, m_from - target, velocity);
     if (total <= 0) {
         setValue(target);
         Q_EMIT finished();

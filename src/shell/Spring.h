@@ -41,6 +41,9 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // The settling time of a motion that starts `offset` away from its target with `velocity`.
+    [[nodiscard]] static double settleAfter(double response, double dampingFraction, double offset,
+                                            double velocity);
     void tick(double seconds);
     void setValue(double value);
     [[nodiscard]] double velocityNow() const;

@@ -370,10 +370,13 @@ void TestSignIn::longErrorWrapsAsPlainText()
     QTRY_VERIFY(label->height() >= 3 * lineHeight);
     QCOMPARE(label->text(), markup);
     QCOMPARE(label->textFormat(), Qt::PlainText);
-    // The submit button moves down below the whole text.
+    // The line makes room for the whole text, and the submit button moves down below it.
+    const QWidget *line = part("errorLine");
+    QTRY_COMPARE(line->height(), 12 + label->heightForWidth(label->width()));
+    QCOMPARE(label->mapTo(line, QPoint(0, label->height())).y(), line->height());
     const QWidget *submit = button("submit");
-    QTRY_VERIFY(submit->mapTo(m_view.get(), QPoint()).y()
-                >= label->mapTo(m_view.get(), QPoint(0, label->height())).y() + 20);
+    QCOMPARE(submit->mapTo(m_view.get(), QPoint()).y(),
+             line->mapTo(m_view.get(), QPoint(0, line->height())).y() + 20);
 }
 
 void TestSignIn::confirmationPanelButtons_data()
@@ -409,9 +412,11 @@ void TestSignIn::confirmationPanelButtons()
     QTRY_VERIFY(!m_session->busy());
     QVERIFY(part("confirmation")->isVisible());
     QVERIFY(!part("credentials")->isVisible());
-    QCOMPARE(m_view->findChild<QLabel *>(QStringLiteral("confirmationBody"))->text(),
+    const auto *body = m_view->findChild<QLabel *>(QStringLiteral("confirmationBody"));
+    QCOMPARE(body->text(),
              QStringLiteral("We sent a link to grace@example.com. Click it to confirm your "
                             "address, then sign in here with your password."));
+    QTRY_COMPARE(body->height(), body->heightForWidth(SignInView::formWidth));
 
     QTest::mouseClick(button(press.toLatin1().constData()), Qt::LeftButton);
     QCOMPARE(m_session->awaitingConfirmation(), std::nullopt);
