@@ -439,6 +439,8 @@ SignInView::SignInView(SessionModel &session, QWidget *parent)
     connect(&m_session, &SessionModel::awaitingConfirmationChanged, this,
             &SignInView::sessionAwaitingChanged);
 
+    // A screen made while a Google sign-in waits offers its Cancel too.
+    m_googleWaiting = m_session.busy() && m_session.googleSignInRunning();
     setCreating(false, false);
     showError(false);
     sessionAwaitingChanged();
