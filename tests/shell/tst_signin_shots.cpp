@@ -86,6 +86,11 @@ void TestSignInShots::init()
 
 void TestSignInShots::cleanup()
 {
+    // A Google sign-in left waiting would hold its frame past the session.
+    if (m_session) {
+        m_session->cancelSignInWithGoogle();
+        QTRY_VERIFY(!m_session->busy());
+    }
     m_view.reset();
     m_session.reset();
     m_desktop.reset();
