@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,7 +30,7 @@ constexpr qreal kTextSize = 12.5;
 
 ConnectCard::ConnectCard(OrvaneStore &store, const QString &message, QWidget *parent)
     : QWidget(parent)
-    , m_store(store)
+    , m_store(&store)
     , m_message(message)
     , m_text(new QLabel(this))
     , m_button(new BlueButton(QStringLiteral("Connect LinkedIn"), this))
@@ -63,8 +64,11 @@ ConnectCard::ConnectCard(OrvaneStore &store, const QString &message, QWidget *pa
     row->addSpacing(kMinimumGap);
     row->addWidget(m_button, 0, Qt::AlignVCenter);
 
-    connect(m_button, &QAbstractButton::clicked, this, [this] { m_store.setLinkedinSignIn(true); });
-    connect(&m_store, &OrvaneStore::awaitingLinkedinChanged, this, &ConnectCard::refresh);
+    connect(m_button, &QAbstractButton::clicked, this, [this] {
+        if (m_store)
+            m_store->setLinkedinSignIn(true);
+    });
+    connect(&store, &OrvaneStore::awaitingLinkedinChanged, this, &ConnectCard::refresh);
     refresh();
 }
 
@@ -78,7 +82,7 @@ void ConnectCard::setMessage(const QString &message)
 
 QString ConnectCard::shownText() const
 {
-    return m_store.awaitingLinkedin() ? browserText : m_message;
+    return m_store && m_store->awaitingLinkedin() ? browserText : m_message;
 }
 
 void ConnectCard::refresh()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class BlueButton;
@@ -31,7 +32,7 @@ protected:
 private:
     void refresh();
 
-    OrvaneStore &m_store;
+    QPointer<OrvaneStore> m_store;
     QString m_message;
     QLabel *m_text;
     BlueButton *m_button;

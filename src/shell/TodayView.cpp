@@ -72,7 +72,7 @@ QList<ChoiceRow::Option> periodOptions()
 
 TodayView::TodayView(OrvaneStore &store, QWidget *parent)
     : QWidget(parent)
-    , m_store(store)
+    , m_store(&store)
     , m_date(new TextLine(QString(), Fonts::system(kDateSize), Theme::text3(), this))
     , m_picker(new PillPicker(periodOptions(), QVariant(), this))
     , m_scroll(new QScrollArea(this))
@@ -174,12 +174,12 @@ TodayView::TodayView(OrvaneStore &store, QWidget *parent)
         if (key == Preferences::homePeriodKey)
             periodPreferenceChanged();
     });
-    connect(&m_store, &OrvaneStore::statusChanged, this, &TodayView::refreshHeader);
-    connect(&m_store, &OrvaneStore::inboxChanged, this, [this] {
+    connect(&store, &OrvaneStore::statusChanged, this, &TodayView::refreshHeader);
+    connect(&store, &OrvaneStore::inboxChanged, this, [this] {
         refreshHeader();
         refreshFigures();
     });
-    connect(&m_store, &OrvaneStore::periodsChanged, this, &TodayView::refreshFigures);
+    connect(&store, &OrvaneStore::periodsChanged, this, &TodayView::refreshFigures);
 
     refreshHeader();
     refreshFigures();
@@ -257,8 +257,10 @@ StatsPeriod TodayView::currentPeriod() const
 
 std::optional<CampaignsSummary> TodayView::shownSummary() const
 {
-    if (auto held = m_store.summary(currentPeriod()))
-        return held;
+    if (m_store) {
+        if (auto held = m_store->summary(currentPeriod()))
+            return held;
+    }
     return m_lastShown;
 }
 
@@ -303,7 +305,7 @@ void TodayView::periodPreferenceChanged()
 void TodayView::startPeriodTask()
 {
     m_taskPeriod = currentPeriod();
-    periodTask(this, &m_store, m_taskPeriod, ++m_generation);
+    periodTask(this, m_store, m_taskPeriod, ++m_generation);
 }
 
 QCoro::Task<> TodayView::periodTask(QPointer<TodayView> view, QPointer<OrvaneStore> store,
@@ -321,16 +323,20 @@ QCoro::Task<> TodayView::periodTask(QPointer<TodayView> view, QPointer<OrvaneSto
 
 void TodayView::refreshHeader()
 {
+    if (!m_store)
+        return;
     const QDateTime now = Clock::shared().now().toLocalTime();
-    const auto &status = m_store.status();
+    const auto &status = m_store->status();
     m_date->setText(Dates::fullDay(now.date()));
     m_greeting->setText(greeting(now.time(), status));
-    m_subline->setText(subline(status, m_store.unreadCount()));
+    m_subline->setText(subline(status, m_store->unreadCount()));
     m_connectBox->setVisible(wantsConnectCard(status));
 }
 
 void TodayView::refreshFigures()
 {
+    if (!m_store)
+        return;
     const StatsPeriod period = currentPeriod();
     const auto sum = shownSummary();
     qint64 sent = 0, accepted = 0, replies = 0;
@@ -360,7 +366,7 @@ void TodayView::refreshFigures()
     cells[2]->setLabel(QStringLiteral("Replied"));
     cells[2]->setValue(QString::number(replies));
     cells[2]->setNote(noteFor(replies, repliesBefore));
-    const int unread = m_store.unreadCount();
+    const int unread = m_store->unreadCount();
     cells[3]->setLabel(QStringLiteral("Waiting for you"));
     cells[3]->setValue(QString::number(unread));
     cells[3]->setAccent(unread > 0);

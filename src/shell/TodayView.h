@@ -79,7 +79,8 @@ private:
     void refreshHeader();
     void refreshFigures();
 
-    OrvaneStore &m_store;
+    // The shell may drop the store before the page; the page then stays as it was.
+    QPointer<OrvaneStore> m_store;
     std::optional<CampaignsSummary> m_lastShown;
     StatsPeriod m_taskPeriod = StatsPeriod::today;
     quint64 m_generation = 0;

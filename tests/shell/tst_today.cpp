@@ -1,6 +1,7 @@
 #include "TodayView.h"
 
 #include "AppBus.h"
+#include "BlueButton.h"
 #include "ConnectCard.h"
 #include "HomeActivity.h"
 #include "HomeFixture.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void waitingFigureOpensTheInbox();
     void connectCardFollowsTheStatus_data();
     void connectCardFollowsTheStatus();
+    void pageOutlivesItsStore();
     void screenshots_data();
     void screenshots();
 };
@@ -443,6 +445,27 @@ void TodayTest::connectCardFollowsTheStatus()
     // And back once LinkedIn shows as connected.
     account.store->setStatus(status(true, true, false));
     QVERIFY(!view.connectCard());
+}
+
+void TodayTest::pageOutlivesItsStore()
+{
+    // The shell may drop a session's store before the page goes; the page must not reach for
+    // it when the period changes or its card is clicked.
+    FakeDesktop desktop;
+    auto account = Account::sample({QStringLiteral("-notConnected")});
+    account->load(desktop.clock);
+    Host host(new TodayView(*account->store));
+    auto &view = *host.findChild<TodayView *>();
+    host.show();
+    settle();
+    QVERIFY(view.connectCard());
+    account.reset();
+
+    clickPeriod(view, 90);
+    Preferences::shared().setHomePeriod(7);
+    view.connectCard()->button()->click();
+    settle();
+    QCOMPARE(view.cells()[0]->label(), QStringLiteral("Sent today"));
 }
 
 void TodayTest::screenshots_data()
