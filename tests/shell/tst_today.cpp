@@ -14,6 +14,7 @@
 #include "StatStrip.h"
 
 #include <QLocale>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -472,21 +473,27 @@ void TodayTest::screenshots_data()
 {
     QTest::addColumn<int>("days");
     QTest::addColumn<QStringList>("flags");
-    QTest::newRow("today") << 1 << QStringList();
-    QTest::newRow("7 days") << 7 << QStringList();
-    QTest::newRow("today, not connected") << 1 << QStringList{"-notConnected"};
+    QTest::addColumn<QSize>("size");
+    const QSize window(1400, 880);
+    QTest::newRow("today") << 1 << QStringList() << window;
+    QTest::newRow("7 days") << 7 << QStringList() << window;
+    QTest::newRow("today, not connected") << 1 << QStringList{"-notConnected"} << window;
+    // The page in the smallest shell: 1100 wide less the 220 of the sidebar.
+    QTest::newRow("narrowest") << 30 << QStringList{"-notConnected"} << QSize(880, 700);
 }
 
 void TodayTest::screenshots()
 {
-    // The column keeps to the left at 1080 points; a wide window's room stays on the right.
+    // The column keeps to the left at 1080 points at most; a wide window's room stays on the
+    // right.
     QFETCH(int, days);
     QFETCH(QStringList, flags);
+    QFETCH(QSize, size);
     FakeDesktop desktop;
     Preferences::shared().setHomePeriod(days);
     const auto account = Account::sample(flags);
     account->load(desktop.clock);
-    Host host(new TodayView(*account->store));
+    Host host(new TodayView(*account->store), size);
     auto &view = *host.findChild<TodayView *>();
     host.show();
     QVERIFY(runUntil(desktop.clock, [&] { return account->store->summary(view.currentPeriod()); }));
@@ -495,8 +502,9 @@ void TodayTest::screenshots()
     QTest::qWait(400);
 
     const QRect column(view.column()->mapTo(&host, QPoint(0, 0)), view.column()->size());
+    const int page = view.findChild<QScrollArea *>()->viewport()->width();
     QCOMPARE(column.left(), 0);
-    QCOMPARE(column.width(), 1080);
+    QCOMPARE(column.width(), qMin(1080, page));
     const QImage shot = host.grab().toImage();
     const QString name
         = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',');
@@ -508,7 +516,7 @@ void TodayTest::screenshots()
     // Nothing is drawn right of the column but the page ground (and the scroll bar, if any).
     const QColor ground = Theme::bg();
     for (int y = 60; y < shot.height(); y += 7) {
-        for (int x = 1090; x < 1380; x += 11)
+        for (int x = 1090; x < page; x += 11)
             QCOMPARE(QColor(shot.pixel(x, y)).name(), ground.name());
     }
 }

@@ -180,6 +180,11 @@ void TodayWaitingTest::rowOpensItsConversation()
     QSignalSpy sections(&AppBus::shared(), &AppBus::showSection);
 
     WaitingRow *third = waiting.rows().at(2);
+    QTest::mouseMove(third, QPoint(200, 18));
+    QVERIFY(third->isHovered());
+    QTest::mouseMove(waiting.rows().at(3), QPoint(200, 18));
+    QVERIFY(!third->isHovered());
+    QVERIFY(waiting.rows().at(3)->isHovered());
     // Anywhere on the row counts, the picture included.
     QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(10, 18));
     QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(third->width() - 30, 18));
