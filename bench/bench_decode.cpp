@@ -4,13 +4,14 @@
 
 #include <QJsonDocument>
 
+#include "TimesReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -110,25 +111,6 @@ void typedDecode(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * answer().size());
 }
 
-// Keeps the time per iteration of each benchmark to print the ratio after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter()
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
-    { }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,7 +122,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     std::printf("InboxPage of %d conversations, %lld bytes\n", conversations,
                 static_cast<long long>(answer().size()));
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "TimesReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,7 +21,6 @@
 #include <map>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -90,23 +91,6 @@ void chartTip(benchmark::State &state)
     }
 }
 
-class FrameReporter : public benchmark::ConsoleReporter
-{
-public:
-    FrameReporter()
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
-    { }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,11 +109,11 @@ int main(int argc, char **argv)
     for (const auto &[name, run] : cases)
         benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    FrameReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const auto &[name, ms] : reporter.milliseconds)
-        std::printf("%-32s %8.3f ms = %5.1f%% of a 60 Hz frame\n", name.c_str(), ms,
-                    100 * ms / frameMs);
+    for (const auto &[name, seconds] : reporter.seconds)
+        std::printf("%-32s %8.3f ms = %5.1f%% of a 60 Hz frame\n", name.c_str(), seconds * 1000,
+                    100 * seconds * 1000 / frameMs);
     return 0;
 }

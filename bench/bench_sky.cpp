@@ -6,12 +6,13 @@
 #include <QApplication>
 #include <QImage>
 
+#include "TimesReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -50,25 +51,6 @@ void paintWidget(benchmark::State &state)
     }
 }
 
-// Keeps the time per iteration of each benchmark to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter()
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
-    { }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds; // milliseconds are the unit of the table
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,7 +64,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("sky widget paint", paintWidget)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     std::printf("Sky at %dx%d\n", windowSize.width(), windowSize.height());
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -283,6 +283,11 @@ QString dayLabel(const QDateTime &moment)
         return QStringLiteral("Today");
     if (date.daysTo(today) == 1)
         return QStringLiteral("Yesterday");
+    return fullDay(date);
+}
+
+QString fullDay(const QDate &date)
+{
     const QString format
         = reduceFormat(QLocale().dateFormat(QLocale::LongFormat), [](QStringView field) -> QString {
               if (field[0] == u'd')

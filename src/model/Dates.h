@@ -24,6 +24,8 @@ namespace Dates {
 [[nodiscard]] QString ahead(const QDateTime &moment);
 // A day divider: "Today", "Yesterday", else weekday, day and month.
 [[nodiscard]] QString dayLabel(const QDateTime &moment);
+// The weekday, the day and the month in full, in the locale's order, without the year.
+[[nodiscard]] QString fullDay(const QDate &date);
 
 // "2025-03-05T14:07:09.123Z": the form of every timestamp the device makes.
 [[nodiscard]] QString stamp(const QDateTime &moment);

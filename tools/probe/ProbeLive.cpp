@@ -1,183 +1,18 @@
 #include "Probe.h"
+#include "ProbeSource.h"
 
 #include "LiveSource.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMap>
 
 #include <memory>
 
 // velto-probe live --base URL --token TOKEN OP [JSON]: one LiveSource operation against any
-// backend with a fixed token. The JSON object holds the operation's arguments under their
-// parameter names ({"campaignID": "c1", "days": 7}); the result is printed as wire JSON, a
-// failure as "error STATUS CODE MESSAGE".
+// backend with a fixed token; the result is printed as wire JSON, a failure as
+// "error STATUS CODE MESSAGE".
 
 namespace {
-
-struct UsageError
-{
-    QByteArray text;
-};
-
-class Arguments
-{
-public:
-    explicit Arguments(QJsonObject object)
-        : m_object(std::move(object))
-    { }
-
-    template <typename T> T get(const char *name) const
-    {
-        const QJsonValue value = m_object.value(QLatin1String(name));
-        if (value.isUndefined())
-            throw UsageError{QByteArray("missing argument \"") + name + '"'};
-        return decode<T>(name, value);
-    }
-
-    template <typename T> std::optional<T> optional(const char *name) const
-    {
-        const QJsonValue value = m_object.value(QLatin1String(name));
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        return decode<T>(name, value);
-    }
-
-private:
-    template <typename T> static T decode(const char *name, const QJsonValue &value)
-    {
-        // The wire reader takes whole texts: write the one value inside an array, then unwrap.
-        QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-        text = text.mid(1, text.size() - 2);
-        try {
-            return Wire::decode<T>(text);
-        } catch (const DecodeError &e) {
-            throw UsageError{QByteArray("argument \"") + name + "\": " + e.describe().toUtf8()};
-        }
-    }
-
-    QJsonObject m_object;
-};
-
-using Operation = std::function<QCoro::Task<QByteArray>(LiveSource &, const Arguments &)>;
-
-template <typename T> QCoro::Task<QByteArray> wire(QCoro::Task<T> task)
-{
-    co_return Wire::encode(co_await std::move(task));
-}
-
-QCoro::Task<QByteArray> nothing(QCoro::Task<> task)
-{
-    co_await std::move(task);
-    co_return QByteArrayLiteral("null");
-}
-
-QCoro::Task<QByteArray> address(QCoro::Task<QUrl> task)
-{
-    const QUrl url = co_await std::move(task);
-    co_return Wire::encode(url.toString());
-}
-
-const QMap<QByteArray, Operation> &operations()
-{
-    using A = const Arguments &;
-    using L = LiveSource &;
-    static const QMap<QByteArray, Operation> table{
-        {"inbox", [](L s, A) { return wire(s.inbox()); }},
-        {"messages", [](L s, A a) { return wire(s.messages(a.get<QString>("conversationID"))); }},
-        {"reply",
-         [](L s, A a) {
-             return wire(s.reply(a.get<QString>("conversationID"), a.get<QString>("text")));
-         }},
-        {"markRead",
-         [](L s, A a) { return nothing(s.markRead(a.get<QString>("conversationID"))); }},
-        {"campaigns", [](L s, A) { return wire(s.campaigns()); }},
-        {"setRunning",
-         [](L s, A a) {
-             return wire(s.setRunning(a.get<QString>("campaignID"), a.get<bool>("running")));
-         }},
-        {"status", [](L s, A) { return wire(s.status()); }},
-        {"summary", [](L s, A a) { return wire(s.summary(a.get<qint64>("days"))); }},
-        {"createCampaign",
-         [](L s, A a) {
-             return wire(s.createCampaign(
-                 a.get<QString>("name"),
-                 a.optional<QList<CampaignStep>>("steps").value_or(QList<CampaignStep>())));
-         }},
-        {"updateCampaign",
-         [](L s, A a) {
-             return wire(s.updateCampaign(a.get<QString>("campaignID"), a.optional<QString>("name"),
-                                          a.optional<QList<CampaignStep>>("steps")));
-         }},
-        {"deleteCampaign",
-         [](L s, A a) { return nothing(s.deleteCampaign(a.get<QString>("campaignID"))); }},
-        {"publish", [](L s, A a) { return wire(s.publish(a.get<QString>("campaignID"))); }},
-        {"discard", [](L s, A a) { return wire(s.discard(a.get<QString>("campaignID"))); }},
-        {"stats",
-         [](L s, A a) {
-             return wire(s.stats(a.get<QString>("campaignID"), a.get<qint64>("days")));
-         }},
-        {"people",
-         [](L s, A a) {
-             return wire(s.people(a.get<QString>("campaignID"), a.get<PeopleGroup>("group")));
-         }},
-        {"stopPerson",
-         [](L s, A a) { return nothing(s.stopPerson(a.get<QString>("campaignPersonID"))); }},
-        {"leads", [](L s, A) { return wire(s.leads()); }},
-        {"addLeads",
-         [](L s, A a) {
-             return wire(s.addLeads(a.get<QString>("campaignID"), a.get<QStringList>("leadIDs")));
-         }},
-        {"importPeople",
-         [](L s, A a) {
-             return wire(s.importPeople(a.get<QString>("campaignID"),
-                                        a.get<QList<ImportPerson>>("people"),
-                                        a.get<QString>("fileName")));
-         }},
-        {"previewSource",
-         [](L s, A a) { return wire(s.previewSource(a.get<LinkedinImport>("spec"))); }},
-        {"importFromLinkedin",
-         [](L s, A a) {
-             return wire(
-                 s.importFromLinkedin(a.get<QString>("campaignID"), a.get<LinkedinImport>("spec")));
-         }},
-        {"connectLinkedin",
-         [](L s, A a) { return address(s.connectLinkedin(a.get<QString>("timezone"))); }},
-        {"loginLinkedin",
-         [](L s, A a) {
-             return wire(s.loginLinkedin(a.get<QString>("username"), a.get<QString>("password"),
-                                         a.get<QString>("timezone"),
-                                         a.optional<QString>("country")));
-         }},
-        {"answerLinkedinCheck",
-         [](L s, A a) {
-             return wire(s.answerLinkedinCheck(a.get<QString>("intent"), a.get<QString>("code")));
-         }},
-        {"resendLinkedinCheck",
-         [](L s, A a) { return nothing(s.resendLinkedinCheck(a.get<QString>("intent"))); }},
-        {"otherLinkedinCheck",
-         [](L s, A a) { return wire(s.otherLinkedinCheck(a.get<QString>("intent"))); }},
-        {"updateSchedule",
-         [](L s, A a) { return wire(s.updateSchedule(a.get<ScheduleSettings>("settings"))); }},
-        {"supportTickets", [](L s, A) { return wire(s.supportTickets()); }},
-        {"supportTicket",
-         [](L s, A a) { return wire(s.supportTicket(a.get<QString>("ticketID"))); }},
-        {"openSupportTicket",
-         [](L s, A a) {
-             return wire(s.openSupportTicket(
-                 a.get<QString>("subject"), a.get<QString>("body"), a.optional<QString>("page"),
-                 a.optional<QMap<QString, QString>>("context").value_or(QMap<QString, QString>())));
-         }},
-        {"replySupport",
-         [](L s, A a) {
-             return wire(s.replySupport(a.get<QString>("ticketID"), a.get<QString>("body")));
-         }},
-    };
-    return table;
-}
 
 QCoro::Task<QString> fixedToken(QString token)
 {
@@ -191,16 +26,15 @@ struct Run
     QEventLoop loop;
 };
 
-QCoro::Task<> perform(std::shared_ptr<LiveSource> source, Operation operation, Arguments arguments,
-                      std::shared_ptr<Run> run)
+QCoro::Task<> perform(std::shared_ptr<LiveSource> source, ProbeOperation operation,
+                      ProbeArguments arguments, std::shared_ptr<Run> run)
 {
     try {
         probeOut(co_await operation(*source, arguments));
     } catch (const APIError &e) {
-        probeOut("error " + QByteArray::number(e.status) + ' '
-                 + (e.code ? e.code->toUtf8() : QByteArray("-")) + ' ' + e.message.toUtf8());
+        probeOut(probeErrorLine(e));
         run->exitCode = 1;
-    } catch (const UsageError &e) {
+    } catch (const ProbeUsageError &e) {
         probeErr("velto-probe live: " + e.text);
         run->exitCode = 2;
     }
@@ -222,7 +56,7 @@ int live(ProbeContext &context)
         else
             rest.append(args[i]);
     }
-    const auto &table = operations();
+    const auto &table = probeOperations();
     if (base.isEmpty() || rest.isEmpty() || rest.size() > 2
         || !table.contains(rest.first().toUtf8())) {
         probeErr("usage: velto-probe live --base URL --token TOKEN OP [JSON]");
@@ -230,20 +64,18 @@ int live(ProbeContext &context)
         return 2;
     }
     QJsonObject object;
-    if (rest.size() == 2) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(rest[1].toUtf8(), &error);
-        if (!document.isObject()) {
-            probeErr("velto-probe live: the arguments must be one JSON object");
-            return 2;
-        }
-        object = document.object();
+    try {
+        if (rest.size() == 2)
+            object = probeArgumentObject(rest[1]);
+    } catch (const ProbeUsageError &e) {
+        probeErr("velto-probe live: " + e.text);
+        return 2;
     }
 
     const QUrl baseURL(base, QUrl::StrictMode);
     auto source = std::make_shared<LiveSource>(baseURL, [token] { return fixedToken(token); });
     auto run = std::make_shared<Run>();
-    perform(source, table.value(rest.first().toUtf8()), Arguments(object), run);
+    perform(source, table.value(rest.first().toUtf8()), ProbeArguments(object), run);
     if (!run->finished)
         run->loop.exec();
     // The finished reply and the idle connections go now, while the network thread still runs:
