@@ -1,5 +1,7 @@
 #include "AuthClient.h"
 
+#include "SignalWait.h"
+
 #include "Clock.h"
 #include "LiveSource.h"
 #include "Pkce.h"
@@ -248,7 +250,7 @@ QCoro::Task<> AuthClient::loadStored()
     QPointer<AuthClient> self(this);
     if (m_load == Load::loading) {
         while (self && m_load == Load::loading)
-            co_await qCoro(this, &AuthClient::settled);
+            co_await nextSignal(this, &AuthClient::settled);
         co_return;
     }
     if (m_load == Load::loaded)
@@ -292,7 +294,7 @@ QCoro::Task<AuthSession> AuthClient::currentSession()
             co_await runRefresh(refresh);
         } else {
             while (self && !refresh->done)
-                co_await qCoro(this, &AuthClient::settled);
+                co_await nextSignal(this, &AuthClient::settled);
         }
         if (refresh->error)
             std::rethrow_exception(refresh->error);

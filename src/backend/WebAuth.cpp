@@ -2,7 +2,8 @@
 
 #include "UrlOpener.h"
 
-#include <QCoroSignal>
+#include "SignalWait.h"
+
 #include <QPointer>
 
 WebAuth::Failure::Failure(QString message)
@@ -46,7 +47,7 @@ QCoro::Task<QUrl> WebAuth::run(QUrl url, QString scheme)
 
     QPointer<WebAuth> self(this);
     while (self && !m_settled)
-        co_await qCoro(this, &WebAuth::settled);
+        co_await nextSignal(this, &WebAuth::settled);
     if (!self)
         throw Cancelled();
     m_running = false;

@@ -1,5 +1,7 @@
 #include "KeychainSecretStore.h"
 
+#include "SignalWait.h"
+
 #include <QCoroSignal>
 #include <QPointer>
 
@@ -14,7 +16,7 @@ QCoro::Task<bool> KeychainSecretStore::waitTurn(quint64 ticket)
 {
     QPointer<KeychainSecretStore> self(this);
     while (self && m_serving != ticket)
-        co_await qCoro(this, &KeychainSecretStore::turnPassed);
+        co_await nextSignal(this, &KeychainSecretStore::turnPassed);
     co_return !self.isNull();
 }
 
