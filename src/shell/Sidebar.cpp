@@ -424,6 +424,9 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     m_campaignList->addWidget(m_noCampaigns);
     m_campaignList->addStretch(1);
     scroll->setWidget(list);
+    // The column's own ground shows through the list.
+    list->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     column->addSpacing(8);
 

@@ -271,7 +271,6 @@ QCoro::Task<> Updates::probe(QPointer<Updates> updates, quint64 generation, Late
     } catch (const std::exception &) {
         // No answer: the time-out puts back what was known.
     }
-    exchange->cancel(); // ends the time-out's wait too
     if (!updates)
         co_return;
     updates->endSession(session);

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -104,8 +103,10 @@ VersionLine::VersionLine(Updates &updates, QWidget *parent)
     : QWidget(parent)
     , m_updates(updates)
 {
-    m_pages = new QStackedLayout(this);
-    m_pages->setContentsMargins(0, 0, 0, 0);
+    // Only the page in use takes room: a stacked layout would keep the card's height.
+    auto *pages = new QVBoxLayout(this);
+    pages->setContentsMargins(0, 0, 0, 0);
+    pages->setSpacing(0);
 
     m_line = new QWidget(this);
     m_line->setFixedHeight(lineHeight);
@@ -126,7 +127,7 @@ VersionLine::VersionLine(Updates &updates, QWidget *parent)
     row->addWidget(m_spinner);
     row->addWidget(m_checking);
     row->addWidget(m_link);
-    m_pages->addWidget(m_line);
+    pages->addWidget(m_line);
 
     m_cardBody = new QWidget;
     auto *column = new QVBoxLayout(m_cardBody);
@@ -157,7 +158,7 @@ VersionLine::VersionLine(Updates &updates, QWidget *parent)
     veltoProminentButton(m_update);
     column->addWidget(m_update);
     m_card = veltoCard(m_cardBody, cardRadius);
-    m_pages->addWidget(m_card);
+    pages->addWidget(m_card);
 
     connect(m_link, &QAbstractButton::clicked, &updates, &Updates::checkNow);
     connect(m_update, &QAbstractButton::clicked, &updates, &Updates::checkNow);
@@ -174,10 +175,12 @@ void VersionLine::sync()
         m_cardText->setText(QStringLiteral("Velto ") + latest.version()
                             + QStringLiteral(" is out. You have ") + Updates::version()
                             + QLatin1Char('.'));
-        m_pages->setCurrentWidget(m_card);
+        m_line->hide();
+        m_card->show();
         return;
     }
-    m_pages->setCurrentWidget(m_line);
+    m_card->hide();
+    m_line->show();
     const bool checking = latest.kind() == Kind::checking;
     m_dot->setVisible(latest.kind() == Kind::upToDate);
     m_spinner->setVisible(checking);
@@ -191,7 +194,7 @@ void VersionLine::sync()
 
 bool VersionLine::showsCard() const
 {
-    return m_pages->currentWidget() == m_card;
+    return !m_card->isHidden();
 }
 
 QString VersionLine::versionText() const

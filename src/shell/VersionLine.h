@@ -5,7 +5,6 @@
 
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 class Spinner;
 class TextLine;
 class Updates;
@@ -31,7 +30,6 @@ private:
     void sync();
 
     Updates &m_updates;
-    QStackedLayout *m_pages;
     QWidget *m_line;
     QWidget *m_dot;
     TextLine *m_version;

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "FakeDesktop.h"
 #include "Motion.h"
+#include "Preferences.h"
 #include "Outcome.h"
 #include "Screens.h"
 #include "ScriptedSource.h"
