@@ -15,7 +15,6 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -254,10 +253,10 @@ void MainShell::showEvent(QShowEvent *event)
     });
 }
 
+// The window's own ground is the page colour, and the sidebar and screens cover the rest: the
+// shell paints nothing itself, it only notes its first frame.
 void MainShell::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::bg());
     if (m_painted)
         return;
     m_painted = true;

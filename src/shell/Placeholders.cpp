@@ -183,12 +183,6 @@ PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
     column->addWidget(new QuietState(symbol, title, message, extras, this), 1);
 }
 
-void PlaceholderPage::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::bg());
-}
-
 Screens Screens::standard()
 {
     Screens screens;

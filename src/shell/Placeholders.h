@@ -18,9 +18,6 @@ public:
     // Where a stand-in adds its buttons and notes, under the message.
     [[nodiscard]] QVBoxLayout *extras() const { return m_extras; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     QString m_title;
     QVBoxLayout *m_extras;

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -140,9 +141,17 @@ VeltoApp::~VeltoApp()
 
 void VeltoApp::start(const QStringList &urls)
 {
-    m_window->show();
-    for (const QString &url : urls)
-        handle(url);
+    // The session settles from the event loop, at once when there is nothing to restore (the
+    // sample account, no sign-in service): the window then opens on its screen straight away,
+    // without a frame of the starting screen. A restore that waits keeps the starting screen.
+    QPointer<VeltoApp> self(this);
+    QTimer::singleShot(0, this, [self, urls] {
+        if (!self)
+            return;
+        self->m_window->show();
+        for (const QString &url : urls)
+            self->handle(url);
+    });
 }
 
 void VeltoApp::handle(const QString &url)
