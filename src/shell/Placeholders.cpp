@@ -104,6 +104,7 @@ public:
         : QWidget(parent)
     {
         auto *content = new QWidget;
+        content->setMinimumWidth(380);
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(28, 24, 28, 24);
         column->setSpacing(10);

@@ -72,6 +72,8 @@ void VeltoApp::configureApplication()
     QApplication::setDesktopFileName(QStringLiteral("velto"));
     // The desktop's own look stays for the Settings window, which follows the system.
     startupPalette = QApplication::palette();
+    // Every role counts as set, so a window given this palette keeps it over the dark one.
+    startupPalette.setResolveMask(~QPalette::ResolveMask(0));
     QApplication::setPalette(Theme::palette());
     QApplication::setWindowIcon(appIcon());
 }

@@ -34,6 +34,10 @@ private Q_SLOTS:
         qputenv("VELTO_DEMO", "1");
         m_app = std::make_unique<VeltoApp>();
         m_app->start({});
+        // The window opens once the session has settled, from the event loop.
+        QVERIFY(waitUntil([this] { return m_app->mainWindow()->isVisible(); }));
+        // The sample account settles at once: no frame of the starting screen comes first.
+        QCOMPARE(m_app->rootView()->page(), RootView::Page::shell);
         QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
         QVERIFY(waitUntil([this] {
             MainShell *shell = m_app->rootView()->shell();
@@ -115,6 +119,32 @@ private Q_SLOTS:
         QCOMPARE(shell->state().section(), AppSection::campaigns);
         QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(shell->state().section(), AppSection::today);
+    }
+
+    // Settings open from the command (Ctrl+,) in a window of their own, in the desktop's look
+    // rather than the main window's dark one.
+    void settingsWindow()
+    {
+        m_app->commands()->settings->trigger();
+        QWidget *settings = m_app->settingsWindow();
+        QVERIFY(settings);
+        QVERIFY(settings->isWindow());
+        QVERIFY(settings->isVisible());
+        QVERIFY(settings->palette().color(QPalette::Window) != Theme::bg());
+        m_app->commands()->settings->trigger();
+        QCOMPARE(m_app->settingsWindow(), settings);
+        settings->close();
+    }
+
+    // Only velto:// addresses among the arguments travel to a running Velto or the session.
+    void launchURLs()
+    {
+        const QStringList arguments{QStringLiteral("velto"), QStringLiteral("-demo"),
+                                    QStringLiteral("velto://auth-callback?code=1"),
+                                    QStringLiteral("https://velto.app"),
+                                    QStringLiteral("/home/ada/people.csv")};
+        QCOMPARE(VeltoApp::launchURLs(arguments),
+                 QStringList{QStringLiteral("velto://auth-callback?code=1")});
     }
 
     // The tray icon is wanted as soon as a store exists and the preference is on.
