@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -93,9 +93,9 @@ int main(int argc, char **argv)
     const Launch velto{QStringLiteral(VELTO_PROGRAM), {QStringLiteral("-demo")}, "shell"};
     const Launch loaded{QStringLiteral(VELTO_PROGRAM), {QStringLiteral("-demo")}, "loaded"};
     const Launch minimal{QStringLiteral(MINIMAL_PROGRAM), {}, "shell"};
-    for (const auto &[name, launch] : {std::pair{"minimal window", minimal},
-                                       std::pair{"velto -demo, first frame", velto},
-                                       std::pair{"velto -demo, sample data shown", loaded}}) {
+    for (const auto &[name, launch] :
+         {std::pair{"minimal window", minimal}, std::pair{"velto -demo, first frame", velto},
+          std::pair{"velto -demo, sample data shown", loaded}}) {
         benchmark::RegisterBenchmark(name, startup, std::string(name), launch)
             ->UseManualTime()
             ->Iterations(15)
@@ -113,8 +113,7 @@ int main(int argc, char **argv)
                     shell * 1000, base * 1000, shell / base);
         std::printf("resident memory at the first frame: velto -demo %.1f MB (target at most 60 "
                     "MB), minimal window %.1f MB\n",
-                    residentMB["velto -demo, first frame"],
-                    residentMB["minimal window"]);
+                    residentMB["velto -demo, first frame"], residentMB["minimal window"]);
     }
     return 0;
 }

@@ -28,7 +28,8 @@ Commands::Commands(AppState &app, Updates &updates, QObject *parent)
     , checkForUpdates(new CheckForUpdatesButton(updates, this))
     , settings(command(this, QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma)))
     , quit(command(this, QStringLiteral("Quit Velto"), QKeySequence::Quit))
-    , newCampaign(command(this, QStringLiteral("New Campaign…"), QKeySequence(Qt::CTRL | Qt::Key_N)))
+    , newCampaign(
+          command(this, QStringLiteral("New Campaign…"), QKeySequence(Qt::CTRL | Qt::Key_N)))
     , home(command(this, QStringLiteral("Home"), QKeySequence(Qt::CTRL | Qt::Key_1)))
     , inbox(command(this, QStringLiteral("Inbox"), QKeySequence(Qt::CTRL | Qt::Key_2)))
     , campaigns(command(this, QStringLiteral("Campaigns"), QKeySequence(Qt::CTRL | Qt::Key_3)))
@@ -47,10 +48,8 @@ Commands::Commands(AppState &app, Updates &updates, QObject *parent)
     connect(settings, &QAction::triggered, this, &Commands::settingsRequested);
     connect(quit, &QAction::triggered, this, &Commands::quitRequested);
     connect(newCampaign, &QAction::triggered, this, [] { Navigation::newCampaign(); });
-    connect(home, &QAction::triggered, this,
-            [] { Navigation::showSection(AppSection::today); });
-    connect(inbox, &QAction::triggered, this,
-            [] { Navigation::showSection(AppSection::inbox); });
+    connect(home, &QAction::triggered, this, [] { Navigation::showSection(AppSection::today); });
+    connect(inbox, &QAction::triggered, this, [] { Navigation::showSection(AppSection::inbox); });
     connect(campaigns, &QAction::triggered, this,
             [] { Navigation::showSection(AppSection::campaigns); });
     connect(checkForReplies, &QAction::triggered, this, [this] {

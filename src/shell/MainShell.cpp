@@ -30,8 +30,8 @@ const QString replyPrefix = QStringLiteral("reply-");
 
 } // namespace
 
-MainShell::MainShell(OrvaneStore &store, SessionModel &session, Screens screens,
-                     Updates &updates, QWidget *parent)
+MainShell::MainShell(OrvaneStore &store, SessionModel &session, Screens screens, Updates &updates,
+                     QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_session(&session)
@@ -191,12 +191,13 @@ void MainShell::showContent(bool fade)
     }
     if (m_shownStep && m_screens.onboarding && m_session) {
         QPointer<MainShell> self(this);
-        m_onboardingPage = m_screens.onboarding(m_store, *m_session, *m_shownStep, accountKey(),
-                                                [self] {
-                                                    if (self)
-                                                        self->recomputeStep();
-                                                },
-                                                m_body);
+        m_onboardingPage = m_screens.onboarding(
+            m_store, *m_session, *m_shownStep, accountKey(),
+            [self] {
+                if (self)
+                    self->recomputeStep();
+            },
+            m_body);
         m_bodyPages->addWidget(m_onboardingPage);
         m_bodyPages->setCurrentWidget(m_onboardingPage);
     } else {
@@ -274,8 +275,8 @@ void MainShell::placeOverlays()
 {
     if (m_supportCorner) {
         const QSize size = m_supportCorner->sizeHint().boundedTo(this->size());
-        m_supportCorner->setGeometry(QRect(QPoint(width() - size.width(), height() - size.height()),
-                                           size));
+        m_supportCorner->setGeometry(
+            QRect(QPoint(width() - size.width(), height() - size.height()), size));
         m_supportCorner->raise();
     }
     if (m_tour) {
@@ -304,18 +305,17 @@ void MainShell::presentIntro(QWidget *window)
     }
     QPointer<MainShell> self(this);
     const IntroMode played = *mode;
-    const bool shown
-        = m_screens.intro(window, played, m_store, justSignedIn, [self, played] {
-              if (!self)
-                  return;
-              if (played == IntroMode::full)
-                  Preferences::shared().setLastFullIntro(
-                      double(Clock::shared().now().toMSecsSinceEpoch()) / 1000);
-              if (self->m_session)
-                  self->m_session->setJustSignedIn(false);
-              self->m_introDone = true;
-              self->maybeOpenTour();
-          });
+    const bool shown = m_screens.intro(window, played, m_store, justSignedIn, [self, played] {
+        if (!self)
+            return;
+        if (played == IntroMode::full)
+            Preferences::shared().setLastFullIntro(double(Clock::shared().now().toMSecsSinceEpoch())
+                                                   / 1000);
+        if (self->m_session)
+            self->m_session->setJustSignedIn(false);
+        self->m_introDone = true;
+        self->maybeOpenTour();
+    });
     if (!shown)
         done();
 }

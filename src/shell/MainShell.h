@@ -38,8 +38,7 @@ public:
     // and "campaigns" count, anything else is the Home page.
     [[nodiscard]] static AppSection startSection(const std::optional<QString> &stored);
     // Which intro plays for the "introStyle" preference; none for "off".
-    [[nodiscard]] static std::optional<IntroMode> introMode(const QString &style,
-                                                            bool justSignedIn,
+    [[nodiscard]] static std::optional<IntroMode> introMode(const QString &style, bool justSignedIn,
                                                             double lastFullIntro, double now);
 
     [[nodiscard]] OrvaneStore &store() const { return m_store; }

@@ -75,9 +75,8 @@ QWidget *campaignsPage(OrvaneStore &store, ShellState &shell, QWidget *parent)
     };
     showOpen();
     QObject::connect(&shell, &ShellState::openCampaignChanged, open, showOpen);
-    QObject::connect(&AppBus::shared(), &AppBus::newCampaign, asked, [asked] {
-        asked->setText(QStringLiteral("A new campaign was asked for."));
-    });
+    QObject::connect(&AppBus::shared(), &AppBus::newCampaign, asked,
+                     [asked] { asked->setText(QStringLiteral("A new campaign was asked for.")); });
     return page;
 }
 
@@ -203,12 +202,9 @@ Screens Screens::standard()
         return new TourStandIn(std::move(done), parent);
     };
     screens.linkedinSignIn = linkedinSheet;
-    screens.intro = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) {
-        return false;
-    };
+    screens.intro
+        = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
     screens.settings = settingsPage;
-    screens.trayPanel = [](SessionModel &, AppState &, QWidget *) -> QWidget * {
-        return nullptr;
-    };
+    screens.trayPanel = [](SessionModel &, AppState &, QWidget *) -> QWidget * { return nullptr; };
     return screens;
 }

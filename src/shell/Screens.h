@@ -32,8 +32,7 @@ struct Screens
     // The onboarding screen for one step; it calls `changed` after each flag it stores and
     // after a skip, so that the shell works out the step again.
     std::function<QWidget *(OrvaneStore &store, SessionModel &session, OnboardingStep step,
-                            const QString &account, std::function<void()> changed,
-                            QWidget *parent)>
+                            const QString &account, std::function<void()> changed, QWidget *parent)>
         onboarding;
     // The support bubble and its panel, laid over the shell's bottom right corner; nullptr
     // for none.

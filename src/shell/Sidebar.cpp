@@ -228,8 +228,8 @@ void SidebarRow::paintEvent(QPaintEvent *)
         const qreal w = Fonts::tabularWidth(font, digits);
         painter.setPen(Theme::blue());
         Fonts::drawTabular(painter,
-                           QPointF(right - w, Paint::centredBaseline(font, 0, box.height())),
-                           font, digits);
+                           QPointF(right - w, Paint::centredBaseline(font, 0, box.height())), font,
+                           digits);
         right -= w + minimumGap;
     }
     Paint::textLine(painter, QRectF(x, 0, qMax<qreal>(0, right - x), box.height()),
@@ -296,8 +296,9 @@ LiveLine::Look LiveLine::lookFor(const std::optional<LinkedinStatus> &status)
         return {Theme::text4(), QStringLiteral("Connecting")};
     if (!status->enabled || status->connected) {
         if (status->sendingNow)
-            return {Theme::green(), QStringLiteral("Sending until %1:00")
-                                        .arg(status->schedule.endHour, 2, 10, QLatin1Char('0'))};
+            return {Theme::green(),
+                    QStringLiteral("Sending until %1:00")
+                        .arg(status->schedule.endHour, 2, 10, QLatin1Char('0'))};
         return {Theme::text4(), QStringLiteral("Resting")};
     }
     return {Theme::orange(), QStringLiteral("Not connected")};

@@ -14,6 +14,5 @@ void StartingView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF mark(QPointF(0, 0), QSizeF(markSize, markSize));
-    VeltoMark::fill(painter, mark.translated(QRectF(rect()).center() - mark.center()),
-                    Qt::white);
+    VeltoMark::fill(painter, mark.translated(QRectF(rect()).center() - mark.center()), Qt::white);
 }

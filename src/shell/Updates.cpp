@@ -299,9 +299,8 @@ QCoro::Task<> Updates::probeTimeout(QPointer<Updates> updates, quint64 generatio
 QCoro::Task<std::optional<UpdateItem>> Updates::fetch(QUrl feed, QString installed,
                                                       Cancellation cancel)
 {
-    const auto unreachable = [] {
-        return std::runtime_error("Velto could not reach the update server.");
-    };
+    const auto unreachable
+        = [] { return std::runtime_error("Velto could not reach the update server."); };
     if (!UpdateFeed::allowedFeed(feed))
         throw std::runtime_error("The update address of this build is not a secure one.");
     if (cancel && cancel->isCancelled())

@@ -133,8 +133,8 @@ Q_SIGNALS:
 private:
     static QCoro::Task<> timedProbes(QPointer<Updates> updates, Cancellation cancel);
     static QCoro::Task<> probe(QPointer<Updates> updates, quint64 generation, Latest before);
-    static QCoro::Task<> probeTimeout(QPointer<Updates> updates, quint64 generation,
-                                      Latest before, Cancellation exchange);
+    static QCoro::Task<> probeTimeout(QPointer<Updates> updates, quint64 generation, Latest before,
+                                      Cancellation exchange);
     void setLatest(Latest latest);
     void updateCanCheck();
 

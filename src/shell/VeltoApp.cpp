@@ -197,8 +197,7 @@ void VeltoApp::showAbout()
     about.setTextFormat(Qt::PlainText);
     about.setText(QStringLiteral("Velto"));
     about.setInformativeText(QStringLiteral("Version ") + Updates::version()
-                             + QStringLiteral(" (build ") + Updates::build()
-                             + QStringLiteral(")"));
+                             + QStringLiteral(" (build ") + Updates::build() + QStringLiteral(")"));
     about.setIconPixmap(appIcon().pixmap(64, 64));
     about.exec();
 }

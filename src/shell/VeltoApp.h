@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
-#include <QWidget>
 #include <QStringList>
+#include <QWidget>
 
 class AppState;
 class Commands;

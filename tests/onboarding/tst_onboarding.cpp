@@ -35,14 +35,14 @@ private Q_SLOTS:
         const std::optional<bool> unknown;
         const std::optional<bool> yes = true;
         const std::optional<bool> no = false;
-        QTest::newRow("not connected, campaigns, no flags") << no << false << 3ll << false << false
-                                                            << false << QStringLiteral("connect");
+        QTest::newRow("not connected, campaigns, no flags")
+            << no << false << 3ll << false << false << false << QStringLiteral("connect");
         QTest::newRow("not connected but skipped, campaigns")
             << no << true << 3ll << false << false << false << QStringLiteral("none");
-        QTest::newRow("connected, no campaigns") << yes << false << 0ll << false << false << false
-                                                 << QStringLiteral("schedule");
-        QTest::newRow("connected, hours saved") << yes << false << 0ll << true << false << false
-                                                << QStringLiteral("firstCampaign");
+        QTest::newRow("connected, no campaigns")
+            << yes << false << 0ll << false << false << false << QStringLiteral("schedule");
+        QTest::newRow("connected, hours saved")
+            << yes << false << 0ll << true << false << false << QStringLiteral("firstCampaign");
         QTest::newRow("connected, hours saved, a campaign")
             << yes << false << 1ll << true << false << false << QStringLiteral("tour");
         QTest::newRow("connected, everything done")
@@ -72,8 +72,8 @@ private Q_SLOTS:
         QFETCH(bool, tourDone);
         QFETCH(QString, expected);
 
-        const OnboardingFacts facts{connected, skipped, campaigns, scheduleDone, skipFirst,
-                                    tourDone};
+        const OnboardingFacts facts{connected,    skipped,   campaigns,
+                                    scheduleDone, skipFirst, tourDone};
         QCOMPARE(name(Onboarding::step(facts)), expected);
     }
 

@@ -40,16 +40,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("built");
         QTest::addColumn<bool>("storeAtEnd");
 
-        QTest::newRow("launch, still starting") << QStringList{"starting"} << QStringList{}
-                                                << false;
-        QTest::newRow("launch into sign-in") << QStringList{"starting", "signedOut"}
-                                             << QStringList{} << false;
-        QTest::newRow("first sync already signed out") << QStringList{"signedOut"}
-                                                       << QStringList{} << false;
+        QTest::newRow("launch, still starting")
+            << QStringList{"starting"} << QStringList{} << false;
+        QTest::newRow("launch into sign-in")
+            << QStringList{"starting", "signedOut"} << QStringList{} << false;
+        QTest::newRow("first sync already signed out")
+            << QStringList{"signedOut"} << QStringList{} << false;
         QTest::newRow("launch into the sample account")
             << QStringList{"starting", "demo"} << QStringList{"demo"} << true;
-        QTest::newRow("first sync signed in") << QStringList{"signedIn:ada@example.com"}
-                                              << QStringList{"live"} << true;
+        QTest::newRow("first sync signed in")
+            << QStringList{"signedIn:ada@example.com"} << QStringList{"live"} << true;
         QTest::newRow("the same account again")
             << QStringList{"signedIn:ada@example.com", "signedIn:ada@example.com"}
             << QStringList{"live"} << true;
@@ -66,9 +66,9 @@ private Q_SLOTS:
         QTest::newRow("signed in, then the sample account")
             << QStringList{"signedIn:ada@example.com", "demo"} << QStringList{"live", "demo"}
             << true;
-        QTest::newRow("sign out and back in") << QStringList{"signedIn:a@x.io", "signedOut",
-                                                             "signedIn:a@x.io"}
-                                              << QStringList{"live", "live"} << true;
+        QTest::newRow("sign out and back in")
+            << QStringList{"signedIn:a@x.io", "signedOut", "signedIn:a@x.io"}
+            << QStringList{"live", "live"} << true;
     }
     void transitions()
     {

@@ -28,7 +28,8 @@ private Q_SLOTS:
         QCOMPARE(install.exitCode(), 0);
         const QString root = prefix.path();
         QVERIFY(QFile::exists(root + QStringLiteral("/bin/velto")));
-        QVERIFY(QFile::exists(root + QStringLiteral("/share/icons/hicolor/scalable/apps/velto.svg")));
+        QVERIFY(
+            QFile::exists(root + QStringLiteral("/share/icons/hicolor/scalable/apps/velto.svg")));
 
         const QString entryPath = root + QStringLiteral("/share/applications/velto.desktop");
         QVERIFY(QFile::exists(entryPath));

@@ -59,8 +59,9 @@ private Q_SLOTS:
         m_session->setPhase(Phase::demo());
         m_source = std::make_shared<ScriptedSource>();
         m_source->answer("inbox", page({conversation("i1"), conversation("i2", 2)}));
-        m_source->answer("campaigns", QList<Campaign>{campaign("c1", "Founders", "active"),
-                                                      campaign("c2", "Agencies", "paused")});
+        m_source->answer("campaigns",
+                         QList<Campaign>{campaign("c1", "Founders", "active"),
+                                         campaign("c2", "Agencies", "paused")});
         m_source->answer("status", linkedin());
         m_screens = RecordingScreens();
         // No intro and no tour unless a test asks for them.
@@ -84,8 +85,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screen");
         QTest::newRow("nothing stored") << std::optional<QString>() << QStringLiteral("home");
         QTest::newRow("inbox") << std::optional(QStringLiteral("inbox")) << QStringLiteral("inbox");
-        QTest::newRow("campaigns") << std::optional(QStringLiteral("campaigns"))
-                                   << QStringLiteral("campaigns");
+        QTest::newRow("campaigns")
+            << std::optional(QStringLiteral("campaigns")) << QStringLiteral("campaigns");
         QTest::newRow("today") << std::optional(QStringLiteral("today")) << QStringLiteral("home");
         QTest::newRow("other letter case")
             << std::optional(QStringLiteral("Inbox")) << QStringLiteral("home");
@@ -202,8 +203,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("afterSecond");
         QTest::newRow("both loaded, no campaigns") << false << false << "schedule"
                                                    << "schedule";
-        QTest::newRow("campaigns failed, then three") << true << false << "none" << "none";
-        QTest::newRow("status failed, no campaigns") << false << true << "none" << "schedule";
+        QTest::newRow("campaigns failed, then three") << true << false << "none"
+                                                      << "none";
+        QTest::newRow("status failed, no campaigns") << false << true << "none"
+                                                     << "schedule";
     }
     void onboardingWaitsForLoads()
     {
@@ -277,8 +280,7 @@ private Q_SLOTS:
         Q_EMIT AppBus::shared().openConversation(QString());
         QCOMPARE(state.section(), AppSection::inbox);
         QCOMPARE(m_store->selectedID(), std::optional(QStringLiteral("i2")));
-        QCOMPARE(m_screens.made,
-                 (QStringList{"home", "campaigns", "inbox", "home", "inbox"}));
+        QCOMPARE(m_screens.made, (QStringList{"home", "campaigns", "inbox", "home", "inbox"}));
     }
 
     // Clicking a reply's notification opens that conversation; other notifications do not.
@@ -356,8 +358,8 @@ private:
     void makeShell()
     {
         m_store = std::make_unique<OrvaneStore>(m_source, true);
-        m_shell = std::make_unique<MainShell>(*m_store, *m_session, m_screens.screens(),
-                                              *m_updates);
+        m_shell
+            = std::make_unique<MainShell>(*m_store, *m_session, m_screens.screens(), *m_updates);
         m_shell->resize(MainShell::minimumShellSize);
     }
 

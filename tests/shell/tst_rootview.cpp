@@ -103,13 +103,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("sample account")
-            << QStringLiteral("demo")
-            << QStringList{"Sample data",         "Open Velto on the web", "Check for replies",
-                           "Check for Updates…", "",                      "Leave sample data"};
+            << QStringLiteral("demo") << QStringList{"Sample data",
+                                                     "Open Velto on the web",
+                                                     "Check for replies",
+                                                     "Check for Updates…",
+                                                     "",
+                                                     "Leave sample data"};
         QTest::newRow("signed in")
-            << QStringLiteral("signedIn:ada@example.com")
-            << QStringList{"ada@example.com",     "Open Velto on the web", "Check for replies",
-                           "Check for Updates…", "",                      "Sign out"};
+            << QStringLiteral("signedIn:ada@example.com") << QStringList{"ada@example.com",
+                                                                         "Open Velto on the web",
+                                                                         "Check for replies",
+                                                                         "Check for Updates…",
+                                                                         "",
+                                                                         "Sign out"};
     }
     void signOutFromAccountMenu()
     {

@@ -79,12 +79,12 @@ private Q_SLOTS:
         const std::optional<QString> none;
         QTest::newRow("LinkedIn name wins") << true << std::optional(QStringLiteral("Maya Lopez"))
                                             << "signedIn:m@x.io" << false << "Maya Lopez";
-        QTest::newRow("sample account's You") << true << std::optional(QStringLiteral("You"))
-                                              << "demo" << true << "Sample account";
-        QTest::newRow("empty name, signed in") << true << std::optional(QString())
-                                               << "signedIn:m@x.io" << false << "m@x.io";
-        QTest::newRow("no status, signed in") << false << none << "signedIn:m@x.io" << false
-                                              << "m@x.io";
+        QTest::newRow("sample account's You")
+            << true << std::optional(QStringLiteral("You")) << "demo" << true << "Sample account";
+        QTest::newRow("empty name, signed in")
+            << true << std::optional(QString()) << "signedIn:m@x.io" << false << "m@x.io";
+        QTest::newRow("no status, signed in")
+            << false << none << "signedIn:m@x.io" << false << "m@x.io";
         QTest::newRow("nobody") << true << none << "signedOut" << false << "Velto";
     }
     void displayName()
@@ -106,14 +106,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("two words") << "Sample account" << "SA";
-        QTest::newRow("one word") << "Velto" << "V";
-        QTest::newRow("an address") << "ada@example.com" << "A";
-        QTest::newRow("three words, extra spaces") << " maya  lopez smith" << "ML";
-        QTest::newRow("only spaces") << "   " << "·";
-        QTest::newRow("a tab does not separate") << "Ana\tRuiz" << "A";
-        QTest::newRow("an accent kept whole") << QStringLiteral("e\u0301mile zola")
-                                              << QStringLiteral("E\u0301Z");
+        QTest::newRow("two words") << "Sample account"
+                                   << "SA";
+        QTest::newRow("one word") << "Velto"
+                                  << "V";
+        QTest::newRow("an address") << "ada@example.com"
+                                    << "A";
+        QTest::newRow("three words, extra spaces") << " maya  lopez smith"
+                                                   << "ML";
+        QTest::newRow("only spaces") << "   "
+                                     << "·";
+        QTest::newRow("a tab does not separate") << "Ana\tRuiz"
+                                                 << "A";
+        QTest::newRow("an accent kept whole")
+            << QStringLiteral("e\u0301mile zola") << QStringLiteral("E\u0301Z");
     }
     void initials()
     {
@@ -131,16 +137,19 @@ private Q_SLOTS:
         QTest::newRow("no status yet") << std::optional<LinkedinStatus>() << "text4"
                                        << "Connecting";
         QTest::newRow("reconnect while sending")
-            << std::optional(status(true, true, true, 17, QStringLiteral("reconnect")))
-            << "orange" << "Reconnect LinkedIn";
-        QTest::newRow("sending, morning end") << std::optional(status(true, true, true, 9))
-                                              << "green" << "Sending until 09:00";
-        QTest::newRow("sending, not enabled") << std::optional(status(false, false, true, 17))
-                                              << "green" << "Sending until 17:00";
+            << std::optional(status(true, true, true, 17, QStringLiteral("reconnect"))) << "orange"
+            << "Reconnect LinkedIn";
+        QTest::newRow("sending, morning end")
+            << std::optional(status(true, true, true, 9)) << "green"
+            << "Sending until 09:00";
+        QTest::newRow("sending, not enabled")
+            << std::optional(status(false, false, true, 17)) << "green"
+            << "Sending until 17:00";
         QTest::newRow("connected, resting") << std::optional(status(true, true, false)) << "text4"
                                             << "Resting";
-        QTest::newRow("enabled, not connected") << std::optional(status(true, false, true))
-                                                << "orange" << "Not connected";
+        QTest::newRow("enabled, not connected")
+            << std::optional(status(true, false, true)) << "orange"
+            << "Not connected";
     }
     void liveLine()
     {
@@ -166,8 +175,9 @@ private Q_SLOTS:
                          QList<Campaign>{campaign("c1", "Founders", "active"),
                                          campaign("c2", "Agencies", "paused"),
                                          campaign("c3", "Draft one", "draft")});
-        m_source->answer("inbox", page({conversation("i1", 1), conversation("i2", 0),
-                                        conversation("i3", 4), conversation("i4", 2)}));
+        m_source->answer("inbox",
+                         page({conversation("i1", 1), conversation("i2", 0), conversation("i3", 4),
+                               conversation("i4", 2)}));
         await(m_store->refresh(false));
         QVERIFY(!m_sidebar->showsNoCampaigns());
         QStringList titles;

@@ -87,20 +87,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("notes");
         QTest::addColumn<QString>("page");
-        QTest::newRow("highest of several") << feed({item("1.2"), item("1.10"), item("1.9")})
-                                            << "1.10" << "Faster inbox."
-                                            << "https://velto.app/download";
+        QTest::newRow("highest of several")
+            << feed({item("1.2"), item("1.10"), item("1.9")}) << "1.10"
+            << "Faster inbox."
+            << "https://velto.app/download";
         QTest::newRow("notes written as HTML")
             << feed({item("1.1", "https://velto.app/d", "<p>Faster <b>inbox</b>.</p>")}) << "1.1"
-            << "Faster inbox." << "https://velto.app/d";
+            << "Faster inbox."
+            << "https://velto.app/d";
         QTest::newRow("a plain http page is not offered")
-            << feed({item("1.1", "http://velto.app/d")}) << "1.1" << "Faster inbox." << "";
+            << feed({item("1.1", "http://velto.app/d")}) << "1.1"
+            << "Faster inbox."
+            << "";
         QTest::newRow("a javascript page is not offered")
-            << feed({item("1.1", "javascript:alert(1)")}) << "1.1" << "Faster inbox." << "";
-        QTest::newRow("no releases") << feed({}) << "" << "" << "";
+            << feed({item("1.1", "javascript:alert(1)")}) << "1.1"
+            << "Faster inbox."
+            << "";
+        QTest::newRow("no releases") << feed({}) << ""
+                                     << ""
+                                     << "";
         QTest::newRow("release without a version")
-            << QByteArray("<rss><channel><item><title>Velto</title></item></channel></rss>")
-            << "" << "" << "";
+            << QByteArray("<rss><channel><item><title>Velto</title></item></channel></rss>") << ""
+            << ""
+            << "";
     }
     void newest()
     {
@@ -136,13 +145,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("a newer release") << "newer" << "unknown" << "available 1.4";
-        QTest::newRow("only this release") << "same" << "unknown" << "upToDate";
-        QTest::newRow("an older release") << "older" << "unknown" << "upToDate";
-        QTest::newRow("no answer, nothing known") << "never" << "unknown" << "unknown";
-        QTest::newRow("no answer, update known") << "never" << "available 1.3" << "available 1.3";
-        QTest::newRow("server error, stays until time-out") << "error" << "upToDate"
-                                                           << "upToDate";
+        QTest::newRow("a newer release") << "newer"
+                                         << "unknown"
+                                         << "available 1.4";
+        QTest::newRow("only this release") << "same"
+                                           << "unknown"
+                                           << "upToDate";
+        QTest::newRow("an older release") << "older"
+                                          << "unknown"
+                                          << "upToDate";
+        QTest::newRow("no answer, nothing known") << "never"
+                                                  << "unknown"
+                                                  << "unknown";
+        QTest::newRow("no answer, update known") << "never"
+                                                 << "available 1.3"
+                                                 << "available 1.3";
+        QTest::newRow("server error, stays until time-out") << "error"
+                                                            << "upToDate"
+                                                            << "upToDate";
     }
     void probe()
     {
@@ -150,8 +170,9 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, after);
         if (answer == u"newer")
-            m_backend->on("GET", feedPath, FakeBackend::Answer::text(feed({item("1.4")}), 200,
-                                                                     "application/rss+xml"));
+            m_backend->on(
+                "GET", feedPath,
+                FakeBackend::Answer::text(feed({item("1.4")}), 200, "application/rss+xml"));
         else if (answer == u"same")
             m_backend->on("GET", feedPath, FakeBackend::Answer::text(feed({item("1.0.0")}), 200));
         else if (answer == u"older")
@@ -249,9 +270,8 @@ private Q_SLOTS:
     void dialogFindsRelease()
     {
         m_backend->on("GET", feedPath,
-                      FakeBackend::Answer::text(feed({item("1.4", "https://velto.app/get",
-                                                           "Faster inbox.")}),
-                                                200));
+                      FakeBackend::Answer::text(
+                          feed({item("1.4", "https://velto.app/get", "Faster inbox.")}), 200));
         makeUpdates();
         m_updates->checkNow();
         UpdateDialog *dialog = m_updates->dialog();
@@ -267,7 +287,8 @@ private Q_SLOTS:
 
         QPointer<UpdateDialog> open(dialog);
         dialog->primaryButton()->click();
-        QCOMPARE(m_desktop->opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://velto.app/get"))});
+        QCOMPARE(m_desktop->opener.opened,
+                 QList<QUrl>{QUrl(QStringLiteral("https://velto.app/get"))});
         QVERIFY(waitUntil([&] { return open.isNull(); }, 1000));
         QCOMPARE(m_backend->requests().size(), 1);
     }
@@ -275,10 +296,10 @@ private Q_SLOTS:
     // The user's check that finds nothing, or fails, says so; a retry asks again.
     void dialogOtherAnswers()
     {
-        m_backend->on("GET", feedPath,
-                      QList<FakeBackend::Answer>{FakeBackend::Answer::text("Gone", 404),
-                                                 FakeBackend::Answer::text(feed({item("1.0.0")}),
-                                                                           200)});
+        m_backend->on(
+            "GET", feedPath,
+            QList<FakeBackend::Answer>{FakeBackend::Answer::text("Gone", 404),
+                                       FakeBackend::Answer::text(feed({item("1.0.0")}), 200)});
         makeUpdates();
         m_updates->checkNow();
         UpdateDialog *dialog = m_updates->dialog();
