@@ -1,32 +1,12 @@
 #include "TrayIcon.h"
 
+#include "AppIcon.h"
 #include "AppState.h"
-#include "Brand.h"
 #include "Preferences.h"
 
 #include <QCursor>
 #include <QMenu>
-#include <QPainter>
 #include <QSystemTrayIcon>
-
-namespace {
-
-QIcon tileIcon()
-{
-    QIcon icon;
-    for (const int side : {16, 22, 24, 32, 48, 64}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        VeltoTile::paint(painter, QRectF(0, 0, side, side), side);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-} // namespace
 
 TrayIcon::TrayIcon(AppState &app, PanelFactory panel, QObject *parent)
     : QObject(parent)
@@ -70,7 +50,7 @@ void TrayIcon::sync()
         Q_EMIT presenceChanged(false);
         return;
     }
-    m_icon = new QSystemTrayIcon(tileIcon());
+    m_icon = new QSystemTrayIcon(AppIcon::tile());
     m_icon->setToolTip(QStringLiteral("Velto"));
     if (!m_menu) {
         m_menu = new QMenu;

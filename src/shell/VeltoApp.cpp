@@ -1,7 +1,7 @@
 #include "VeltoApp.h"
 
+#include "AppIcon.h"
 #include "AppState.h"
-#include "Brand.h"
 #include "Commands.h"
 #include "MainShell.h"
 #include "OrvaneStore.h"
@@ -18,7 +18,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,21 +31,6 @@
 namespace {
 
 QPalette startupPalette;
-
-QIcon appIcon()
-{
-    QIcon icon;
-    for (const int side : {16, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        VeltoTile::paint(painter, QRectF(0, 0, side, side), side);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return QIcon::fromTheme(QStringLiteral("velto"), icon);
-}
 
 // The resident memory of this process in kB, from the kernel's status file.
 qint64 residentKB()
@@ -75,7 +59,7 @@ void VeltoApp::configureApplication()
     // Every role counts as set, so a window given this palette keeps it over the dark one.
     startupPalette.setResolveMask(~QPalette::ResolveMask(0));
     QApplication::setPalette(Theme::palette());
-    QApplication::setWindowIcon(appIcon());
+    QApplication::setWindowIcon(AppIcon::themed());
 }
 
 QStringList VeltoApp::launchURLs(const QStringList &arguments)
@@ -198,7 +182,7 @@ void VeltoApp::showAbout()
     about.setText(QStringLiteral("Velto"));
     about.setInformativeText(QStringLiteral("Version ") + Updates::version()
                              + QStringLiteral(" (build ") + Updates::build() + QStringLiteral(")"));
-    about.setIconPixmap(appIcon().pixmap(64, 64));
+    about.setIconPixmap(AppIcon::themed().pixmap(64, 64));
     about.exec();
 }
 
