@@ -322,11 +322,16 @@ void MainShell::presentIntro(QWidget *window)
 
 void MainShell::maybeOpenTour()
 {
-    if (!m_introDone || m_shownStep || m_tour)
+    if (!m_introDone || m_shownStep || m_tour || m_tourPending)
         return;
     if (Preferences::shared().flag(Onboarding::flagKey(Onboarding::welcomeTourFlag, accountKey())))
         return;
-    Navigation::runLater(Navigation::tourDelay, this, [this] { setTourOpen(true); });
+    // One opening on its way at a time: a second one could bring back a tour closed meanwhile.
+    m_tourPending = true;
+    Navigation::runLater(Navigation::tourDelay, this, [this] {
+        m_tourPending = false;
+        setTourOpen(true);
+    });
 }
 
 void MainShell::setTourOpen(bool open)

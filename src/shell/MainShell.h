@@ -102,4 +102,5 @@ private:
     bool m_painted = false;
     bool m_introShown = false;
     bool m_introDone = false;
+    bool m_tourPending = false;
 };

@@ -185,6 +185,10 @@ private Q_SLOTS:
 
         m_screens.finishTour();
         QVERIFY(!m_shell->tourOpen());
+        // A later change of the onboarding facts does not bring a closed tour back.
+        m_store->setStatus(linkedin());
+        m_desktop->clock.advance(1s);
+        QVERIFY(!m_shell->tourOpen());
         QVERIFY(Preferences::shared().flag(QStringLiteral("onboarding.welcomeTour.sample")));
         QVERIFY(!Preferences::shared().flag(QStringLiteral("onboarding.welcomeTour.a@x.io")));
 
