@@ -6,3 +6,4 @@ set(VELTO_SUPABASE_ANON_KEY "" CACHE STRING "Public client key of the authentica
 set(VELTO_WEBSITE_URL "https://velto.app" CACHE STRING "The product's web site")
 set(VELTO_SUPPORT_EMAIL "support@velto.app" CACHE STRING "Address of the support mail link")
 set(VELTO_BUILD_NUMBER "1" CACHE STRING "Build number shown beside the version")
+set(VELTO_UPDATE_FEED_URL "" CACHE STRING "Address of the update feed (empty: no update checks)")

@@ -107,6 +107,16 @@ void Preferences::setSignedInOnce(bool on)
     setValue(signedInOnceKey, on);
 }
 
+bool Preferences::automaticUpdateChecks() const
+{
+    return value(automaticUpdateChecksKey, true).toBool();
+}
+
+void Preferences::setAutomaticUpdateChecks(bool on)
+{
+    setValue(automaticUpdateChecksKey, on);
+}
+
 bool Preferences::flag(const QString &key) const
 {
     return value(key, false).toBool();

@@ -22,6 +22,7 @@ public:
     static inline const QString inboxDetailsKey = QStringLiteral("inboxDetails");
     static inline const QString campaignsPeriodKey = QStringLiteral("campaignsPeriod");
     static inline const QString signedInOnceKey = QStringLiteral("signedInOnce");
+    static inline const QString automaticUpdateChecksKey = QStringLiteral("automaticUpdateChecks");
 
     static Preferences &shared();
 
@@ -40,6 +41,8 @@ public:
     void setCampaignsPeriod(qint64 days);
     [[nodiscard]] bool signedInOnce() const;
     void setSignedInOnce(bool on);
+    [[nodiscard]] bool automaticUpdateChecks() const; // default true
+    void setAutomaticUpdateChecks(bool on);
 
     // Per-account flags: "onboarding.schedule." + account and the like.
     [[nodiscard]] bool flag(const QString &key) const;

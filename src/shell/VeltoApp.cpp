@@ -1,0 +1,212 @@
+#include "VeltoApp.h"
+
+#include "AppIcon.h"
+#include "AppState.h"
+#include "Commands.h"
+#include "MainShell.h"
+#include "OrvaneStore.h"
+#include "Preferences.h"
+#include "RootView.h"
+#include "SessionModel.h"
+#include "SingleInstance.h"
+#include "Theme.h"
+#include "TrayIcon.h"
+#include "Updates.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#ifndef VELTO_VERSION
+#define VELTO_VERSION ""
+#endif
+
+namespace {
+
+QPalette startupPalette;
+
+// The resident memory of this process in kB, from the kernel's status file.
+qint64 residentKB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    // The kernel reports no size for this file: read it whole, not up to an end it claims.
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+void VeltoApp::configureApplication()
+{
+    QApplication::setOrganizationName(QStringLiteral("Velto"));
+    QApplication::setApplicationName(QStringLiteral("Velto"));
+    QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("velto"));
+    // The desktop's own look stays for the Settings window, which follows the system.
+    startupPalette = QApplication::palette();
+    // Every role counts as set, so a window given this palette keeps it over the dark one.
+    startupPalette.setResolveMask(~QPalette::ResolveMask(0));
+    QApplication::setPalette(Theme::palette());
+    QApplication::setWindowIcon(AppIcon::themed());
+}
+
+QStringList VeltoApp::launchURLs(const QStringList &arguments)
+{
+    QStringList urls;
+    for (const QString &argument : arguments.mid(1)) {
+        if (QUrl(argument).scheme() == u"velto")
+            urls.append(argument);
+    }
+    return urls;
+}
+
+VeltoApp::VeltoApp(SingleInstance *instance, Screens screens, QObject *parent)
+    : QObject(parent)
+    , m_screens(std::move(screens))
+    , m_session(new SessionModel(this))
+    , m_app(new AppState(this))
+    , m_commands(new Commands(*m_app, Updates::shared(), this))
+    , m_window(new QMainWindow)
+    , m_root(new RootView(*m_session, *m_app, m_screens, Updates::shared()))
+    , m_tray(nullptr)
+    , m_systemPalette(startupPalette)
+{
+    m_window->setWindowTitle(QStringLiteral("Velto"));
+    m_window->setObjectName(QStringLiteral("main"));
+    m_window->setCentralWidget(m_root);
+    m_window->resize(defaultWindowSize);
+    m_commands->fill(m_window->menuBar());
+
+    QPointer<VeltoApp> self(this);
+    m_tray = new TrayIcon(
+        *m_app,
+        [self]() -> QWidget * {
+            if (!self || !self->m_screens.trayPanel)
+                return nullptr;
+            return self->m_screens.trayPanel(*self->m_session, *self->m_app, nullptr);
+        },
+        this);
+    // With the tray icon there, closing the window keeps Velto running, as it keeps sending.
+    QApplication::setQuitOnLastWindowClosed(!m_tray->isPresent());
+    connect(m_tray, &TrayIcon::presenceChanged, this,
+            [](bool present) { QApplication::setQuitOnLastWindowClosed(!present); });
+    connect(m_tray, &TrayIcon::showMainWindow, this, &VeltoApp::showMainWindow);
+    connect(m_tray, &TrayIcon::quitRequested, qApp, &QApplication::quit);
+
+    connect(m_commands, &Commands::settingsRequested, this, &VeltoApp::openSettings);
+    connect(m_commands, &Commands::aboutRequested, this, &VeltoApp::showAbout);
+    connect(m_commands, &Commands::quitRequested, qApp, &QApplication::quit);
+    connect(m_root, &RootView::settingsRequested, this, &VeltoApp::openSettings);
+
+    if (instance) {
+        connect(instance, &SingleInstance::urlReceived, this, &VeltoApp::handle);
+        connect(instance, &SingleInstance::activated, this, &VeltoApp::showMainWindow);
+    }
+    const QByteArray firstFrame = qgetenv("VELTO_EXIT_AFTER_FIRST_FRAME");
+    if (!firstFrame.isEmpty())
+        watchFirstFrame(firstFrame);
+}
+
+VeltoApp::~VeltoApp()
+{
+    delete m_settings;
+    delete m_window;
+}
+
+void VeltoApp::start(const QStringList &urls)
+{
+    // The session settles from the event loop, at once when there is nothing to restore (the
+    // sample account, no sign-in service): the window then opens on its screen straight away,
+    // without a frame of the starting screen. A restore that waits keeps the starting screen.
+    QPointer<VeltoApp> self(this);
+    QTimer::singleShot(0, this, [self, urls] {
+        if (!self)
+            return;
+        self->m_window->show();
+        for (const QString &url : urls)
+            self->handle(url);
+    });
+}
+
+void VeltoApp::handle(const QString &url)
+{
+    m_session->handle(url);
+}
+
+void VeltoApp::showMainWindow()
+{
+    m_window->show();
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void VeltoApp::openSettings()
+{
+    if (!m_settings) {
+        auto *window = new QWidget(nullptr, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("Velto Settings"));
+        // Settings follow the desktop's appearance, not the main window's dark one.
+        window->setPalette(m_systemPalette);
+        auto *column = new QVBoxLayout(window);
+        column->setContentsMargins(0, 0, 0, 0);
+        if (m_screens.settings) {
+            if (QWidget *content = m_screens.settings(*m_session, *m_app, window))
+                column->addWidget(content);
+        }
+        m_settings = window;
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void VeltoApp::showAbout()
+{
+    QMessageBox about(m_window);
+    about.setWindowTitle(QStringLiteral("About Velto"));
+    about.setTextFormat(Qt::PlainText);
+    about.setText(QStringLiteral("Velto"));
+    about.setInformativeText(QStringLiteral("Version ") + Updates::version()
+                             + QStringLiteral(" (build ") + Updates::build() + QStringLiteral(")"));
+    about.setIconPixmap(AppIcon::themed().pixmap(64, 64));
+    about.exec();
+}
+
+// The start-up benchmark's switch: report the first frame of the shell ("shell"), or the first
+// one after the store's first refresh ("loaded"), with the resident memory then, and quit.
+void VeltoApp::watchFirstFrame(const QByteArray &mode)
+{
+    const bool afterLoad = mode == "loaded";
+    connect(m_root, &RootView::shellChanged, this, [this, afterLoad](MainShell *shell) {
+        if (!shell)
+            return;
+        const auto report = [] {
+            std::printf("first-frame rss-kb=%lld\n", static_cast<long long>(residentKB()));
+            std::fflush(stdout);
+            QApplication::exit(0);
+        };
+        if (!afterLoad) {
+            connect(shell, &MainShell::firstPainted, this, report);
+            return;
+        }
+        OrvaneStore *store = &shell->store();
+        connect(store, &OrvaneStore::loadedChanged, shell, [shell, report] {
+            shell->repaint();
+            report();
+        });
+    });
+}

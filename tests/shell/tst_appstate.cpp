@@ -1,0 +1,150 @@
+#include "AppState.h"
+#include "OrvaneStore.h"
+#include "ShellFixture.h"
+#include "SupportChat.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class AppStateTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_desktop = std::make_unique<FakeDesktop>();
+        Notifier::setShared(&m_notifier);
+        m_notifier.asked = 0;
+        m_sources = std::make_unique<BuiltSources>();
+        m_session = makeSession();
+    }
+    void cleanup()
+    {
+        m_session.reset();
+        m_sources.reset();
+        m_desktop.reset();
+        Notifier::setShared(nullptr);
+    }
+
+    // Each row walks the phases in order, syncing after every change, and names the stores that
+    // were built on the way: a store is built only for a real change into demo or signedIn, and
+    // a signed-in address that differs only in letter case is another account.
+    void transitions_data()
+    {
+        QTest::addColumn<QStringList>("phases");
+        QTest::addColumn<QStringList>("built");
+        QTest::addColumn<bool>("storeAtEnd");
+
+        QTest::newRow("launch, still starting")
+            << QStringList{"starting"} << QStringList{} << false;
+        QTest::newRow("launch into sign-in")
+            << QStringList{"starting", "signedOut"} << QStringList{} << false;
+        QTest::newRow("first sync already signed out")
+            << QStringList{"signedOut"} << QStringList{} << false;
+        QTest::newRow("launch into the sample account")
+            << QStringList{"starting", "demo"} << QStringList{"demo"} << true;
+        QTest::newRow("first sync signed in")
+            << QStringList{"signedIn:ada@example.com"} << QStringList{"live"} << true;
+        QTest::newRow("the same account again")
+            << QStringList{"signedIn:ada@example.com", "signedIn:ada@example.com"}
+            << QStringList{"live"} << true;
+        QTest::newRow("the same address in other letters")
+            << QStringList{"signedIn:ada@example.com", "signedIn:Ada@example.com"}
+            << QStringList{"live", "live"} << true;
+        QTest::newRow("another account") << QStringList{"signedIn:a@x.io", "signedIn:b@x.io"}
+                                         << QStringList{"live", "live"} << true;
+        QTest::newRow("leaving the sample account")
+            << QStringList{"demo", "signedOut"} << QStringList{"demo"} << false;
+        QTest::newRow("sample account, then a real one")
+            << QStringList{"demo", "signedIn:ada@example.com"} << QStringList{"demo", "live"}
+            << true;
+        QTest::newRow("signed in, then the sample account")
+            << QStringList{"signedIn:ada@example.com", "demo"} << QStringList{"live", "demo"}
+            << true;
+        QTest::newRow("sign out and back in")
+            << QStringList{"signedIn:a@x.io", "signedOut", "signedIn:a@x.io"}
+            << QStringList{"live", "live"} << true;
+    }
+    void transitions()
+    {
+        QFETCH(QStringList, phases);
+        QFETCH(QStringList, built);
+        QFETCH(bool, storeAtEnd);
+
+        AppState app(m_sources->sources());
+        QList<QPointer<OrvaneStore>> stores;
+        for (const QString &name : phases) {
+            m_session->setPhase(phaseNamed(name));
+            app.sync(*m_session);
+            QCOMPARE(app.owner(), std::optional(m_session->phase()));
+            if (app.store() && (stores.isEmpty() || stores.constLast() != app.store()))
+                stores.append(app.store());
+        }
+        QCOMPARE(m_sources->kinds(), built);
+        QCOMPARE(app.store() != nullptr, storeAtEnd);
+        // Permission is asked once for every store built, right before it starts.
+        QCOMPARE(m_notifier.asked, built.size());
+        // Every store built was started: its first refresh asked the source for the inbox.
+        for (const auto &entry : m_sources->built)
+            QCOMPARE(entry.source->count(QStringLiteral("inbox")), 1);
+        if (app.store())
+            QCOMPARE(app.store()->isDemo(), built.constLast() == u"demo");
+    }
+
+    // A replaced or dropped store is stopped before the next one exists and then says nothing
+    // more to its source, however long the app runs on: its refresh loop and support polling
+    // would otherwise speak for the wrong account.
+    void replacedStoreGoesQuiet_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("signed out") << QStringLiteral("signedOut");
+        QTest::newRow("another account") << QStringLiteral("signedIn:b@x.io");
+        QTest::newRow("the sample account") << QStringLiteral("demo");
+    }
+    void replacedStoreGoesQuiet()
+    {
+        QFETCH(QString, next);
+        AppState app(m_sources->sources());
+        m_session->setPhase(phaseNamed(QStringLiteral("signedIn:a@x.io")));
+        app.sync(*m_session);
+        QPointer<OrvaneStore> first = app.store();
+        m_desktop->clock.advance(61s);
+        const auto old = m_sources->built.constFirst().source;
+        QVERIFY(old->count(QStringLiteral("inbox")) >= 2);
+
+        QSignalSpy changed(&app, &AppState::storeChanged);
+        m_session->setPhase(phaseNamed(next));
+        app.sync(*m_session);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(app.store() != first);
+        old->clearCalls();
+        m_desktop->clock.advance(30min);
+        QCOMPARE(old->calls().size(), 0);
+        // The old store goes once nothing shows it any more.
+        waitUntil([&] { return first.isNull(); }, 1000);
+        QVERIFY(first.isNull());
+    }
+
+    // A live source asks for a token at every call; once the session is gone there is none.
+    void tokenWithoutSession()
+    {
+        const auto outcome = outcomeOf(AppState::sessionToken(nullptr));
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->status, 401);
+        QCOMPARE(outcome.error->message, QStringLiteral("Not signed in."));
+    }
+
+private:
+    std::unique_ptr<FakeDesktop> m_desktop;
+    CountingNotifier m_notifier;
+    std::unique_ptr<BuiltSources> m_sources;
+    std::unique_ptr<SessionModel> m_session;
+};
+
+QTEST_MAIN(AppStateTest)
+#include "tst_appstate.moc"

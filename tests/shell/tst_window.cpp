@@ -1,0 +1,188 @@
+#include "AppState.h"
+#include "Commands.h"
+#include "MainShell.h"
+#include "OrvaneStore.h"
+#include "Preferences.h"
+#include "RootView.h"
+#include "ShellFixture.h"
+#include "Sidebar.h"
+#include "Theme.h"
+#include "TrayIcon.h"
+#include "VeltoApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+// The whole application over the sample account, as `velto -demo` opens it.
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        VeltoApp::configureApplication();
+        resetSettings();
+        // The tour is not what these pictures are about.
+        QSettings().setValue(QStringLiteral("onboarding.welcomeTour.sample"), true);
+        qputenv("VELTO_DEMO", "1");
+        m_app = std::make_unique<VeltoApp>();
+        m_app->start({});
+        // The window opens once the session has settled, from the event loop.
+        QVERIFY(waitUntil([this] { return m_app->mainWindow()->isVisible(); }));
+        // The sample account settles at once: no frame of the starting screen comes first.
+        QCOMPARE(m_app->rootView()->page(), RootView::Page::shell);
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
+        QVERIFY(waitUntil([this] {
+            MainShell *shell = m_app->rootView()->shell();
+            return shell && shell->store().loaded();
+        }));
+    }
+    void cleanupTestCase() { m_app.reset(); }
+
+    // The window opens at its default size and cannot be made smaller than the shell needs.
+    void windowSizes()
+    {
+        QMainWindow *window = m_app->mainWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Velto"));
+        QCOMPARE(window->size(), VeltoApp::defaultWindowSize);
+        QVERIFY(window->minimumSizeHint().width() >= MainShell::minimumShellSize.width());
+        QVERIFY(window->centralWidget()->minimumSizeHint().height()
+                >= MainShell::minimumShellSize.height());
+        QVERIFY(QSettings().fileName().endsWith(QStringLiteral("/Velto/Velto.conf")));
+    }
+
+    // The sample account: its campaigns in the sidebar with their dots and the unread count.
+    void sampleAccount()
+    {
+        MainShell *shell = m_app->rootView()->shell();
+        Sidebar *sidebar = shell->sidebar();
+        const QList<Campaign> &campaigns = shell->store().campaigns();
+        QVERIFY(!campaigns.isEmpty());
+        QCOMPARE(sidebar->campaignRows().size(), campaigns.size());
+        for (qsizetype i = 0; i < campaigns.size(); ++i)
+            QCOMPARE(sidebar->campaignRows()[i]->title(), campaigns[i].name);
+        QVERIFY(sidebar->inboxRow()->count() > 0);
+        QVERIFY(sidebar->showsSampleTag());
+        QCOMPARE(sidebar->accountName(), QStringLiteral("Sample account"));
+        QCOMPARE(sidebar->accountInitials(), QStringLiteral("SA"));
+    }
+
+    // Every command of the menu bar sits in one of its menus, with the shortcut users know.
+    void menuShortcuts_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("new campaign") << "New Campaign…" << QKeySequence(QStringLiteral("Ctrl+N"));
+        QTest::newRow("contact support")
+            << "Contact Support…" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Question);
+        QTest::newRow("home") << "Home" << QKeySequence(QStringLiteral("Ctrl+1"));
+        QTest::newRow("inbox") << "Inbox" << QKeySequence(QStringLiteral("Ctrl+2"));
+        QTest::newRow("campaigns") << "Campaigns" << QKeySequence(QStringLiteral("Ctrl+3"));
+        QTest::newRow("check for replies")
+            << "Check for replies" << QKeySequence(QStringLiteral("Ctrl+R"));
+        QTest::newRow("settings") << "Settings…" << QKeySequence(QStringLiteral("Ctrl+,"));
+        QTest::newRow("show the tour") << "Show the Tour" << QKeySequence();
+        QTest::newRow("check for updates") << "Check for Updates…" << QKeySequence();
+    }
+    void menuShortcuts()
+    {
+        QFETCH(QString, title);
+        QFETCH(QKeySequence, keys);
+        QAction *found = nullptr;
+        for (QAction *menu : m_app->mainWindow()->menuBar()->actions()) {
+            for (QAction *action : menu->menu()->actions()) {
+                if (action->text() == title)
+                    found = action;
+            }
+        }
+        QVERIFY2(found, qPrintable(title));
+        QCOMPARE(found->shortcut(), keys);
+    }
+
+    // The section shortcuts reach the shell through the bus and switch its screen.
+    void shortcutsSwitchScreens()
+    {
+        QMainWindow *window = m_app->mainWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        MainShell *shell = m_app->rootView()->shell();
+        QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(shell->state().section(), AppSection::inbox);
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(shell->state().section(), AppSection::campaigns);
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(shell->state().section(), AppSection::today);
+    }
+
+    // Settings open from the command (Ctrl+,) in a window of their own, in the desktop's look
+    // rather than the main window's dark one.
+    void settingsWindow()
+    {
+        m_app->commands()->settings->trigger();
+        QWidget *settings = m_app->settingsWindow();
+        QVERIFY(settings);
+        QVERIFY(settings->isWindow());
+        QVERIFY(settings->isVisible());
+        QVERIFY(settings->palette().color(QPalette::Window) != Theme::bg());
+        m_app->commands()->settings->trigger();
+        QCOMPARE(m_app->settingsWindow(), settings);
+        settings->close();
+    }
+
+    // Only velto:// addresses among the arguments travel to a running Velto or the session.
+    void launchURLs()
+    {
+        const QStringList arguments{QStringLiteral("velto"), QStringLiteral("-demo"),
+                                    QStringLiteral("velto://auth-callback?code=1"),
+                                    QStringLiteral("https://velto.app"),
+                                    QStringLiteral("/home/ada/people.csv")};
+        QCOMPARE(VeltoApp::launchURLs(arguments),
+                 QStringList{QStringLiteral("velto://auth-callback?code=1")});
+    }
+
+    // The tray icon is wanted as soon as a store exists and the preference is on.
+    void trayRule()
+    {
+        QVERIFY(m_app->tray()->isWanted());
+        Preferences::shared().setMenuBarIcon(false);
+        QVERIFY(!m_app->tray()->isWanted());
+        Preferences::shared().setMenuBarIcon(true);
+        QVERIFY(m_app->tray()->isWanted());
+    }
+
+    // The picture of the sample account at the window's default size: the sidebar's ground
+    // is the darkest one, the page beside it the window's, the rule between them a hairline.
+    void screenshot()
+    {
+        QMainWindow *window = m_app->mainWindow();
+        QTest::qWait(500); // the cross-fade from the starting screen is over
+        const QImage picture = window->grab().toImage();
+        QCOMPARE(picture.size() / picture.devicePixelRatio(), VeltoApp::defaultWindowSize);
+        const QString folder = qEnvironmentVariable("VELTO_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            const QString platform = QGuiApplication::platformName();
+            QVERIFY(picture.save(folder + QStringLiteral("/sample-account-") + platform
+                                 + QStringLiteral(".png")));
+        }
+        const QWidget *root = m_app->rootView();
+        const QPoint origin = root->mapTo(window, QPoint(0, 0));
+        const auto at = [&](int x, int y) {
+            return QColor(picture.pixel(origin.x() + x, origin.y() + y)).rgb();
+        };
+        QCOMPARE(at(5, root->height() / 2), Theme::bg0().rgb());
+        QCOMPARE(at(600, root->height() - 40), Theme::bg().rgb());
+    }
+
+private:
+    std::unique_ptr<VeltoApp> m_app;
+};
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
