@@ -10,9 +10,11 @@
 #include "Screens.h"
 #include "SessionModel.h"
 #include "ShellState.h"
+#include "SignInView.h"
 #include "Surfaces.h"
 #include "TextLine.h"
 #include "Theme.h"
+#include "TodayView.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -42,22 +44,6 @@ QLabel *noteLabel(const QString &text, QWidget *parent)
 QString signOutTitle(const OrvaneStore &store)
 {
     return store.isDemo() ? QStringLiteral("Leave sample data") : QStringLiteral("Sign out");
-}
-
-QWidget *signInPage(SessionModel &session, QWidget *parent)
-{
-    auto *page = new PlaceholderPage(QStringLiteral("person"), QStringLiteral("Sign in"),
-                                     QString::fromLatin1(laterNote), parent);
-    auto *sample = new BlueButton(QStringLiteral("Open the sample account"), page);
-    QPointer<SessionModel> owner(&session);
-    QObject::connect(sample, &QAbstractButton::clicked, page, [owner] {
-        if (!owner)
-            return;
-        owner->setJustSignedIn(true);
-        owner->setPhase(SessionModel::Phase::demo());
-    });
-    page->extras()->addWidget(sample, 0, Qt::AlignHCenter);
-    return page;
 }
 
 QWidget *campaignsPage(OrvaneStore &store, ShellState &shell, QWidget *parent)
@@ -186,10 +172,11 @@ PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
 Screens Screens::standard()
 {
     Screens screens;
-    screens.signIn = signInPage;
-    screens.home = [](OrvaneStore &, QWidget *parent) -> QWidget * {
-        return new PlaceholderPage(QStringLiteral("house"), QStringLiteral("Home"),
-                                   QString::fromLatin1(laterNote), parent);
+    screens.signIn = [](SessionModel &session, QWidget *parent) -> QWidget * {
+        return new SignInView(session, parent);
+    };
+    screens.home = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
+        return new TodayView(store, parent);
     };
     screens.inbox = [](OrvaneStore &, QWidget *parent) -> QWidget * {
         return new PlaceholderPage(QStringLiteral("tray"), QStringLiteral("Inbox"),
