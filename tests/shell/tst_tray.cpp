@@ -182,6 +182,8 @@ private Q_SLOTS:
         QCOMPARE(shell->state().section(), AppSection::inbox);
         QCOMPARE(store.selectedID(), std::optional(id));
         QVERIFY(waitUntil([&] { return !app->tray()->panel(); }));
+        // The conversation's thread arrives before the app goes, so no read is left waiting.
+        QVERIFY(waitUntil([&] { return store.threads().contains(id); }));
         app.reset();
         qunsetenv("VELTO_DEMO");
     }
