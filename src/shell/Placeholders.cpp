@@ -4,17 +4,20 @@
 #include "BlueButton.h"
 #include "Fonts.h"
 #include "GhostButton.h"
+#include "MenuBarPanel.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "QuietState.h"
 #include "Screens.h"
 #include "SessionModel.h"
+#include "SettingsView.h"
 #include "ShellState.h"
 #include "SignInView.h"
 #include "Surfaces.h"
 #include "TextLine.h"
 #include "Theme.h"
 #include "TodayView.h"
+#include "Updates.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -135,19 +138,6 @@ QDialog *linkedinSheet(OrvaneStore &, QWidget *parent)
     return sheet;
 }
 
-QWidget *settingsPage(SessionModel &, AppState &, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    auto *label = new QLabel(QStringLiteral("Settings are on their way."), page);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
-    page->setMinimumSize(460, 160);
-    return page;
-}
-
 } // namespace
 
 PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
@@ -191,7 +181,11 @@ Screens Screens::standard()
     screens.linkedinSignIn = linkedinSheet;
     screens.intro
         = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
-    screens.settings = settingsPage;
-    screens.trayPanel = [](SessionModel &, AppState &, QWidget *) -> QWidget * { return nullptr; };
+    screens.settings = [](SessionModel &session, AppState &, QWidget *parent) -> QWidget * {
+        return new SettingsView(session, Updates::shared(), parent);
+    };
+    screens.trayPanel = [](SessionModel &, AppState &app, QWidget *parent) -> QWidget * {
+        return new MenuBarPanel(app, Updates::shared(), parent);
+    };
     return screens;
 }

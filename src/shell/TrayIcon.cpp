@@ -1,12 +1,24 @@
 #include "TrayIcon.h"
 
-#include "AppIcon.h"
 #include "AppState.h"
+#include "MenuBarLabel.h"
+#include "OrvaneStore.h"
 #include "Preferences.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace {
+
+// Between the panel and its anchor, and between the panel and the screen's edges.
+constexpr int anchorGap = 4;
+constexpr int screenMargin = 8;
+
+} // namespace
 
 TrayIcon::TrayIcon(AppState &app, PanelFactory panel, QObject *parent)
     : QObject(parent)
@@ -41,17 +53,21 @@ bool TrayIcon::isWanted() const
 void TrayIcon::sync()
 {
     const bool want = isWanted() && QSystemTrayIcon::isSystemTrayAvailable();
-    if (want == isPresent())
+    if (want == isPresent()) {
+        watchStore();
         return;
+    }
     if (!want) {
         delete m_panel;
         delete m_icon;
         m_icon = nullptr;
+        watchStore();
         Q_EMIT presenceChanged(false);
         return;
     }
-    m_icon = new QSystemTrayIcon(AppIcon::tile());
+    m_icon = new QSystemTrayIcon;
     m_icon->setToolTip(QStringLiteral("Velto"));
+    watchStore();
     if (!m_menu) {
         m_menu = new QMenu;
         connect(m_menu->addAction(QStringLiteral("Open Velto")), &QAction::triggered, this,
@@ -70,6 +86,26 @@ void TrayIcon::sync()
     Q_EMIT presenceChanged(true);
 }
 
+// The icon follows the count of the store it stands for, also when that store is replaced
+// while the icon stays.
+void TrayIcon::watchStore()
+{
+    OrvaneStore *store = m_icon ? m_app.store() : nullptr;
+    if (store != m_store || !store) {
+        disconnect(m_storeWatch);
+        m_store = store;
+        if (store)
+            m_storeWatch = connect(store, &OrvaneStore::inboxChanged, this, &TrayIcon::repaintIcon);
+    }
+    repaintIcon();
+}
+
+void TrayIcon::repaintIcon()
+{
+    if (m_icon)
+        m_icon->setIcon(MenuBarLabel::icon(m_store));
+}
+
 void TrayIcon::activate()
 {
     if (m_panel) {
@@ -81,12 +117,46 @@ void TrayIcon::activate()
         Q_EMIT showMainWindow();
         return;
     }
-    // Under the icon when the tray tells where it is, else at the pointer.
-    QRect where = m_icon->geometry();
-    const QPoint anchor = where.isValid() ? where.bottomLeft() : QCursor::pos();
-    m_panel->setWindowFlag(Qt::Popup);
+    m_panel->setWindowFlags(panelFlags(QGuiApplication::platformName()));
     m_panel->setAttribute(Qt::WA_DeleteOnClose);
     m_panel->adjustSize();
-    m_panel->move(anchor);
+
+    const QRect where = m_icon ? m_icon->geometry() : QRect();
+    const QPoint cursor = QCursor::pos();
+    QScreen *screen = QGuiApplication::screenAt(where.isValid() ? where.center() : cursor);
+    const std::optional<QPoint> pointer = screen ? std::optional(cursor) : std::nullopt;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    m_panel->move(panelPosition(where, pointer, m_panel->size(), area));
     m_panel->show();
+    m_panel->activateWindow();
+}
+
+Qt::WindowFlags TrayIcon::panelFlags(const QString &platform)
+{
+    if (platform.startsWith(QLatin1String("wayland")))
+        return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    return Qt::Popup;
+}
+
+QPoint TrayIcon::panelPosition(const QRect &icon, std::optional<QPoint> pointer, QSize size,
+                               const QRect &screen)
+{
+    QRect anchor;
+    if (icon.isValid())
+        anchor = icon;
+    else if (pointer)
+        anchor = QRect(*pointer, QSize(1, 1));
+    else
+        anchor = QRect(screen.right() - screenMargin, screen.top(), 1, 0);
+
+    int x = anchor.center().x() - size.width() / 2;
+    int y = anchor.center().y() > screen.center().y() ? anchor.top() - anchorGap - size.height()
+                                                      : anchor.top() + anchor.height() + anchorGap;
+    const int right = screen.left() + screen.width() - screenMargin - size.width();
+    const int bottom = screen.top() + screen.height() - screenMargin - size.height();
+    x = qMax(screen.left() + screenMargin, qMin(x, right));
+    y = qMax(screen.top() + screenMargin, qMin(y, bottom));
+    return {x, y};
 }

@@ -9,9 +9,11 @@
 #include "RootView.h"
 #include "SessionModel.h"
 #include "SingleInstance.h"
+#include "SystemLook.h"
 #include "Theme.h"
 #include "TrayIcon.h"
 #include "Updates.h"
+#include "Windows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,8 +31,6 @@
 #endif
 
 namespace {
-
-QPalette startupPalette;
 
 // The resident memory of this process in kB, from the kernel's status file.
 qint64 residentKB()
@@ -54,10 +54,8 @@ void VeltoApp::configureApplication()
     QApplication::setApplicationName(QStringLiteral("Velto"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velto"));
-    // The desktop's own look stays for the Settings window, which follows the system.
-    startupPalette = QApplication::palette();
-    // Every role counts as set, so a window given this palette keeps it over the dark one.
-    startupPalette.setResolveMask(~QPalette::ResolveMask(0));
+    // The desktop's own look stays for the Settings window and the tray panel.
+    SystemLook::capture();
     QApplication::setPalette(Theme::palette());
     QApplication::setWindowIcon(AppIcon::themed());
 }
@@ -81,7 +79,6 @@ VeltoApp::VeltoApp(SingleInstance *instance, Screens screens, QObject *parent)
     , m_window(new QMainWindow)
     , m_root(new RootView(*m_session, *m_app, m_screens, Updates::shared()))
     , m_tray(nullptr)
-    , m_systemPalette(startupPalette)
 {
     m_window->setWindowTitle(QStringLiteral("Velto"));
     m_window->setObjectName(QStringLiteral("main"));
@@ -95,7 +92,11 @@ VeltoApp::VeltoApp(SingleInstance *instance, Screens screens, QObject *parent)
         [self]() -> QWidget * {
             if (!self || !self->m_screens.trayPanel)
                 return nullptr;
-            return self->m_screens.trayPanel(*self->m_session, *self->m_app, nullptr);
+            QWidget *panel = self->m_screens.trayPanel(*self->m_session, *self->m_app, nullptr);
+            // The panel follows the desktop's appearance, as Settings do.
+            if (panel)
+                SystemLook::apply(panel);
+            return panel;
         },
         this);
     // With the tray icon there, closing the window keeps Velto running, as it keeps sending.
@@ -147,10 +148,7 @@ void VeltoApp::handle(const QString &url)
 
 void VeltoApp::showMainWindow()
 {
-    m_window->show();
-    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-    m_window->raise();
-    m_window->activateWindow();
+    Windows::bringForward(m_window);
 }
 
 void VeltoApp::openSettings()
@@ -160,9 +158,11 @@ void VeltoApp::openSettings()
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(QStringLiteral("Velto Settings"));
         // Settings follow the desktop's appearance, not the main window's dark one.
-        window->setPalette(m_systemPalette);
+        SystemLook::apply(window);
         auto *column = new QVBoxLayout(window);
         column->setContentsMargins(0, 0, 0, 0);
+        // The window's height follows its content.
+        column->setSizeConstraint(QLayout::SetFixedSize);
         if (m_screens.settings) {
             if (QWidget *content = m_screens.settings(*m_session, *m_app, window))
                 column->addWidget(content);

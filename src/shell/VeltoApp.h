@@ -3,7 +3,6 @@
 #include "Screens.h"
 
 #include <QObject>
-#include <QPalette>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -63,5 +62,4 @@ private:
     RootView *m_root;
     TrayIcon *m_tray;
     QPointer<QWidget> m_settings;
-    QPalette m_systemPalette;
 };

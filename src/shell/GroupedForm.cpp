@@ -1,0 +1,174 @@
+#include "GroupedForm.h"
+
+#include "Brand.h"
+#include "Paint.h"
+#include "SystemLook.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int headingGap = 6; // between a section's title and its box
+constexpr qreal boxRadius = 8;
+constexpr int rowPaddingX = 10;
+constexpr int rowPaddingY = 7;
+constexpr int rowMinimumHeight = 22; // the row's content, without its padding
+constexpr int rowSpacing = 12;
+constexpr qreal calloutScale = 12.0 / 13.0;
+// The switch.
+constexpr QSize switchSize(34, 20);
+constexpr qreal knobInset = 2;
+constexpr qreal offTrackOpacity = 0.16;
+
+} // namespace
+
+QLabel *formText(const QString &text, QWidget *parent, bool secondary, bool callout)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (secondary)
+        label->setForegroundRole(QPalette::PlaceholderText);
+    if (callout) {
+        QFont font = label->font();
+        font.setPointSizeF(font.pointSizeF() * calloutScale);
+        label->setFont(font);
+    }
+    return label;
+}
+
+// GroupedSection
+
+GroupedSection::GroupedSection(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_rows(new QWidget(this))
+    , m_rowColumn(new QVBoxLayout(m_rows))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(headingGap);
+    if (!title.isEmpty()) {
+        m_heading = formText(title, this);
+        QFont font = m_heading->font();
+        font.setBold(true);
+        m_heading->setFont(font);
+        m_heading->setContentsMargins(rowPaddingX, 0, rowPaddingX, 0);
+        column->addWidget(m_heading);
+    }
+    m_rowColumn->setContentsMargins(0, 0, 0, 0);
+    // One pixel between rows holds the rule that parts them.
+    m_rowColumn->setSpacing(1);
+    column->addWidget(m_rows);
+}
+
+void GroupedSection::addRow(QWidget *row)
+{
+    row->setParent(m_rows);
+    m_rowColumn->addWidget(row);
+}
+
+QRect GroupedSection::box() const
+{
+    return m_rows->geometry();
+}
+
+void GroupedSection::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette &colours = palette();
+    const QRectF shape = box();
+    Paint::fillRounded(painter, shape, boxRadius, colours.color(QPalette::Base));
+    Paint::innerBorder(painter, shape, boxRadius, SystemLook::separator(colours));
+    // The rules between visible rows, inset like the rows' content.
+    const QColor rule = SystemLook::separator(colours);
+    bool first = true;
+    for (int i = 0; i < m_rowColumn->count(); ++i) {
+        QWidget *row = m_rowColumn->itemAt(i)->widget();
+        if (!row || row->isHidden())
+            continue;
+        if (!first) {
+            const int y = m_rows->y() + row->y() - 1;
+            painter.fillRect(
+                QRectF(shape.left() + rowPaddingX, y, shape.width() - 2 * rowPaddingX, 1), rule);
+        }
+        first = false;
+    }
+}
+
+// GroupedRow
+
+GroupedRow::GroupedRow(const QString &label, QWidget *trailing, QWidget *parent)
+    : QWidget(parent)
+    , m_trailing(trailing)
+{
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(rowPaddingX, rowPaddingY, rowPaddingX, rowPaddingY);
+    line->setSpacing(rowSpacing);
+    setMinimumHeight(rowMinimumHeight + 2 * rowPaddingY);
+    if (!label.isEmpty()) {
+        m_label = formText(label, this);
+        line->addWidget(m_label, 0, Qt::AlignVCenter);
+        if (trailing)
+            trailing->setAccessibleName(label);
+    }
+    line->addStretch(1);
+    if (trailing)
+        line->addWidget(trailing, 0, Qt::AlignVCenter);
+}
+
+GroupedRow::GroupedRow(QWidget *content, QWidget *parent)
+    : QWidget(parent)
+    , m_trailing(content)
+{
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(rowPaddingX, rowPaddingY, rowPaddingX, rowPaddingY);
+    setMinimumHeight(rowMinimumHeight + 2 * rowPaddingY);
+    line->addWidget(content, 1);
+}
+
+// ToggleSwitch
+
+ToggleSwitch::ToggleSwitch(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize ToggleSwitch::sizeHint() const
+{
+    return switchSize;
+}
+
+bool ToggleSwitch::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette &colours = palette();
+    const QRectF track = QRectF(QPointF(0, 0), QSizeF(switchSize))
+                             .translated((width() - switchSize.width()) / 2.0,
+                                         (height() - switchSize.height()) / 2.0);
+    const qreal radius = track.height() / 2;
+    QColor ground = colours.color(QPalette::WindowText);
+    ground.setAlphaF(offTrackOpacity);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    Paint::fillRounded(painter, track, radius, isChecked() ? Brand::accent() : ground);
+    const qreal knob = track.height() - 2 * knobInset;
+    const qreal x = isChecked() ? track.right() - knobInset - knob : track.left() + knobInset;
+    painter.setPen(QPen(SystemLook::separator(colours), 0.5));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(x, track.top() + knobInset, knob, knob));
+    if (hasFocus())
+        Paint::innerBorder(painter, track.adjusted(-2, -2, 2, 2), radius + 2, Brand::accent());
+}
