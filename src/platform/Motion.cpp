@@ -6,6 +6,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QLibrary>
+#include <QTimer>
 
 #include <functional>
 
@@ -19,6 +20,7 @@ const QString reducedMotionKey = QStringLiteral("reduced-motion");
 const QString gnomeInterface = QStringLiteral("org.gnome.desktop.interface");
 const QString gnomeAnimationsKey = QStringLiteral("enable-animations");
 constexpr int portalTimeoutMs = 2000;
+constexpr int gnomeReadDelayMs = 250;
 
 // Older portals wrap the value of Read in a second variant.
 QVariant unwrap(QVariant value)
@@ -113,9 +115,18 @@ Motion &Motion::shared()
 Motion::Motion()
 {
     m_inputs.environment = qgetenv("VELTO_REDUCE_MOTION");
-    m_inputs.gnomeAnimations = readGnomeAnimations();
     m_reduced = resolve(m_inputs);
     readPortal();
+    // Loading GIO and its settings backend takes milliseconds that the first frames need more:
+    // the setting is read once the window is up, and applied as a change of it would be.
+    QTimer::singleShot(gnomeReadDelayMs, this, [this] {
+        const std::optional<bool> enabled = readGnomeAnimations();
+        // A change announced by the portal meanwhile is newer than this first read.
+        if (m_inputs.gnomeAnimations || !enabled)
+            return;
+        m_inputs.gnomeAnimations = enabled;
+        update();
+    });
 }
 
 bool Motion::reduced() const

@@ -25,7 +25,8 @@ RootView::RootView(SessionModel &session, AppState &app, Screens screens, Update
         follow();
     });
     connect(&app, &AppState::storeChanged, this, &RootView::follow);
-    follow();
+    // No page until the window shows or the session settles: a session that settles at once
+    // (the sample account) then never builds the starting screen only to throw it away.
 }
 
 MainShell *RootView::shell() const

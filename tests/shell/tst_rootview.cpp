@@ -53,9 +53,10 @@ private Q_SLOTS:
     // then the shell over the store built for the phase.
     void followsThePhase()
     {
+        QCOMPARE(m_root->page(), RootView::Page::none);
+        m_root->show();
         QCOMPARE(m_root->page(), RootView::Page::starting);
         QVERIFY(qobject_cast<StartingView *>(m_root->content()));
-        m_root->show();
         QCOMPARE(m_app->owner(), std::optional(Phase::starting()));
         QVERIFY(waitUntil([this] { return m_root->page() == RootView::Page::signIn; }));
         QCOMPARE(m_screens.made, QStringList{"signIn"});
