@@ -1,6 +1,7 @@
 #include "FakeBackend.h"
 #include "LiveSource.h"
 #include "Outcome.h"
+#include "WireResult.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,21 +13,32 @@ using Call = std::function<QCoro::Task<QByteArray>(LiveSource &)>;
 
 namespace {
 
-// Every call's result as wire JSON, so one column of a table can hold any result.
-template <typename T> QCoro::Task<QByteArray> wire(QCoro::Task<T> task)
+using WireResult::address;
+using WireResult::nothing;
+using WireResult::wire;
+
+// `count` lead ids and as many people to import, for the batching cases.
+struct Batch
 {
-    co_return Wire::encode(co_await std::move(task));
+    QStringList ids;
+    QList<ImportPerson> people;
+};
+
+Batch batchOf(int count)
+{
+    Batch batch;
+    for (int i = 0; i < count; ++i) {
+        batch.ids.append(QStringLiteral("l%1").arg(i));
+        batch.people.append({QStringLiteral("https://www.linkedin.com/in/demo-%1").arg(i)});
+    }
+    return batch;
 }
 
-QCoro::Task<QByteArray> nothing(QCoro::Task<> task)
+// Adds the batch's leads, or imports its people, to campaign c1.
+Outcome<QByteArray> addInBatches(LiveSource &live, bool import, const Batch &batch)
 {
-    co_await std::move(task);
-    co_return QByteArrayLiteral("null");
-}
-
-QCoro::Task<QByteArray> address(QCoro::Task<QUrl> task)
-{
-    co_return Wire::encode((co_await std::move(task)).toString());
+    return import ? outcomeOf(wire(live.importPeople("c1", batch.people, "list.csv")))
+                  : outcomeOf(wire(live.addLeads("c1", batch.ids)));
 }
 
 QCoro::Task<QString> countedToken(std::shared_ptr<int> calls)
@@ -676,15 +688,8 @@ void LiveSourceTest::batches()
         return Answer::json(QStringLiteral(R"({"added":%1,"skipped":1})").arg(n - 1).toUtf8());
     });
 
-    QStringList ids;
-    QList<ImportPerson> people;
-    for (int i = 0; i < count; ++i) {
-        ids.append(QStringLiteral("l%1").arg(i));
-        people.append({QStringLiteral("https://www.linkedin.com/in/demo-%1").arg(i)});
-    }
-    auto live = source();
-    const auto outcome = import ? outcomeOf(wire(live->importPeople("c1", people, "list.csv")))
-                                : outcomeOf(wire(live->addLeads("c1", ids)));
+    const Batch batch = batchOf(count);
+    const auto outcome = addInBatches(*source(), import, batch);
     QVERIFY2(outcome.ok(), qPrintable(describe(outcome)));
     const auto result = Wire::decode<AddResult>(*outcome.value);
     QCOMPARE(result.added, count - sizes.size());
@@ -705,7 +710,7 @@ void LiveSourceTest::batches()
     }
     QStringList expected;
     for (int i = 0; i < count; ++i)
-        expected.append(import ? people[i].linkedinUrl : ids[i]);
+        expected.append(import ? batch.people[i].linkedinUrl : batch.ids[i]);
     QCOMPARE(sent, expected);
 }
 
@@ -727,15 +732,8 @@ void LiveSourceTest::failedBatchStopsTheRest()
                       Answer::json(R"({"error":"full","message":"The campaign is full."})", 422),
                       Answer::json(R"({"added":1,"skipped":0})")});
     const int count = import ? 2001 : 401;
-    QStringList ids;
-    QList<ImportPerson> people;
-    for (int i = 0; i < count; ++i) {
-        ids.append(QStringLiteral("l%1").arg(i));
-        people.append({QStringLiteral("https://www.linkedin.com/in/demo-%1").arg(i)});
-    }
-    auto live = source();
-    const auto outcome = import ? outcomeOf(wire(live->importPeople("c1", people, "list.csv")))
-                                : outcomeOf(wire(live->addLeads("c1", ids)));
+    const Batch batch = batchOf(count);
+    const auto outcome = addInBatches(*source(), import, batch);
     checkFailure(outcome, {422, QStringLiteral("full"), QStringLiteral("The campaign is full.")},
                  "add");
     QCOMPARE(m_fake->requests().size(), 2);

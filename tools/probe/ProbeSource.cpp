@@ -1,4 +1,5 @@
 #include "ProbeSource.h"
+#include "WireResult.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,22 +18,9 @@ template <typename T> T ProbeArguments::decode(const char *name) const
 
 namespace {
 
-template <typename T> QCoro::Task<QByteArray> wire(QCoro::Task<T> task)
-{
-    co_return Wire::encode(co_await std::move(task));
-}
-
-QCoro::Task<QByteArray> nothing(QCoro::Task<> task)
-{
-    co_await std::move(task);
-    co_return QByteArrayLiteral("null");
-}
-
-QCoro::Task<QByteArray> address(QCoro::Task<QUrl> task)
-{
-    const QUrl url = co_await std::move(task);
-    co_return Wire::encode(url.toString());
-}
+using WireResult::address;
+using WireResult::nothing;
+using WireResult::wire;
 
 } // namespace
 
