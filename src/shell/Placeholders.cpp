@@ -143,12 +143,6 @@ QDialog *StandIns::linkedinSignIn(OrvaneStore &, QWidget *parent)
     return sheet;
 }
 
-QWidget *StandIns::inbox(OrvaneStore &, QWidget *parent)
-{
-    return new PlaceholderPage(QStringLiteral("tray"), QStringLiteral("Inbox"),
-                               QString::fromLatin1(laterNote), parent);
-}
-
 PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
                                  const QString &message, QWidget *parent)
     : QWidget(parent)
