@@ -135,6 +135,9 @@ void ReplyField::fitHeight()
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
         lines += qMax(1, block.lineCount());
     const int wanted = heightFor(qBound(m_minLines, lines, m_maxLines));
+    // Only text beyond the most lines scrolls; below that the field grows instead.
+    setVerticalScrollBarPolicy(lines > m_maxLines ? Qt::ScrollBarAsNeeded
+                                                  : Qt::ScrollBarAlwaysOff);
     if (wanted != height()) {
         setFixedHeight(wanted);
         updateGeometry();

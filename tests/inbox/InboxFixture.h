@@ -30,10 +30,13 @@ inline void initTestCase(const char *name)
     Motion::shared().setOverride(true);
 }
 
+// Lets queued work run, widgets let go with deleteLater() included, as the event loop would.
 inline void settle()
 {
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Moves the fake clock one millisecond at a time, so chained waits add up as on a real one.
@@ -45,5 +48,33 @@ inline void advance(FakeClock &clock, std::chrono::milliseconds by)
         settle();
     }
 }
+
+// A store over a scripted source on a fake desktop; `load` answers the first refresh.
+struct ScriptedStore
+{
+    ScriptedStore()
+        : source(std::make_shared<ScriptedSource>())
+        , store(std::make_unique<OrvaneStore>(source, false))
+    {
+        source->answer("status", Samples::linkedin());
+    }
+
+    void load(const QList<InboxItem> &items, const QList<Campaign> &campaigns = {})
+    {
+        source->answer("inbox", Samples::page(items));
+        source->answer("campaigns", campaigns);
+        refresh();
+    }
+    void refresh()
+    {
+        (void)store->refresh(false);
+        advance(std::chrono::milliseconds(10));
+    }
+    void advance(std::chrono::milliseconds by) { InboxFixture::advance(desktop.clock, by); }
+
+    FakeDesktop desktop;
+    std::shared_ptr<ScriptedSource> source;
+    std::unique_ptr<OrvaneStore> store;
+};
 
 } // namespace InboxFixture
