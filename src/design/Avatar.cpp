@@ -198,17 +198,18 @@ void Avatar::paint(QPainter &painter, const QRectF &disc, const QString &name,
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath circle;
-    circle.addEllipse(disc);
-    painter.save();
-    painter.setClipPath(circle, Qt::IntersectClip);
     if (picture.isNull() || reveal < 1)
         paintInitials(painter, disc, name);
     if (!picture.isNull()) {
+        // Only a picture needs the round clip; the initials' disc is round already.
+        QPainterPath circle;
+        circle.addEllipse(disc);
+        painter.save();
+        painter.setClipPath(circle, Qt::IntersectClip);
         painter.setOpacity(painter.opacity() * reveal);
         paintPicture(painter, disc, picture);
+        painter.restore();
     }
-    painter.restore();
     const qreal inset = kRingWidth / 2;
     painter.setPen(QPen(Theme::withOpacity(Qt::white, kRingOpacity), kRingWidth));
     painter.setBrush(Qt::NoBrush);

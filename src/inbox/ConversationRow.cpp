@@ -2,6 +2,7 @@
 
 #include "Avatar.h"
 #include "AvatarCache.h"
+#include "Clock.h"
 #include "ConversationModel.h"
 #include "Dates.h"
 #include "Fonts.h"
@@ -29,6 +30,7 @@ constexpr qreal kNameTimeGap = 8 + 6 + 8;
 constexpr qreal kCampaignSpacing = 6;
 constexpr qreal kDot = 6;
 constexpr qreal kBar = 2;
+constexpr qsizetype kElidedKept = 4096;
 
 const QFont &nameFont(bool unread)
 {
@@ -53,11 +55,6 @@ const QFont &campaignFont()
 {
     static const QFont font = Fonts::system(kCampaignSize);
     return font;
-}
-
-QString elided(const QFont &font, const QString &text, qreal width)
-{
-    return QFontMetricsF(font).elidedText(text, Qt::ElideRight, qMax<qreal>(0, width));
 }
 
 } // namespace
@@ -126,6 +123,34 @@ QImage ConversationRow::picture(const InboxItem &item) const
     return image;
 }
 
+QString ConversationRow::elided(const QFont &font, const QString &text, qreal width) const
+{
+    // Shaping a line to cut it costs as much as drawing it; rows repaint the same few lines.
+    const int pixels = qMax(0, qFloor(width));
+    const QString key = text + QChar(0x1F) + QString::number(pixels) + QChar(0x1F)
+        + QString::number(font.weight()) + QChar(0x1F) + QString::number(font.pointSizeF());
+    if (const auto found = m_elided.constFind(key); found != m_elided.cend())
+        return *found;
+    if (m_elided.size() > kElidedKept)
+        m_elided.clear();
+    const QString line = QFontMetricsF(font).elidedText(text, Qt::ElideRight, pixels);
+    m_elided.insert(key, line);
+    return line;
+}
+
+QString ConversationRow::timeText(const QString &lastAt) const
+{
+    const qint64 minute = Clock::shared().now().toSecsSinceEpoch() / 60;
+    if (minute != m_timesMinute) {
+        m_times.clear();
+        m_timesMinute = minute;
+    }
+    auto found = m_times.constFind(lastAt);
+    if (found == m_times.cend())
+        found = m_times.insert(lastAt, Dates::shortText(lastAt));
+    return *found;
+}
+
 void ConversationRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
@@ -156,7 +181,7 @@ void ConversationRow::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QFont &name = nameFont(unread);
     const QFontMetricsF nameMetrics(name);
     const qreal baseline = y + nameMetrics.ascent();
-    const QString time = Dates::shortText(item.lastAt);
+    const QString time = timeText(item.lastAt);
     const qreal timeWidth = time.isEmpty() ? 0 : Fonts::tabularWidth(timeFont(), time);
     painter->setPen(Theme::text3());
     if (!time.isEmpty())

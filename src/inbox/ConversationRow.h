@@ -34,7 +34,13 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QImage picture(const InboxItem &item) const;
+    [[nodiscard]] QString timeText(const QString &lastAt) const;
+    [[nodiscard]] QString elided(const QFont &font, const QString &text, qreal width) const;
 
     ConversationModel &m_model;
     mutable QHash<QString, QImage> m_demoPictures;
+    // Row times of the current minute: "Yesterday" and the weekdays move on with the clock.
+    mutable QHash<QString, QString> m_times;
+    mutable qint64 m_timesMinute = -1;
+    mutable QHash<QString, QString> m_elided;
 };

@@ -136,8 +136,7 @@ void ReplyField::fitHeight()
         lines += qMax(1, block.lineCount());
     const int wanted = heightFor(qBound(m_minLines, lines, m_maxLines));
     // Only text beyond the most lines scrolls; below that the field grows instead.
-    setVerticalScrollBarPolicy(lines > m_maxLines ? Qt::ScrollBarAsNeeded
-                                                  : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(lines > m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (wanted != height()) {
         setFixedHeight(wanted);
         updateGeometry();
