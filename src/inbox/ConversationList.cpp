@@ -3,6 +3,7 @@
 #include "ConversationModel.h"
 #include "ConversationRow.h"
 #include "DarkField.h"
+#include "FocusFrame.h"
 #include "Fonts.h"
 #include "Hairline.h"
 #include "OrvaneStore.h"
@@ -49,20 +50,6 @@ QList<ChoiceRow::Option> tabOptions()
             {QVariant::fromValue(int(tab.filter)), QString::fromUtf8(tab.label), std::nullopt});
     return options;
 }
-
-// The header's bottom rule, laid over it.
-class ListHeader : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Hairline::paint(painter, QRectF(0, height() - 1, width(), 1));
-    }
-};
 
 // The scrolling column: it keeps the arrow keys for itself, and says why it is empty.
 class ConversationColumn : public QListView
@@ -120,7 +107,7 @@ ConversationList::ConversationList(OrvaneStore &store, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new ListHeader(this);
+    auto *header = new RuledBar(this);
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(kHeaderPad, kHeaderPad, kHeaderPad, 0);
     headerColumn->setSpacing(kHeaderSpacing);

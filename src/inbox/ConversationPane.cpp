@@ -2,12 +2,11 @@
 
 #include "Avatar.h"
 #include "BlueButton.h"
+#include "FocusFrame.h"
 #include "Fonts.h"
 #include "GhostButton.h"
-#include "Hairline.h"
 #include "IconButton.h"
 #include "OrvaneStore.h"
-#include "Paint.h"
 #include "PersonPanel.h"
 #include "Preferences.h"
 #include "ReplyField.h"
@@ -17,7 +16,6 @@
 #include "UrlOpener.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -53,48 +51,6 @@ bool blank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
-// The composer's ground: the deepest fill, outlined in blue while the field has the focus.
-class ComposerFrame : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-    void setFocused(bool focused)
-    {
-        if (focused == m_focused)
-            return;
-        m_focused = focused;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRectF shape = rect();
-        Paint::fillRounded(painter, shape, kComposerRadius, Theme::bg0());
-        Paint::innerBorder(painter, shape, kComposerRadius,
-                           m_focused ? Theme::blueLine() : Theme::lineStrong());
-    }
-
-private:
-    bool m_focused = false;
-};
-
-// The header's bottom rule, laid over it.
-class HeaderBar : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Hairline::paint(painter, QRectF(0, height() - 1, width(), 1));
-    }
-};
-
 } // namespace
 
 ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *parent)
@@ -109,7 +65,7 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
                                  Theme::text()))
     , m_details(new IconButton(QStringLiteral("sidebar.right"), QString()))
     , m_thread(new ThreadView)
-    , m_composer(new ComposerFrame)
+    , m_composer(new FocusFrame(kComposerRadius, Theme::lineStrong()))
     , m_field(new ReplyField(ReplyField::Submit::ctrlReturn, kFieldMinLines, kFieldMaxLines,
                              kFieldSize))
     , m_send(new BlueButton(QStringLiteral("Send"), QString(), kSendKeys))
@@ -119,7 +75,7 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new HeaderBar(this);
+    auto *header = new RuledBar(this);
     header->setFixedHeight(kHeaderHeight);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(kHeaderPadX, 0, kHeaderPadX, 0);
@@ -172,9 +128,8 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     });
     connect(m_field, &ReplyField::textEdited, this, &ConversationPane::refreshComposer);
     connect(m_field, &ReplyField::submitted, this, &ConversationPane::send);
-    connect(m_field, &ReplyField::focusChanged, this, [this](bool focused) {
-        static_cast<ComposerFrame *>(m_composer)->setFocused(focused);
-    });
+    connect(m_field, &ReplyField::focusChanged, this,
+            [this](bool focused) { m_composer->setFocused(focused); });
     connect(m_send, &QAbstractButton::clicked, this, &ConversationPane::send);
     // The button's own keys, from anywhere in the window while the pane is on screen.
     for (const QKeySequence &keys :

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 class BlueButton;
+class FocusFrame;
 class GhostButton;
 class IconButton;
 class OrvaneStore;
@@ -68,7 +69,7 @@ private:
     GhostButton *m_linkedin;
     IconButton *m_details;
     ThreadView *m_thread;
-    QWidget *m_composer;
+    FocusFrame *m_composer;
     ReplyField *m_field;
     BlueButton *m_send;
 };

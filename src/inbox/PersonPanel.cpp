@@ -2,6 +2,7 @@
 
 #include "Avatar.h"
 #include "Dates.h"
+#include "FocusFrame.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "KeyValueRow.h"
@@ -41,18 +42,6 @@ constexpr qreal kDateSize = 11.5;
 constexpr qreal kDateAbove = 1;
 constexpr qreal kConnectorX = 6.5;
 constexpr qreal kConnectorTop = 15;
-
-QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // A stage of the journey: its dot, and a connector down to the next stage's dot unless it is
 // the last one.

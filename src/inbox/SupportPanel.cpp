@@ -5,6 +5,7 @@
 #include "Brand.h"
 #include "Clock.h"
 #include "Dates.h"
+#include "FocusFrame.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Hairline.h"
@@ -116,18 +117,6 @@ bool mine(const SupportMessage &message)
     return message.author == kCustomer;
 }
 
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // A message body on its rounded ground, as wide as its longest line up to the column's width.
 class BodyLabel : public QLabel
 {
@@ -227,33 +216,6 @@ protected:
     }
 };
 
-// The composer field's rounded ground, outlined in blue while the field has the focus.
-class FieldFrame : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-    void setFocused(bool focused)
-    {
-        if (focused == m_focused)
-            return;
-        m_focused = focused;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Paint::fillRounded(painter, rect(), kFieldRadius, Theme::bg0());
-        Paint::innerBorder(painter, rect(), kFieldRadius,
-                           m_focused ? Theme::blueLine() : Theme::line());
-    }
-
-private:
-    bool m_focused = false;
-};
-
 // A message of the thread: the sender's name over the first of a run of staff messages, the
 // body, and its time.
 QWidget *messageEntry(const SupportMessage &message, bool showsName, QWidget *parent)
@@ -278,7 +240,6 @@ QWidget *messageEntry(const SupportMessage &message, bool showsName, QWidget *pa
     column->addWidget(body, 0, side);
     if (const auto time = SupportPanel::timeLabel(message.createdAt)) {
         auto *label = new TextLine(*time, Fonts::system(kTimeSize), Theme::text3(), entry);
-        label->setTabular(true);
         column->addWidget(label, 0, side);
     }
     if (own)
@@ -452,14 +413,14 @@ QWidget *SupportPanel::buildWelcome()
     column->setContentsMargins(kWelcomePad, kWelcomePad, kWelcomePad, kWelcomePad);
     column->setSpacing(kWelcomeSpacing);
     column->addStretch(1);
-    column->addWidget(textLabel(QStringLiteral("Hi, how can we help?"),
-                                Fonts::system(kHelloSize, Fonts::Weight::Semibold), Theme::text(),
-                                welcome));
-    column->addWidget(
-        textLabel(QStringLiteral("Ask anything, report something that is not working, or tell us "
-                                 "what is missing. We answer here, and you get the answer by "
-                                 "email too."),
-                  Fonts::system(kIntroSize), Theme::text2(), welcome));
+    column->addWidget(wrappedLabel(QStringLiteral("Hi, how can we help?"),
+                                   Fonts::system(kHelloSize, Fonts::Weight::Semibold),
+                                   Theme::text(), welcome));
+    column->addWidget(wrappedLabel(
+        QStringLiteral("Ask anything, report something that is not working, or tell us "
+                       "what is missing. We answer here, and you get the answer by "
+                       "email too."),
+        Fonts::system(kIntroSize), Theme::text2(), welcome));
     auto *chips = new QVBoxLayout;
     chips->setContentsMargins(0, kChipsAbove, 0, 0);
     chips->setSpacing(kChipSpacing);
@@ -481,14 +442,14 @@ QWidget *SupportPanel::buildMailFallback()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(textLabel(QStringLiteral("No mail program opened on this computer. Write "
-                                               "to us at:"),
-                                Fonts::system(kErrorSize), Theme::text2(), box));
+    column->addWidget(wrappedLabel(QStringLiteral("No mail program opened on this computer. Write "
+                                                  "to us at:"),
+                                   Fonts::system(kErrorSize), Theme::text2(), box));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     auto *address
-        = textLabel(SupportChat::supportEmail(),
-                    Fonts::system(kClosedTextSize, Fonts::Weight::Medium), Theme::text(), box);
+        = wrappedLabel(SupportChat::supportEmail(),
+                       Fonts::system(kClosedTextSize, Fonts::Weight::Medium), Theme::text(), box);
     address->setObjectName(QStringLiteral("support.mailAddress"));
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(address, 1);
@@ -520,8 +481,8 @@ QWidget *SupportPanel::buildUnavailable()
                                Theme::text(), page);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
-    auto *text = textLabel(QStringLiteral("Write to us by email and one of us answers."),
-                           Fonts::system(kClosedTextSize), Theme::text2(), page);
+    auto *text = wrappedLabel(QStringLiteral("Write to us by email and one of us answers."),
+                              Fonts::system(kClosedTextSize), Theme::text2(), page);
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
     column->addSpacing(kEmailAbove);
@@ -550,14 +511,14 @@ QWidget *SupportPanel::buildComposer()
     errorLine->addWidget(new SymbolView(QStringLiteral("exclamationmark.circle"), kErrorSize,
                                         Theme::red(), m_errorRow),
                          0, Qt::AlignTop);
-    m_error = textLabel(QString(), Fonts::system(kErrorSize), Theme::red(), m_errorRow);
+    m_error = wrappedLabel(QString(), Fonts::system(kErrorSize), Theme::red(), m_errorRow);
     m_error->setObjectName(QStringLiteral("support.error"));
     errorLine->addWidget(m_error, 1);
     column->addWidget(m_errorRow);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(kComposerRowSpacing);
-    auto *frame = new FieldFrame(composer);
+    auto *frame = new FocusFrame(kFieldRadius, Theme::line(), composer);
     auto *inside = new QVBoxLayout(frame);
     inside->setContentsMargins(kFieldPadX, kFieldPadY, kFieldPadX, kFieldPadY);
     m_field = new ReplyField(ReplyField::Submit::plainReturn, kFieldMinLines, kFieldMaxLines,
@@ -602,7 +563,7 @@ QWidget *SupportPanel::buildComposer()
         if (m_chat && text != m_chat->draft())
             m_chat->setDraft(text);
     });
-    connect(m_field, &ReplyField::focusChanged, frame, &FieldFrame::setFocused);
+    connect(m_field, &ReplyField::focusChanged, frame, &FocusFrame::setFocused);
     connect(m_field, &ReplyField::submitted, this, &SupportPanel::send);
     connect(m_send, &QAbstractButton::clicked, this, &SupportPanel::send);
     return composer;
@@ -681,8 +642,8 @@ void SupportPanel::refreshThread()
         stack->addWidget(entry);
     }
     if (const auto status = statusLine(messages, solved)) {
-        auto *line = textLabel(*status, Fonts::system(solved ? kSolvedSize : kSentSize),
-                               Theme::text3(), column);
+        auto *line = wrappedLabel(*status, Fonts::system(solved ? kSolvedSize : kSentSize),
+                                  Theme::text3(), column);
         line->setObjectName(QStringLiteral("support.status"));
         line->setAlignment(solved ? Qt::AlignHCenter : Qt::AlignRight);
         line->setContentsMargins(0, solved ? kSolvedAbove : kSentAbove, 0, 0);
