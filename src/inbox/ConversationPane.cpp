@@ -128,8 +128,8 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     });
     connect(m_field, &ReplyField::textEdited, this, &ConversationPane::refreshComposer);
     connect(m_field, &ReplyField::submitted, this, &ConversationPane::send);
-    connect(m_field, &ReplyField::focusChanged, this,
-            [this](bool focused) { m_composer->setFocused(focused); });
+    // Straight to the frame: the field loses its focus while the pane is being taken down.
+    connect(m_field, &ReplyField::focusChanged, m_composer, &FocusFrame::setFocused);
     connect(m_send, &QAbstractButton::clicked, this, &ConversationPane::send);
     // The button's own keys, from anywhere in the window while the pane is on screen.
     for (const QKeySequence &keys :

@@ -65,7 +65,8 @@ bool ReplyField::submits(const QKeyEvent *event) const
         return false;
     if (m_submit == Submit::ctrlReturn)
         return event->modifiers().testFlag(Qt::ControlModifier);
-    return !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier));
+    // Ctrl+Return sends here too, rather than reaching a window shortcut behind the field.
+    return !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier));
 }
 
 bool ReplyField::breaksLine(const QKeyEvent *event) const

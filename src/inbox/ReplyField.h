@@ -12,7 +12,7 @@ public:
     enum class Submit {
         // Ctrl+Return submits; a plain Return is the field's own line break.
         ctrlReturn,
-        // Return submits; Shift+Return and Alt+Return break the line.
+        // Return (with Ctrl or without) submits; Shift+Return and Alt+Return break the line.
         plainReturn,
     };
 

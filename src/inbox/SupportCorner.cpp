@@ -31,6 +31,8 @@ constexpr int kHoverMs = 120;
 constexpr qreal kDot = 11;
 constexpr qreal kDotBorder = 2;
 constexpr int kDotMs = 200;
+constexpr int kSwapMs = 200;
+constexpr qreal kSwapFrom = 0.5;
 
 // Scales and fades what a widget paints about a fixed point, for the panel's way in and out;
 // the panel stays live (and keeps its focus) under it.
@@ -80,6 +82,7 @@ public:
         : QAbstractButton(parent)
         , m_hover(new Animation(this))
         , m_dot(new Animation(this))
+        , m_swap(new Animation(this))
     {
         setFixedSize(
             QSize(SupportCorner::bubbleSide, SupportCorner::bubbleSide).grownBy(kBubbleShadowRoom));
@@ -91,7 +94,10 @@ public:
         m_dot->setDuration(kDotMs);
         m_dot->setEasing(QEasingCurve::OutCubic);
         m_dot->reset(0);
-        for (Animation *animation : {m_hover, m_dot})
+        m_swap->setDuration(kSwapMs);
+        m_swap->setEasing(QEasingCurve::OutCubic);
+        m_swap->reset(1);
+        for (Animation *animation : {m_hover, m_dot, m_swap})
             connect(animation, &Animation::valueChanged, this, [this] { update(); });
         sync();
     }
@@ -100,6 +106,8 @@ public:
     {
         if (open == m_open && unread == m_unread)
             return;
+        if (open != m_open)
+            m_swap->start(0, 1);
         m_open = open;
         m_unread = unread;
         sync();
@@ -150,9 +158,24 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_hover->value() > 0.5 ? Theme::blueHover() : Theme::blue());
         painter.drawEllipse(disc);
-        Icons::draw(painter, disc,
-                    m_open ? QStringLiteral("xmark") : QStringLiteral("bubble.left.fill"),
-                    m_open ? kOpenSymbol : kClosedSymbol, Qt::white);
+        // The new symbol grows in as the old one shrinks away.
+        const qreal swap = m_swap->value();
+        const auto symbol = [&](bool open, qreal shown) {
+            if (shown <= 0)
+                return;
+            painter.save();
+            painter.setOpacity(shown);
+            const qreal size = kSwapFrom + (1 - kSwapFrom) * shown;
+            painter.translate(disc.center());
+            painter.scale(size, size);
+            painter.translate(-disc.center());
+            Icons::draw(painter, disc,
+                        open ? QStringLiteral("xmark") : QStringLiteral("bubble.left.fill"),
+                        open ? kOpenSymbol : kClosedSymbol, Qt::white);
+            painter.restore();
+        };
+        symbol(!m_open, 1 - swap);
+        symbol(m_open, swap);
 
         const qreal dot = m_dot->value();
         if (dot <= 0)
@@ -186,6 +209,7 @@ private:
 
     Animation *m_hover;
     Animation *m_dot;
+    Animation *m_swap;
     bool m_open = false;
     bool m_unread = false;
 };

@@ -126,6 +126,7 @@ private Q_SLOTS:
         advance(100ms);
         QCOMPARE(corner->geometry().bottomRight(), m_shell->rect().bottomRight());
         save("support-closed");
+        save("support-bubble", corner);
 
         corner->bubble()->click();
         advance(1s);
@@ -134,6 +135,7 @@ private Q_SLOTS:
         QCOMPARE(corner->geometry().bottomRight(), m_shell->rect().bottomRight());
         QCOMPARE(corner->panel()->content(), SupportPanel::Content::thread);
         save("support-open");
+        save("support-panel", corner);
 
         // Contact Support… toggles it shut again, and the corner goes back to the bubble.
         Q_EMIT AppBus::shared().openSupport();
@@ -165,13 +167,20 @@ private:
 
     void advance(std::chrono::milliseconds by) { InboxFixture::advance(m_desktop->clock, by); }
 
-    void save(const char *name)
+    // The whole shell, or one part of it at twice its size to look at closely.
+    void save(const char *name, QWidget *part = nullptr)
     {
         const QString folder = qEnvironmentVariable("VELTO_SCREENSHOTS");
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
-        m_shell->grab().save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+        QImage picture = m_shell->grab().toImage();
+        if (part) {
+            const QRect box(part->mapTo(m_shell.get(), QPoint()), part->size());
+            picture = picture.copy(box).scaled(box.size() * 2, Qt::KeepAspectRatio,
+                                               Qt::SmoothTransformation);
+        }
+        picture.save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
     }
 
     std::unique_ptr<FakeDesktop> m_desktop;
