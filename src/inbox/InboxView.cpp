@@ -238,7 +238,11 @@ void InboxView::refreshEmpty()
     if (m_empty && m_emptyKind == kind)
         return;
     m_emptyKind = kind;
-    delete m_empty;
+    // Later, not now: this may run inside a click on the old state's own button.
+    if (m_empty) {
+        m_empty->hide();
+        m_empty->deleteLater();
+    }
 
     QWidget *action = nullptr;
     QString message;
