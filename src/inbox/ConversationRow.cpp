@@ -11,6 +11,7 @@
 #include "Theme.h"
 
 #include <QPainter>
+#include <QStaticText>
 #include <QtMath>
 
 namespace {
@@ -30,7 +31,7 @@ constexpr qreal kNameTimeGap = 8 + 6 + 8;
 constexpr qreal kCampaignSpacing = 6;
 constexpr qreal kDot = 6;
 constexpr qreal kBar = 2;
-constexpr qsizetype kElidedKept = 4096;
+constexpr qsizetype kLinesKept = 4096;
 
 const QFont &nameFont(bool unread)
 {
@@ -123,19 +124,29 @@ QImage ConversationRow::picture(const InboxItem &item) const
     return image;
 }
 
-QString ConversationRow::elided(const QFont &font, const QString &text, qreal width) const
+QStaticText ConversationRow::line(const QFont &font, const QString &text, qreal width) const
 {
-    // Shaping a line to cut it costs as much as drawing it; rows repaint the same few lines.
+    // Rows repaint the same few lines over and over: each is cut and laid out once.
     const int pixels = qMax(0, qFloor(width));
     const QString key = text + QChar(0x1F) + QString::number(pixels) + QChar(0x1F)
         + QString::number(font.weight()) + QChar(0x1F) + QString::number(font.pointSizeF());
-    if (const auto found = m_elided.constFind(key); found != m_elided.cend())
+    if (const auto found = m_lines.constFind(key); found != m_lines.cend())
         return *found;
-    if (m_elided.size() > kElidedKept)
-        m_elided.clear();
-    const QString line = QFontMetricsF(font).elidedText(text, Qt::ElideRight, pixels);
-    m_elided.insert(key, line);
-    return line;
+    if (m_lines.size() > kLinesKept)
+        m_lines.clear();
+    QStaticText prepared(QFontMetricsF(font).elidedText(text, Qt::ElideRight, pixels));
+    prepared.setTextFormat(Qt::PlainText);
+    prepared.setPerformanceHint(QStaticText::AggressiveCaching);
+    prepared.prepare(QTransform(), font);
+    return *m_lines.insert(key, prepared);
+}
+
+void ConversationRow::drawLine(QPainter &painter, QPointF baseline, const QFont &font,
+                               const QStaticText &text) const
+{
+    painter.setFont(font);
+    painter.drawStaticText(QPointF(baseline.x(), baseline.y() - QFontMetricsF(font).ascent()),
+                           text);
 }
 
 QString ConversationRow::timeText(const QString &lastAt) const
@@ -186,19 +197,16 @@ void ConversationRow::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->setPen(Theme::text3());
     if (!time.isEmpty())
         Fonts::drawTabular(*painter, QPointF(right - timeWidth, baseline), timeFont(), time);
-    painter->setFont(name);
     painter->setPen(Theme::text());
-    painter->drawText(
-        QPointF(left, baseline),
-        elided(name, item.name(), width - timeWidth - (time.isEmpty() ? 0 : kNameTimeGap)));
+    drawLine(*painter, QPointF(left, baseline), name,
+             line(name, item.name(), width - timeWidth - (time.isEmpty() ? 0 : kNameTimeGap)));
     y += nameMetrics.height() + kLineSpacing;
 
     // Role, or the state in words.
     const QFontMetricsF roleMetrics(roleFont());
-    painter->setFont(roleFont());
     painter->setPen(unread ? Theme::text() : Theme::text2());
-    painter->drawText(QPointF(left, y + roleMetrics.ascent()),
-                      elided(roleFont(), roleText(item), width));
+    drawLine(*painter, QPointF(left, y + roleMetrics.ascent()), roleFont(),
+             line(roleFont(), roleText(item), width));
     y += roleMetrics.height() + kLineSpacing + kCampaignAbove;
 
     // Campaign, "· Replied", and the unread figure and dot at the end.
@@ -220,19 +228,17 @@ void ConversationRow::paint(QPainter *painter, const QStyleOptionViewItem &optio
         }
         end -= kCampaignSpacing;
     }
-    const QString replied = QStringLiteral("· Replied");
-    const qreal repliedWidth
-        = item.hasReplied() ? kCampaignSpacing + campaignMetrics.horizontalAdvance(replied) : 0;
-    painter->setFont(campaignFont());
+    const QStaticText replied = line(campaignFont(), QStringLiteral("· Replied"), width);
+    const qreal repliedWidth = item.hasReplied() ? kCampaignSpacing + replied.size().width() : 0;
     painter->setPen(Theme::text3());
-    const QString campaign = elided(campaignFont(), campaignText(item), end - left - repliedWidth);
-    painter->drawText(QPointF(left, campaignBaseline), campaign);
+    const QStaticText campaign
+        = line(campaignFont(), campaignText(item), end - left - repliedWidth);
+    drawLine(*painter, QPointF(left, campaignBaseline), campaignFont(), campaign);
     if (item.hasReplied()) {
         painter->setPen(Theme::text2());
-        painter->drawText(
-            QPointF(left + campaignMetrics.horizontalAdvance(campaign) + kCampaignSpacing,
-                    campaignBaseline),
-            replied);
+        drawLine(*painter,
+                 QPointF(left + campaign.size().width() + kCampaignSpacing, campaignBaseline),
+                 campaignFont(), replied);
     }
 
     if (selected)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 class ConversationModel;
@@ -35,12 +36,15 @@ Q_SIGNALS:
 private:
     [[nodiscard]] QImage picture(const InboxItem &item) const;
     [[nodiscard]] QString timeText(const QString &lastAt) const;
-    [[nodiscard]] QString elided(const QFont &font, const QString &text, qreal width) const;
+    // One line cut to `width`, laid out once and kept.
+    [[nodiscard]] QStaticText line(const QFont &font, const QString &text, qreal width) const;
+    void drawLine(QPainter &painter, QPointF baseline, const QFont &font,
+                  const QStaticText &text) const;
 
     ConversationModel &m_model;
     mutable QHash<QString, QImage> m_demoPictures;
     // Row times of the current minute: "Yesterday" and the weekdays move on with the clock.
     mutable QHash<QString, QString> m_times;
     mutable qint64 m_timesMinute = -1;
-    mutable QHash<QString, QString> m_elided;
+    mutable QHash<QString, QStaticText> m_lines;
 };
