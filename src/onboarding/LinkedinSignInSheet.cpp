@@ -130,6 +130,14 @@ QString shown(const QString &failure)
     return failure.isEmpty() ? kSomethingFailed : failure;
 }
 
+// The failure as a sentence, so that what follows it reads as the next one.
+QString sentence(QString text)
+{
+    if (!text.endsWith(u'.') && !text.endsWith(u'!') && !text.endsWith(u'?'))
+        text += u'.';
+    return text;
+}
+
 // Only a web page goes to the browser: the address comes from the backend.
 std::optional<QUrl> signInPage(const std::optional<QString> &text)
 {
@@ -185,12 +193,16 @@ QVBoxLayout *columnOf(QWidget *owner, int spacing)
     return column;
 }
 
-// The input's ground: a faint fill and a hairline border of the text colour.
-class InputGround : public QWidget
+// A rounded ground painted behind its content: the inputs' faint fill with a hairline border,
+// the approval box's tint without one.
+class Ground : public QWidget
 {
 public:
-    explicit InputGround(QWidget *parent)
+    Ground(qreal radius, QColor fill, std::optional<QColor> border, QWidget *parent)
         : QWidget(parent)
+        , m_radius(radius)
+        , m_fill(std::move(fill))
+        , m_border(std::move(border))
     { }
 
 protected:
@@ -198,29 +210,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        Paint::fillRounded(painter, rect(), kInputRadius,
-                           Theme::withOpacity(Theme::text(), kInputFill));
-        Paint::innerBorder(painter, rect(), kInputRadius,
-                           Theme::withOpacity(Theme::text(), kInputBorder), kInputBorderWidth);
+        Paint::fillRounded(painter, rect(), m_radius, m_fill);
+        if (m_border)
+            Paint::innerBorder(painter, rect(), m_radius, *m_border, kInputBorderWidth);
     }
-};
 
-// The approval box's ground: the accent, faintly.
-class TintedBox : public QWidget
-{
-public:
-    explicit TintedBox(QWidget *parent)
-        : QWidget(parent)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Paint::fillRounded(painter, rect(), kBoxRadius,
-                           Theme::withOpacity(Theme::blue(), kBoxTint));
-    }
+private:
+    qreal m_radius;
+    QColor m_fill;
+    std::optional<QColor> m_border;
 };
 
 } // namespace
@@ -234,7 +232,8 @@ public:
         : QWidget(parent)
         , m_label(plainLabel(label, Fonts::system(kFieldLabelSize, Fonts::Weight::Semibold),
                              Theme::text2(), this))
-        , m_ground(new InputGround(this))
+        , m_ground(new Ground(kInputRadius, Theme::withOpacity(Theme::text(), kInputFill),
+                              Theme::withOpacity(Theme::text(), kInputBorder), this))
         , m_edit(new QLineEdit(m_ground))
     {
         setObjectName(name + QStringLiteral("Field"));
@@ -262,7 +261,7 @@ public:
 
 private:
     QLabel *m_label;
-    InputGround *m_ground;
+    QWidget *m_ground;
     QLineEdit *m_edit;
 };
 
@@ -359,7 +358,11 @@ LinkedinSignInSheet::LinkedinSignInSheet(OrvaneStore &store, QWidget *parent)
     , m_store(&store)
 {
     setObjectName(QStringLiteral("linkedinSignIn"));
-    setPalette(Theme::palette());
+    // A sheet stands a step above the window it covers.
+    QPalette palette = Theme::palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Window, Theme::card());
+    setPalette(palette);
     setAutoFillBackground(true);
 
     // The body keeps the width; the window takes the body's size, so its height follows the
@@ -436,8 +439,7 @@ QWidget *LinkedinSignInSheet::buildCredentials()
 
     m_emailField = new SheetField(QStringLiteral("email"),
                                   QStringLiteral("LinkedIn email or phone"), m_credentials);
-    m_emailField->edit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText
-                                              | Qt::ImhEmailCharactersOnly);
+    m_emailField->edit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     column->addWidget(m_emailField);
 
     m_passwordField = new SheetField(QStringLiteral("password"),
@@ -446,8 +448,6 @@ QWidget *LinkedinSignInSheet::buildCredentials()
     password->setEchoMode(QLineEdit::Password);
     password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
                                   | Qt::ImhNoAutoUppercase);
-    // Nothing of the password leaves the field by the clipboard or the context menu.
-    password->setContextMenuPolicy(Qt::NoContextMenu);
     column->addWidget(m_passwordField);
 
     auto *errorLine = new SheetErrorLine(m_credentials);
@@ -478,7 +478,8 @@ QWidget *LinkedinSignInSheet::buildCheckForm()
     m_checkForm->setObjectName(QStringLiteral("checkForm"));
     auto *column = columnOf(m_checkForm, kFormSpacing);
 
-    auto *box = new TintedBox(m_checkForm);
+    auto *box = new Ground(kBoxRadius, Theme::withOpacity(Theme::blue(), kBoxTint), std::nullopt,
+                           m_checkForm);
     m_approvalBox = box;
     box->setObjectName(QStringLiteral("approval"));
     auto *boxRow = rowOf(box, kBoxSpacing);
@@ -817,7 +818,7 @@ QCoro::Task<> LinkedinSignInSheet::waitForApproval(QPointer<LinkedinSignInSheet>
                 sheet->setError(*failure);
                 co_return;
             }
-            sheet->m_waitError = kRetrying.arg(*failure);
+            sheet->m_waitError = kRetrying.arg(sentence(*failure));
             sheet->setError(sheet->m_waitError);
             co_await Clock::shared().sleep(kWaitRetryPause, cancel);
             continue;
@@ -1023,7 +1024,8 @@ void LinkedinSignInSheet::refresh()
     } else if (typed) {
         m_primary->setVisible(true);
         m_primary->setTitle(phone() ? QStringLiteral("Continue") : QStringLiteral("Verify"));
-        m_primary->setEnabled(!trimSpacesAndTabs(m_codeField->edit()->text()).isEmpty());
+        m_primary->setEnabled(answerable
+                              && !trimSpacesAndTabs(m_codeField->edit()->text()).isEmpty());
     } else {
         m_primary->setVisible(false);
     }

@@ -441,6 +441,10 @@ void LinkedinSignInTest::checkLooks()
     if (check) {
         QCOMPARE(f.find<QAbstractButton>("other")->isEnabled(), answerable);
         QCOMPARE(f.find<QAbstractButton>("resend")->isEnabled(), answerable);
+        if (!field.isEmpty()) {
+            f.type("code", QStringLiteral("123"));
+            QCOMPARE(f.primary()->enabledFlag(), answerable);
+        }
     }
 }
 
@@ -821,12 +825,12 @@ void LinkedinSignInTest::newApprovalIntentStartsANewWait()
 void LinkedinSignInTest::passingFailureIsRetried()
 {
     SheetFixture f;
-    const QString down = QStringLiteral("LinkedIn is not answering.");
+    const QString down = QStringLiteral("LinkedIn is not answering");
     f.source->failOnce(QStringLiteral("answerLinkedinCheck"), APIError(503, std::nullopt, down));
     f.source->answerOnce(QStringLiteral("answerLinkedinCheck"), loginStep("waiting"));
     f.source->answerOnce(QStringLiteral("answerLinkedinCheck"), loginStep("connected"));
     f.reach(approveCheck());
-    QCOMPARE(f.sheet->error(), down + QStringLiteral(" Trying again in a few seconds."));
+    QCOMPARE(f.sheet->error(), down + QStringLiteral(". Trying again in a few seconds."));
     QVERIFY(f.shows("errorLine"));
     QVERIFY(f.sheet->approvalWaitRunning());
     f.advance(4900ms);

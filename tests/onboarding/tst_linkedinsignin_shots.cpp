@@ -104,7 +104,7 @@ private Q_SLOTS:
         if (f.primary()->isVisibleTo(f.sheet))
             QCOMPARE(box(f.sheet, f.primary()).right() + 1, LinkedinSignInSheet::sheetWidth - 22);
 
-        // The header: the tile 22 in, on LinkedIn's blue; the ground is the window's.
+        // The header: the tile 22 in, on LinkedIn's blue, on the raised ground of a sheet.
         const QRect tile = box(f.sheet, f.find("tile"));
         QCOMPARE(tile.size(), QSize(34, 34));
         QCOMPARE(tile.left(), 22);
@@ -112,7 +112,7 @@ private Q_SLOTS:
         const QColor tileInk = shot.pixelColor(tile.left() + 2, tile.center().y());
         QVERIFY2(near(tileInk, Brand::linkedin()), qPrintable(describe(tileInk)));
         const QColor ground = shot.pixelColor(f.sheet->width() - 4, 4);
-        QVERIFY2(near(ground, Theme::bg()), qPrintable(describe(ground)));
+        QVERIFY2(near(ground, Theme::card()), qPrintable(describe(ground)));
 
         // Inputs span the form between its 22-point paddings and stand 36 high.
         for (QLineEdit *edit : f.sheet->findChildren<QLineEdit *>()) {

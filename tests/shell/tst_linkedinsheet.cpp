@@ -1,18 +1,34 @@
 #include "BlueButton.h"
 #include "DemoSource.h"
+#include "HomeFixture.h"
 #include "LinkedinSignInSheet.h"
 #include "MainShell.h"
 #include "OrvaneStore.h"
 #include "ShellFixture.h"
 #include "Updates.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 using namespace std::chrono_literals;
 
 // The shell's own LinkedIn sheet over the sample account: each way the sample LinkedIn asks
-// to be let in ends with the account connected and the sheet gone.
+// to be let in ends with the account connected and the sheet gone. On a real X server with
+// VELTO_SCREENSHOTS set, the screen is kept at each stage.
+namespace {
+
+void keepScreen(const QString &name)
+{
+    QCoreApplication::processEvents();
+    const QPixmap screen = QApplication::primaryScreen()->grabWindow(0);
+    if (!screen.isNull() && QApplication::platformName() == QLatin1String("xcb"))
+        Home::keep(screen.toImage(), name);
+}
+
+} // namespace
+
 class LinkedinSheetShellTest : public QObject
 {
     Q_OBJECT
@@ -22,6 +38,7 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         stillMotion();
+        QApplication::setPalette(Theme::palette()); // as the app starts
     }
     void init()
     {
@@ -35,8 +52,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("flags");
         QTest::addColumn<QString>("step");
         QTest::newRow("code by e-mail") << QStringList{"-notConnected"} << "code";
-        QTest::newRow("approval in the app") << QStringList{"-notConnected", "-liApprove"}
-                                             << "approve";
+        QTest::newRow("approval in the app")
+            << QStringList{"-notConnected", "-liApprove"} << "approve";
     }
     void sampleAccountConnects()
     {
@@ -48,12 +65,9 @@ private Q_SLOTS:
         auto session = makeSession();
         session->setPhase(Phase::demo());
         OrvaneStore store(std::make_shared<DemoSource>(flags), true);
-        await(store.refreshStatus());
+        Home::finish(desktop.clock, store.refresh(false));
         QVERIFY(!store.status()->connected);
-        RecordingScreens recording;
-        Screens screens = recording.screens();
-        screens.linkedinSignIn = Screens::standard().linkedinSignIn;
-        MainShell shell(store, *session, screens, updates);
+        MainShell shell(store, *session, Screens::standard(), updates);
         shell.resize(MainShell::minimumShellSize);
         shell.show();
 
@@ -65,11 +79,13 @@ private Q_SLOTS:
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
         sheet->findChild<QLineEdit *>("email")->setText(QStringLiteral("ana@example.com"));
         sheet->findChild<QLineEdit *>("password")->setText(QStringLiteral("pw"));
+        keepScreen(QStringLiteral("linkedin-shell-form"));
         sheet->findChild<BlueButton *>("primary")->click();
         for (int i = 0; i < 10 && !sheet->check(); ++i)
             desktop.clock.advance(100ms);
         QVERIFY(sheet->check());
         QCOMPARE(sheet->check()->step, step);
+        keepScreen(QStringLiteral("linkedin-shell-") + step);
         if (step == QLatin1String("approve")) {
             QCOMPARE(sheet->check()->number, QStringLiteral("57"));
         } else {
