@@ -12,6 +12,7 @@
 #include "LinkedinTile.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
+#include "RoundedBlock.h"
 #include "Spinner.h"
 #include "SymbolView.h"
 #include "Theme.h"
@@ -193,34 +194,6 @@ QVBoxLayout *columnOf(QWidget *owner, int spacing)
     return column;
 }
 
-// A rounded ground painted behind its content: the inputs' faint fill with a hairline border,
-// the approval box's tint without one.
-class Ground : public QWidget
-{
-public:
-    Ground(qreal radius, QColor fill, std::optional<QColor> border, QWidget *parent)
-        : QWidget(parent)
-        , m_radius(radius)
-        , m_fill(std::move(fill))
-        , m_border(std::move(border))
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Paint::fillRounded(painter, rect(), m_radius, m_fill);
-        if (m_border)
-            Paint::innerBorder(painter, rect(), m_radius, *m_border, kInputBorderWidth);
-    }
-
-private:
-    qreal m_radius;
-    QColor m_fill;
-    std::optional<QColor> m_border;
-};
-
 } // namespace
 
 // A labelled single-line input: the label above, the input on its ground below. Only the
@@ -232,8 +205,9 @@ public:
         : QWidget(parent)
         , m_label(plainLabel(label, Fonts::system(kFieldLabelSize, Fonts::Weight::Semibold),
                              Theme::text2(), this))
-        , m_ground(new Ground(kInputRadius, Theme::withOpacity(Theme::text(), kInputFill),
-                              Theme::withOpacity(Theme::text(), kInputBorder), this))
+        , m_ground(new RoundedBlock(kInputRadius, Theme::withOpacity(Theme::text(), kInputFill),
+                                    Theme::withOpacity(Theme::text(), kInputBorder), this,
+                                    kInputBorderWidth))
         , m_edit(new QLineEdit(m_ground))
     {
         setObjectName(name + QStringLiteral("Field"));
@@ -478,8 +452,8 @@ QWidget *LinkedinSignInSheet::buildCheckForm()
     m_checkForm->setObjectName(QStringLiteral("checkForm"));
     auto *column = columnOf(m_checkForm, kFormSpacing);
 
-    auto *box = new Ground(kBoxRadius, Theme::withOpacity(Theme::blue(), kBoxTint), std::nullopt,
-                           m_checkForm);
+    auto *box = new RoundedBlock(kBoxRadius, Theme::withOpacity(Theme::blue(), kBoxTint),
+                                 std::nullopt, m_checkForm);
     m_approvalBox = box;
     box->setObjectName(QStringLiteral("approval"));
     auto *boxRow = rowOf(box, kBoxSpacing);
