@@ -1,6 +1,7 @@
 #include "Screens.h"
 
 #include "InboxView.h"
+#include "LinkedinSignInSheet.h"
 #include "MenuBarPanel.h"
 #include "Placeholders.h"
 #include "SettingsView.h"
@@ -27,7 +28,9 @@ Screens Screens::standard()
         return new SupportCorner(chat, parent);
     };
     screens.welcomeTour = StandIns::welcomeTour;
-    screens.linkedinSignIn = StandIns::linkedinSignIn;
+    screens.linkedinSignIn = [](OrvaneStore &store, QWidget *parent) -> QDialog * {
+        return new LinkedinSignInSheet(store, parent);
+    };
     screens.intro
         = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
     screens.settings = [](SessionModel &session, AppState &, QWidget *parent) -> QWidget * {
