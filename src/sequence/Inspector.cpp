@@ -165,7 +165,6 @@ void Inspector::buildStepPane()
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(kSpacing);
@@ -222,6 +221,7 @@ void Inspector::buildStepPane()
     contentColumn->addLayout(m_problemColumn);
     contentColumn->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
     m_templates = new TemplatesMenu(QStringLiteral("message"), m_stepPane);

@@ -54,8 +54,9 @@ SequenceCanvas::SequenceCanvas(QWidget *parent)
     // The dots stay behind the flow as it scrolls.
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_flow->setAutoFillBackground(false);
     m_scroll->setWidget(m_flow);
+    // Set after setWidget(), which gives the content a ground of its own.
+    m_flow->setAutoFillBackground(false);
     m_problemCard->hide();
     m_lastEdge->setLabel(std::nullopt, false);
     connect(m_lastEdge, &Edge::insertRequested, this, [this](StepType type) {

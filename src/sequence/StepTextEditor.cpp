@@ -344,6 +344,8 @@ void StepTextEditor::makeTextView()
     m_view->setPlaceholderText(placeholder(m_kind));
     m_view->setText(m_text);
     m_editBox->layout()->addWidget(m_view);
+    // A child made after its parent was shown stays hidden until told.
+    m_view->show();
     connect(m_view, &VariableTextView::textEdited, this, &StepTextEditor::textChanged);
     connect(m_view, &VariableTextView::contentHeightChanged, this, &StepTextEditor::syncBox);
     syncBox();
