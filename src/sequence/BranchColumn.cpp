@@ -110,6 +110,12 @@ QAbstractButton *BranchColumn::addButton() const
 void BranchColumn::setRequest(const CampaignStep &request, int width,
                               const OptionalSelection &selection)
 {
+    // Told again on every edit of the sequence; most leave the branch as it was.
+    const auto selected = [&](const OptionalSelection &s) {
+        return s && s->isBranch() && s->id == request.id ? s : std::nullopt;
+    };
+    if (request == m_request && width == m_width && selected(selection) == selected(m_selection))
+        return;
     m_request = request;
     m_width = width;
     m_selection = selection;

@@ -45,14 +45,13 @@ QList<QPointF> DotGrid::dots(QSizeF size)
 void DotGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Theme::bg());
-
-    // Thousands of dots cost more than one tile drawn over and over.
+    // Thousands of dots, or one large fill under them, cost more than one opaque tile copied
+    // over and over.
     const qreal ratio = devicePixelRatioF();
     if (m_tile.isNull() || !qFuzzyCompare(m_tile.devicePixelRatio(), ratio)) {
         m_tile = QPixmap(qCeil(kPitch * ratio), qCeil(kPitch * ratio));
         m_tile.setDevicePixelRatio(ratio);
-        m_tile.fill(Qt::transparent);
+        m_tile.fill(Theme::bg());
         QPainter tile(&m_tile);
         tile.setRenderHint(QPainter::Antialiasing);
         tile.setPen(Qt::NoPen);
@@ -62,8 +61,16 @@ void DotGrid::paintEvent(QPaintEvent *event)
         const qreal r = kDiameter / 2;
         tile.drawEllipse(QRectF(kFirst - r, kFirst - r, kDiameter, kDiameter));
     }
-    // Only whole periods whose dot lies inside the area.
-    const QRectF pattern(0, 0, countBelow(width()) * kPitch, countBelow(height()) * kPitch);
-    painter.setClipRect(pattern.intersected(QRectF(rect())) & QRectF(event->rect()));
-    painter.drawTiledPixmap(pattern, m_tile);
+    // Whole periods where their dot lies inside the area, the plain ground beyond them.
+    const QRect area = rect();
+    const QRect pattern
+        = QRect(0, 0, countBelow(width()) * int(kPitch), countBelow(height()) * int(kPitch))
+              .intersected(area);
+    const QRect dirty = event->rect();
+    painter.setClipRect(dirty);
+    painter.drawTiledPixmap(pattern.intersected(dirty), m_tile,
+                            pattern.intersected(dirty).topLeft());
+    const QRegion rest = QRegion(dirty) - QRegion(pattern);
+    for (const QRect &r : rest)
+        painter.fillRect(r, Theme::bg());
 }

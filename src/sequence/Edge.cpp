@@ -79,6 +79,7 @@ void WaitChip::setLook(const QString &symbol, const QString &text, const QColor 
         updateGeometry();
         resize(sizeHint());
     }
+    m_face.drop();
     update();
 }
 
@@ -93,14 +94,14 @@ QSize WaitChip::sizeHint() const
 
 void WaitChip::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Theme::bg());
-    const qreal side = Icons::extent(kChipSymbolSize);
-    Icons::draw(painter, QRectF(kChipPaddingX, (height() - side) / 2, side, side), m_symbol,
-                kChipSymbolSize, m_color);
-    const qreal x = kChipPaddingX + side + kChipSpacing;
-    Paint::textLine(painter, QRectF(x, 0, width() - x, height()), chipFont(), m_color, text());
+    m_face.paint(this, [this](QPainter &painter) {
+        painter.fillRect(rect(), Theme::bg());
+        const qreal side = Icons::extent(kChipSymbolSize);
+        Icons::draw(painter, QRectF(kChipPaddingX, (height() - side) / 2, side, side), m_symbol,
+                    kChipSymbolSize, m_color);
+        const qreal x = kChipPaddingX + side + kChipSpacing;
+        Paint::textLine(painter, QRectF(x, 0, width() - x, height()), chipFont(), m_color, text());
+    });
 }
 
 // Edge

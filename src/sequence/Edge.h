@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CampaignSteps.h"
+#include "FaceCache.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -30,6 +31,7 @@ protected:
 private:
     QString m_symbol;
     QColor m_color;
+    FaceCache m_face;
 };
 
 // The connector above a step: a line with the step's wait on it, and a plus button that opens

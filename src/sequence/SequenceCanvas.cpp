@@ -3,10 +3,13 @@
 #include "BranchColumn.h"
 #include "DotGrid.h"
 #include "Edge.h"
+#include "Motion.h"
 #include "ProblemList.h"
+#include "Spring.h"
 #include "StepNode.h"
 #include "Trigger.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +28,15 @@ constexpr int kBottom = 64;
 constexpr int kSide = 24;
 constexpr int kProblemGap = 16;
 constexpr int kEdgeHeight = 44;
+constexpr double kResponse = 0.25;
+constexpr double kDamping = 0.85;
+
+QRect between(const QRect &a, const QRect &b, double t)
+{
+    const auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    return {mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()),
+            mix(a.height(), b.height())};
+}
 
 const QString startText = QStringLiteral("Someone joins the campaign");
 
@@ -45,7 +57,10 @@ SequenceCanvas::SequenceCanvas(QWidget *parent)
     , m_start(new Trigger(QStringLiteral("person.2"), startText, false, m_flow))
     , m_end(new Trigger(QString(), QString(), true, m_flow))
     , m_lastEdge(new Edge(m_flow))
+    , m_motion(new Spring(kResponse, kDamping, this))
 {
+    connect(m_motion, &Spring::valueChanged, this, &SequenceCanvas::moveTo);
+    connect(m_motion, &Spring::finished, this, &SequenceCanvas::settle);
     setMinimumWidth(kNodeNarrow + 2 * kSide);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
@@ -167,17 +182,22 @@ SequenceCanvas::Slot SequenceCanvas::makeSlot(const QString &key)
     });
     slot.edge->show();
     slot.node->show();
+    // Cards lie over the connectors that reach into their selection ring. Raised once: a
+    // raise repaints the card every time.
+    slot.node->raise();
     return slot;
 }
 
 void SequenceCanvas::present(const QList<CampaignStep> &steps, const OptionalSelection &selection,
                              const QList<StepProblem> &problems)
 {
+    m_reordered = !m_steps.isEmpty() && StepEdits::ids(steps) != StepEdits::ids(m_steps);
     m_steps = steps;
     m_selection = selection;
     m_problems = problems;
     sync();
     relayout();
+    m_reordered = false;
 }
 
 void SequenceCanvas::sync()
@@ -318,24 +338,92 @@ void SequenceCanvas::relayout()
     const int x0 = (contentW - columnW) / 2 + kSide;
 
     m_flow->setFixedSize(contentW, contentH);
+    std::vector<Move> moves;
+    const auto place = [&](QWidget *w, const QRect &to) {
+        const bool known = m_placed.contains(w);
+        moves.push_back({w, known ? w->geometry() : to, to, !known});
+    };
     if (problem)
-        m_problemCard->setGeometry(x0, problem->top, nodeW, problem->height);
+        place(m_problemCard, QRect(x0, problem->top, nodeW, problem->height));
     const auto centred = [&](Trigger *t, const Place &p) {
         const int w = t->sizeHint().width();
-        t->setGeometry(x0 + (nodeW - w) / 2, p.top, w, p.height);
+        place(t, QRect(x0 + (nodeW - w) / 2, p.top, w, p.height));
     };
     centred(m_start, start);
     for (qsizetype i = 0; i < m_keys.size(); ++i) {
         const Slot &slot = m_slots[m_keys[i]];
-        slot.edge->setGeometry(x0, cards[i].top - kEdgeHeight, nodeW, kEdgeHeight);
-        slot.node->setCardGeometry(QRect(x0, cards[i].top, nodeW, cards[i].height));
-        slot.node->raise();
+        place(slot.edge, QRect(x0, cards[i].top - kEdgeHeight, nodeW, kEdgeHeight));
+        const QRect card(x0, cards[i].top, nodeW, cards[i].height);
+        place(slot.node,
+              card.adjusted(-StepNode::ring, -StepNode::ring, StepNode::ring, StepNode::ring));
         if (slot.branch) {
-            slot.branch->setGeometry(x0 + nodeW, cards[i].top,
-                                     BranchColumn::connectorWidth + branchW,
-                                     slot.branch->columnHeight());
+            place(slot.branch,
+                  QRect(x0 + nodeW, cards[i].top, BranchColumn::connectorWidth + branchW,
+                        slot.branch->columnHeight()));
         }
     }
-    m_lastEdge->setGeometry(x0, lastEdge, nodeW, kEdgeHeight);
+    place(m_lastEdge, QRect(x0, lastEdge, nodeW, kEdgeHeight));
     centred(m_end, end);
+
+    m_placed.clear();
+    for (const Move &m : moves)
+        m_placed.insert(m.widget);
+    const bool glide = m_reordered && isVisible() && !Motion::reduce();
+    if (!glide && !m_motion->isRunning()) {
+        m_moves = std::move(moves);
+        settle();
+        return;
+    }
+    // A change in mid-flight carries on from where everything is now.
+    if (!glide) {
+        for (Move &m : moves) {
+            m.entering = false;
+            for (const Move &old : m_moves) {
+                if (old.widget == m.widget)
+                    m.entering = old.entering;
+            }
+        }
+    } else {
+        // Only steps that are new fade in; the end nodes and connectors move.
+        for (Move &m : moves)
+            m.entering = m.entering && m.widget != m_lastEdge;
+    }
+    m_moves = std::move(moves);
+    for (const Move &m : m_moves) {
+        if (m.entering && !m.widget->graphicsEffect())
+            m.widget->setGraphicsEffect(new QGraphicsOpacityEffect(m.widget));
+    }
+    if (glide) {
+        m_motion->jumpTo(0);
+        m_motion->animateTo(1);
+    } else {
+        // Retarget: from the current places to the new ones over the rest of the motion.
+        for (Move &m : m_moves)
+            m.from = m.widget->geometry();
+        m_motion->jumpTo(0);
+        m_motion->animateTo(1);
+    }
+    moveTo(0);
+}
+
+void SequenceCanvas::moveTo(double progress)
+{
+    for (const Move &m : m_moves) {
+        if (!m.widget)
+            continue;
+        m.widget->setGeometry(between(m.from, m.to, progress));
+        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m.widget->graphicsEffect()))
+            effect->setOpacity(std::clamp(progress, 0.0, 1.0));
+    }
+}
+
+void SequenceCanvas::settle()
+{
+    for (const Move &m : m_moves) {
+        if (!m.widget)
+            continue;
+        m.widget->setGeometry(m.to);
+        if (m.entering)
+            m.widget->setGraphicsEffect(nullptr);
+    }
 }

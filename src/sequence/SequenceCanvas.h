@@ -4,7 +4,10 @@
 #include "StepEdits.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 class BranchColumn;
 class DotGrid;
@@ -12,6 +15,7 @@ class Edge;
 class ProblemList;
 class QMenu;
 class QScrollArea;
+class Spring;
 class StepNode;
 class Trigger;
 
@@ -66,8 +70,19 @@ private:
         BranchColumn *branch = nullptr;
     };
 
+    // A widget's place in this layout, and where it came from while the flow moves.
+    struct Move
+    {
+        QPointer<QWidget> widget;
+        QRect from;
+        QRect to;
+        bool entering = false;
+    };
+
     void sync();
     void relayout();
+    void moveTo(double progress);
+    void settle();
     [[nodiscard]] Slot makeSlot(const QString &key);
     void select(const OptionalSelection &selection);
     template <typename Edit> void edit(Edit &&change);
@@ -87,4 +102,10 @@ private:
     QHash<QString, Slot> m_slots;
     QStringList m_keys; // in list order
     QMenu *m_menu = nullptr;
+
+    // Steps coming, going and swapping places glide to their new places.
+    Spring *m_motion;
+    bool m_reordered = false;
+    std::vector<Move> m_moves;
+    QSet<QWidget *> m_placed; // laid out at least once
 };

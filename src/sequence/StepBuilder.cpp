@@ -10,15 +10,6 @@ namespace {
 constexpr int kInspector = 340;
 constexpr int kInspectorCompact = 300;
 
-QStringList idsOf(const QList<CampaignStep> &steps)
-{
-    QStringList ids;
-    ids.reserve(steps.size());
-    for (const CampaignStep &s : steps)
-        ids.append(s.id);
-    return ids;
-}
-
 } // namespace
 
 StepBuilder::StepBuilder(bool compact, QWidget *parent)
@@ -56,7 +47,7 @@ void StepBuilder::setSteps(const QList<CampaignStep> &steps)
 {
     if (steps == m_steps)
         return;
-    const bool reordered = idsOf(steps) != idsOf(m_steps);
+    const bool reordered = StepEdits::ids(steps) != StepEdits::ids(m_steps);
     const OptionalSelection before = m_selection;
     m_steps = steps;
     if (reordered)
@@ -78,7 +69,7 @@ void StepBuilder::setSelection(const OptionalSelection &selection)
 void StepBuilder::apply(const QList<CampaignStep> &steps, const OptionalSelection &selection)
 {
     const bool changed = steps != m_steps;
-    const bool reordered = idsOf(steps) != idsOf(m_steps);
+    const bool reordered = StepEdits::ids(steps) != StepEdits::ids(m_steps);
     const OptionalSelection before = m_selection;
     m_steps = steps;
     m_selection = selection;

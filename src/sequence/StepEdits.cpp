@@ -44,6 +44,15 @@ bool hasInvite(const QList<CampaignStep> &steps)
                        [](const CampaignStep &s) { return s.type == StepType::invite; });
 }
 
+QStringList ids(const QList<CampaignStep> &steps)
+{
+    QStringList out;
+    out.reserve(steps.size());
+    for (const CampaignStep &s : steps)
+        out.append(s.id);
+    return out;
+}
+
 qsizetype indexOf(const QList<CampaignStep> &steps, const QString &id)
 {
     for (qsizetype i = 0; i < steps.size(); ++i) {

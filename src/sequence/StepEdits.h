@@ -49,6 +49,8 @@ inline constexpr int messageLimit = 8000; // only the counter turns red past it
 [[nodiscard]] QString symbol(StepType type);
 
 [[nodiscard]] bool hasInvite(const QList<CampaignStep> &steps);
+// The top-level ids in order: what the selection and the canvas's cards follow.
+[[nodiscard]] QStringList ids(const QList<CampaignStep> &steps);
 // The first step with the id, or -1.
 [[nodiscard]] qsizetype indexOf(const QList<CampaignStep> &steps, const QString &id);
 

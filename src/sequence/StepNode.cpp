@@ -70,9 +70,14 @@ void StepNode::setStep(const CampaignStep &step)
 {
     if (step == m_step)
         return;
-    const bool resized = step.type != m_step.type || stepText(step) != stepText(m_step);
+    // Typing past the first line changes nothing the card shows.
+    const QString preview = previewText();
+    const QString counter = noteCounter();
+    const StepType type = m_step.type;
     m_step = step;
-    changed(resized);
+    if (step.type == type && previewText() == preview && noteCounter() == counter)
+        return;
+    changed(step.type != type || previewText() != preview);
 }
 
 void StepNode::setTitle(const QString &title)
@@ -82,6 +87,7 @@ void StepNode::setTitle(const QString &title)
     m_title = title;
     setText(title);
     setAccessibleName(title);
+    m_face.drop();
     update();
 }
 
@@ -90,6 +96,7 @@ void StepNode::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
+    m_face.drop();
     update();
 }
 
@@ -98,6 +105,7 @@ void StepNode::setBlocking(bool blocking)
     if (blocking == m_blocking)
         return;
     m_blocking = blocking;
+    m_face.drop();
     update();
 }
 
@@ -105,6 +113,7 @@ void StepNode::changed(bool resized)
 {
     if (resized)
         updateGeometry();
+    m_face.drop();
     update();
 }
 
@@ -198,8 +207,11 @@ bool StepNode::hitButton(const QPoint &pos) const
 
 void StepNode::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    m_face.paint(this, [this](QPainter &painter) { draw(painter); });
+}
+
+void StepNode::draw(QPainter &painter)
+{
     const QRectF card(cardRect());
 
     Paint::fillRounded(painter, card, kRadius, Theme::card());
@@ -247,11 +259,13 @@ void StepNode::paintEvent(QPaintEvent *)
 void StepNode::enterEvent(QEnterEvent *)
 {
     m_hover = true;
+    m_face.drop();
     update();
 }
 
 void StepNode::leaveEvent(QEvent *)
 {
     m_hover = false;
+    m_face.drop();
     update();
 }

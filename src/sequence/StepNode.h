@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CampaignSteps.h"
+#include "FaceCache.h"
 #include "VariableText.h"
 
 #include <QAbstractButton>
@@ -56,6 +57,7 @@ protected:
 
 private:
     void changed(bool resized);
+    void draw(QPainter &painter);
 
     CampaignStep m_step;
     QString m_title;
@@ -63,4 +65,5 @@ private:
     bool m_blocking = false;
     bool m_hover = false;
     mutable VariableText m_preview; // laid out on demand, at the card's text width
+    FaceCache m_face;
 };

@@ -41,6 +41,7 @@ void Trigger::setText(const QString &text)
     m_text = text;
     setAccessibleName(text);
     updateGeometry();
+    m_face.drop();
     update();
 }
 
@@ -54,8 +55,11 @@ QSize Trigger::sizeHint() const
 
 void Trigger::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    m_face.paint(this, [this](QPainter &painter) { draw(painter); });
+}
+
+void Trigger::draw(QPainter &painter)
+{
     const QRectF shape(rect());
     const qreal radius = shape.height() / 2;
     Paint::fillRounded(painter, shape, radius, Theme::card());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FaceCache.h"
+
 #include <QWidget>
 
 // A start or end node of the flow: a capsule with an optional symbol and a short text, dimmed
@@ -21,7 +23,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void draw(QPainter &painter);
+
     QString m_symbol;
     QString m_text;
     bool m_dim;
+    FaceCache m_face;
 };

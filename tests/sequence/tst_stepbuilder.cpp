@@ -130,6 +130,7 @@ private slots:
     void previewStaysAcrossSteps();
     void widths_data();
     void widths();
+    void reorderGlides();
     void screenshots_data();
     void screenshots();
 };
@@ -556,6 +557,37 @@ void TestStepBuilder::widths()
     QCOMPARE(e.canvas().node(QStringLiteral("v"))->cardRect().width(), node);
     QCOMPARE(e.canvas().edgeAbove(QStringLiteral("v"))->width(), node);
     QCOMPARE(e.canvas().branchColumn(QStringLiteral("i"))->nodeWidth(), branch);
+}
+
+void TestStepBuilder::reorderGlides()
+{
+    // Swapped cards glide and end exactly in their places; a new card fades in; with reduced
+    // motion everything is in place at once.
+    Editor e(Steps::read(Steps::campaign));
+    StepNode *first = e.canvas().node(QStringLiteral("v"));
+    StepNode *second = e.canvas().node(QStringLiteral("i"));
+    const QRect top = first->geometry();
+    Motion::shared().setOverride(false);
+    action(e.canvas().stepMenu(QStringLiteral("v"))->actions(), QStringLiteral("Move down"))
+        ->trigger();
+    QCOMPARE(first->geometry(), top); // it has not moved yet
+    QTRY_COMPARE(second->geometry().top(), top.top());
+    QTRY_VERIFY(!first->graphicsEffect());
+
+    e.canvas().lastEdge()->openMenu();
+    qobject_cast<StepTypeMenu *>(e.canvas().lastEdge()->menu()->content())
+        ->row(StepType::like)
+        ->click();
+    StepNode *made = e.canvas().node(e.host.last().id);
+    QVERIFY(made->graphicsEffect());
+    QTRY_VERIFY(!made->graphicsEffect());
+    const QString below = e.host[e.host.size() - 2].id;
+
+    Motion::shared().setOverride(true);
+    action(e.canvas().stepMenu(e.host.last().id)->actions(), QStringLiteral("Move up"))
+        ->trigger();
+    QCOMPARE(e.host[e.host.size() - 1].id, below);
+    QVERIFY(made->geometry().bottom() < e.canvas().node(below)->geometry().top());
 }
 
 void TestStepBuilder::screenshots_data()
