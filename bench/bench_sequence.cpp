@@ -36,16 +36,25 @@ QList<CampaignStep> largest()
     QList<CampaignStep> steps;
     steps.append({QStringLiteral("visit"), StepType::visit, 0, {}, {}, {}});
     steps.append({QStringLiteral("like"), StepType::like, 1, {}, {}, {}});
-    CampaignStep invite{QStringLiteral("invite"), StepType::invite, 1,
-                        QStringLiteral("Hi {first_name}, good to meet you."), {}, {}};
+    CampaignStep invite{QStringLiteral("invite"),
+                        StepType::invite,
+                        1,
+                        QStringLiteral("Hi {first_name}, good to meet you."),
+                        {},
+                        {}};
     QList<CampaignStep> branch;
     for (int i = 0; i < 5; ++i)
-        branch.append({QStringLiteral("b%1").arg(i), i % 2 ? StepType::like : StepType::visit,
-                       i == 0 ? 7 : 3, {}, {}, {}});
+        branch.append({QStringLiteral("b%1").arg(i),
+                       i % 2 ? StepType::like : StepType::visit,
+                       i == 0 ? 7 : 3,
+                       {},
+                       {},
+                       {}});
     invite.unaccepted = branch;
     steps.append(invite);
     for (int i = 0; i < 7; ++i)
-        steps.append({QStringLiteral("m%1").arg(i), StepType::message, i == 0 ? 1 : 3, {}, body, {}});
+        steps.append(
+            {QStringLiteral("m%1").arg(i), StepType::message, i == 0 ? 1 : 3, {}, body, {}});
     return steps;
 }
 

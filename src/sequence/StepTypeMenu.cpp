@@ -5,6 +5,7 @@
 #include "Paint.h"
 #include "StepEdits.h"
 #include "Theme.h"
+#include "VariableText.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@ constexpr qreal kRowSpacing = 10;
 constexpr qreal kSymbolSize = 12;
 constexpr qreal kSymbolFrame = 18;
 constexpr qreal kLineGap = 1;
+constexpr int kDescriptionLines = 3;
 
 const QFont &titleFont()
 {
@@ -52,8 +54,8 @@ public:
 
     QSize sizeHint() const override
     {
-        const qreal h = Paint::lineHeight(titleFont()) + kLineGap
-            + Paint::lineHeight(descriptionFont()) + 2 * kRowPadding;
+        const qreal h
+            = Paint::lineHeight(titleFont()) + kLineGap + description().height() + 2 * kRowPadding;
         return {kWidth - 2 * kPadding, qCeil(h)};
     }
 
@@ -71,17 +73,23 @@ protected:
                     StepEdits::symbol(m_type), kSymbolSize, on ? Theme::text2() : Theme::text4());
         const qreal x = inner.left() + kSymbolFrame + kRowSpacing;
         const qreal titleHeight = Paint::lineHeight(titleFont());
-        const qreal textHeight = titleHeight + kLineGap + Paint::lineHeight(descriptionFont());
+        const qreal textHeight = titleHeight + kLineGap + description().height();
         const qreal top = inner.top() + (inner.height() - textHeight) / 2;
         Paint::textLine(painter, QRectF(x, top, inner.right() - x, titleHeight), titleFont(),
                         on ? Theme::text() : Theme::text3(), text());
-        Paint::textLine(painter,
-                        QRectF(x, top + titleHeight + kLineGap, inner.right() - x,
-                               Paint::lineHeight(descriptionFont())),
-                        descriptionFont(), Theme::text3(), m_description);
+        description().draw(painter, QPointF(x, top + titleHeight + kLineGap), Theme::text3());
     }
 
 private:
+    // What the kind does, wrapped to the room beside the symbol.
+    const VariableText &description() const
+    {
+        const qreal width = kWidth - 2 * kPadding - 2 * kRowPadding - kSymbolFrame - kRowSpacing;
+        m_layout.layout(m_description, descriptionFont(), width, kDescriptionLines, false);
+        return m_layout;
+    }
+
+    mutable VariableText m_layout;
     StepType m_type;
     QString m_description;
 };

@@ -584,8 +584,7 @@ void TestStepBuilder::reorderGlides()
     const QString below = e.host[e.host.size() - 2].id;
 
     Motion::shared().setOverride(true);
-    action(e.canvas().stepMenu(e.host.last().id)->actions(), QStringLiteral("Move up"))
-        ->trigger();
+    action(e.canvas().stepMenu(e.host.last().id)->actions(), QStringLiteral("Move up"))->trigger();
     QCOMPARE(e.host[e.host.size() - 1].id, below);
     QVERIFY(made->geometry().bottom() < e.canvas().node(below)->geometry().top());
 }
@@ -638,8 +637,34 @@ void TestStepBuilder::screenshots()
         const QColor border = shot.pixelColor(shot.width() / 2, 0);
         QVERIFY2(border.red() > border.green() + 20, qPrintable(border.name()));
     }
+    // Layouts that wait on posted requests settle before the picture.
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    if (StepTextEditor *editor = e.inspector().textEditor(); editor->isVisible()) {
+        // The count stays in the editor, under the chips when they leave it no room.
+        const QRect inside = editor->rect();
+        for (QWidget *part : editor->findChildren<QWidget *>()) {
+            if (part->isVisible())
+                QVERIFY(inside.contains(QRect(part->mapTo(editor, QPoint()), part->size())));
+        }
+    }
     QString name = QStringLiteral("editor-") + QString::fromLatin1(QTest::currentDataTag());
     keep(e.builder, name.replace(u' ', u'-').remove(u','));
+    if (compact)
+        return;
+    // The two popovers, over the first screenshot of each list.
+    Edge *edge = e.canvas().lastEdge();
+    edge->openMenu();
+    QVERIFY(edge->menu());
+    keep(*edge->menu(), name + QStringLiteral("-kinds"));
+    edge->menu()->close();
+    if (e.inspector().showsTemplates()) {
+        e.inspector().templatesMenu()->toggle();
+        QVERIFY(e.inspector().templatesMenu()->picker());
+        keep(*e.inspector().templatesMenu()->picker()->window(),
+             name + QStringLiteral("-templates"));
+        e.inspector().templatesMenu()->toggle();
+    }
 }
 
 QTEST_MAIN(TestStepBuilder)
