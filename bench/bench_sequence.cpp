@@ -71,14 +71,23 @@ void keystroke(QWidget *target, bool erase)
     QApplication::processEvents();
 }
 
+// The editor on screen with the first message open in the inspector.
+std::unique_ptr<StepBuilder> shownEditor()
+{
+    auto builder = std::make_unique<StepBuilder>();
+    builder->setSteps(largest());
+    builder->resize(windowSize);
+    builder->show();
+    QApplication::processEvents();
+    builder->setSelection(StepSelection::step(QStringLiteral("m0")));
+    QApplication::processEvents();
+    return builder;
+}
+
 void editorKeystroke(benchmark::State &state)
 {
-    StepBuilder builder;
-    builder.setSteps(largest());
-    builder.resize(windowSize);
-    builder.show();
-    QApplication::processEvents();
-    builder.setSelection(StepSelection::step(QStringLiteral("m0")));
+    const auto editor = shownEditor();
+    StepBuilder &builder = *editor;
     QPlainTextEdit *view = builder.inspector()->textEditor()->textView();
     view->setFocus();
     view->moveCursor(QTextCursor::End);
@@ -109,12 +118,8 @@ void plainKeystroke(benchmark::State &state)
 
 void editorFrame(benchmark::State &state)
 {
-    StepBuilder builder;
-    builder.setSteps(largest());
-    builder.resize(windowSize);
-    builder.show();
-    QApplication::processEvents();
-    builder.setSelection(StepSelection::step(QStringLiteral("m0")));
+    const auto editor = shownEditor();
+    StepBuilder &builder = *editor;
     QImage image(windowSize, QImage::Format_ARGB32_Premultiplied);
     bool shorter = false;
     for (auto _ : state) {

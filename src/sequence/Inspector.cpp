@@ -36,15 +36,7 @@ constexpr qreal kProblemSize = 12;
 QLabel *wrappedText(const QString &text, const QColor &color, QWidget *parent,
                     qreal size = kExplanationSize)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(Fonts::system(size));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
+    return wrappedLabel(text, Fonts::system(size), color, parent);
 }
 
 // Kicker over title on the leading side, the more-actions menu on the trailing side.
@@ -286,12 +278,9 @@ void Inspector::paintEvent(QPaintEvent *)
 
 template <typename Edit> void Inspector::edit(Edit &&change)
 {
-    QList<CampaignStep> steps = m_steps;
-    OptionalSelection selection = m_selection;
-    change(steps, selection);
-    if (steps == m_steps && selection == m_selection)
-        return;
-    Q_EMIT edited(steps, selection);
+    StepEdits::attempt(
+        m_steps, m_selection, change,
+        [this](const auto &steps, const auto &selection) { Q_EMIT edited(steps, selection); });
 }
 
 qsizetype Inspector::stepIndex() const

@@ -23,19 +23,20 @@ constexpr qreal kClosingSize = 11.5;
 constexpr qreal kRadius = 8;
 constexpr qreal kBlockingBorder = 0.4;
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+} // namespace
+
+QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     return label;
 }
-
-} // namespace
 
 // ProblemLine
 
@@ -45,7 +46,7 @@ ProblemLine::ProblemLine(const StepProblem &problem, qreal textSize, bool medium
 {
     const QFont font
         = Fonts::system(textSize, medium ? Fonts::Weight::Medium : Fonts::Weight::Regular);
-    m_label = plainLabel(problem.message, font, color(), this);
+    m_label = wrappedLabel(problem.message, font, color(), this);
     auto *symbolView = new SymbolView(symbol(), textSize, color(), this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +132,8 @@ void ProblemList::rebuild()
             m_column->addWidget(new ProblemLine(problem, kRowSize, true, this));
     }
     if (const QString closing = closingLine(m_problems); !closing.isEmpty())
-        m_column->addWidget(plainLabel(closing, Fonts::system(kClosingSize), Theme::text3(), this));
+        m_column->addWidget(
+            wrappedLabel(closing, Fonts::system(kClosingSize), Theme::text3(), this));
 }
 
 void ProblemList::paintEvent(QPaintEvent *)

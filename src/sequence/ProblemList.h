@@ -7,6 +7,11 @@
 class QLabel;
 class QVBoxLayout;
 
+// Plain text that wraps to its width, in a font and a colour: the problem lines and the
+// inspector's explanations.
+[[nodiscard]] QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color,
+                                   QWidget *parent);
+
 // The card of what stands between a sequence and its launch: a line for each finding about
 // the whole sequence, and, while anything blocks, a count of every blocking finding, those on
 // single steps included.

@@ -123,12 +123,9 @@ QList<Edge *> SequenceCanvas::edges() const
 
 template <typename Edit> void SequenceCanvas::edit(Edit &&change)
 {
-    QList<CampaignStep> steps = m_steps;
-    OptionalSelection selection = m_selection;
-    change(steps, selection);
-    if (steps == m_steps && selection == m_selection)
-        return;
-    Q_EMIT edited(steps, selection);
+    StepEdits::attempt(
+        m_steps, m_selection, change,
+        [this](const auto &steps, const auto &selection) { Q_EMIT edited(steps, selection); });
 }
 
 void SequenceCanvas::select(const OptionalSelection &selection)

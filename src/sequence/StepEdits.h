@@ -100,4 +100,17 @@ void setBody(QList<CampaignStep> &steps, qsizetype index, const QString &body);
 // A template's text replaces the request's note or the message's body.
 void useTemplate(QList<CampaignStep> &steps, qsizetype index, const QString &text);
 
+// Runs `change` on copies of the list and the selection, and hands the copies to `done` when
+// either changed: how the canvas and the inspector turn a user's action into one edit.
+template <typename Change, typename Done>
+void attempt(const QList<CampaignStep> &steps, const OptionalSelection &selection, Change &&change,
+             Done &&done)
+{
+    QList<CampaignStep> newSteps = steps;
+    OptionalSelection newSelection = selection;
+    change(newSteps, newSelection);
+    if (newSteps != steps || newSelection != selection)
+        done(newSteps, newSelection);
+}
+
 } // namespace StepEdits

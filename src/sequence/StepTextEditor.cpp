@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Paint.h"
 #include "PillPicker.h"
+#include "ProblemList.h"
 #include "SymbolView.h"
 #include "TextLine.h"
 #include "Theme.h"
@@ -247,7 +248,7 @@ StepTextEditor::StepTextEditor(QWidget *parent)
     , m_inserter(new TextInserter(this))
     , m_footer(new FooterRow(this))
     , m_counter(new TextLine(QString(), Fonts::system(11.5), Theme::text3(), m_footer))
-    , m_caption(new QLabel(sampleCaption(), this))
+    , m_caption(wrappedLabel(sampleCaption(), Fonts::system(11.5), Theme::text3(), this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -292,11 +293,6 @@ StepTextEditor::StepTextEditor(QWidget *parent)
     static_cast<FooterRow *>(m_footer)->setParts(braces, m_buttons, m_counter);
     column->addWidget(m_footer);
 
-    m_caption->setTextFormat(Qt::PlainText);
-    m_caption->setFont(Fonts::system(11.5));
-    QPalette captionColours = m_caption->palette();
-    captionColours.setColor(QPalette::WindowText, Theme::text3());
-    m_caption->setPalette(captionColours);
     m_caption->hide();
     column->addWidget(m_caption);
 

@@ -113,17 +113,10 @@ StepTypeMenu::StepTypeMenu(bool hasInvite, QWidget *parent)
 
 QString StepTypeMenu::title(StepType type)
 {
-    switch (type) {
-    case StepType::visit:
-        return QStringLiteral("Visit profile");
-    case StepType::like:
-        return QStringLiteral("Like their latest post");
-    case StepType::invite:
-        return QStringLiteral("Connection request");
-    case StepType::message:
-        break;
-    }
-    return QStringLiteral("Message");
+    // A kind's name on the canvas, but a message is not yet one of several.
+    if (type == StepType::message)
+        return QStringLiteral("Message");
+    return StepRules::name({CampaignStep{QString(), type, 0, {}, {}, {}}}, 0);
 }
 
 QString StepTypeMenu::description(StepType type)
