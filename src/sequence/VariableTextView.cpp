@@ -4,7 +4,9 @@
 #include "Theme.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QMimeData>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr qreal kTextSize = 13;
+constexpr int kCaretWidth = 1;
 
 } // namespace
 
@@ -44,11 +47,9 @@ VariableTextView::VariableTextView(TextInserter *inserter, QWidget *parent)
     setFont(Fonts::system(kTextSize));
     setBackgroundVisible(false);
     viewport()->setAutoFillBackground(false);
-    // The caret is drawn in the viewport's foreground, the text in the text colour.
     QPalette colours = Theme::palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, Theme::text());
-    colours.setColor(QPalette::WindowText, Theme::blue());
     colours.setColor(QPalette::PlaceholderText, Theme::text3());
     setPalette(colours);
     viewport()->setPalette(colours);
@@ -61,6 +62,9 @@ VariableTextView::VariableTextView(TextInserter *inserter, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(false);
     setFocusPolicy(Qt::StrongFocus);
+    setCursorWidth(0);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &VariableTextView::restartBlink);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &VariableTextView::updateCaret);
 
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_quiet)
@@ -90,6 +94,61 @@ int VariableTextView::contentHeight() const
     // The plain-text layout measures its document in lines of the one font it holds.
     const qreal lines = document()->documentLayout()->documentSize().height();
     return int(std::ceil(lines * fontMetrics().lineSpacing()));
+}
+
+void VariableTextView::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    m_caret = cursorRect();
+    m_caret.setWidth(kCaretWidth);
+    if (m_caretOn && hasFocus() && !textCursor().hasSelection() && !isReadOnly()) {
+        QPainter painter(viewport());
+        painter.fillRect(m_caret, Theme::blue());
+    }
+}
+
+void VariableTextView::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    restartBlink();
+}
+
+void VariableTextView::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    m_blink.stop();
+    m_caretOn = false;
+    updateCaret();
+}
+
+void VariableTextView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_blink.timerId()) {
+        QPlainTextEdit::timerEvent(event);
+        return;
+    }
+    m_caretOn = !m_caretOn;
+    updateCaret();
+}
+
+void VariableTextView::restartBlink()
+{
+    // Shown at once after every move or keystroke, then blinking at the desktop's pace.
+    m_caretOn = hasFocus();
+    const int flash = QApplication::cursorFlashTime();
+    if (m_caretOn && flash > 0)
+        m_blink.start(flash / 2, this);
+    else
+        m_blink.stop();
+    updateCaret();
+}
+
+void VariableTextView::updateCaret()
+{
+    viewport()->update(m_caret);
+    QRect now = cursorRect();
+    now.setWidth(kCaretWidth);
+    viewport()->update(now);
 }
 
 void VariableTextView::insertFromMimeData(const QMimeData *source)

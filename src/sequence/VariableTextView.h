@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -47,7 +48,18 @@ Q_SIGNALS:
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
+    // The caret is drawn here: the stock one is the inverse of what lies under it.
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
+    void restartBlink();
+    void updateCaret();
+
     bool m_quiet = false;
+    bool m_caretOn = false;
+    QRect m_caret; // where it was last drawn, in the viewport
+    QBasicTimer m_blink;
 };

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -114,6 +115,7 @@ private slots:
     void textFromOutside_data();
     void textFromOutside();
     void narrowFooter();
+    void caretInAccent();
 };
 
 void TestSequenceViews::variableSpans_data()
@@ -623,6 +625,31 @@ void TestSequenceViews::narrowFooter()
     QVERIFY(!editor.counterWrapped());
     editor.resize(250, 400);
     QTRY_VERIFY(editor.counterWrapped());
+}
+
+void TestSequenceViews::caretInAccent()
+{
+    // The caret is the accent while the text keeps the text colour. Without blinking it is
+    // drawn whenever the view has the focus, however long the test takes.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+    VariableTextView view(nullptr);
+    view.setText(QStringLiteral("Hi"));
+    view.resize(200, 60);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setFocus();
+    QTRY_VERIFY(view.hasFocus());
+    view.moveCursor(QTextCursor::End);
+    const QRect caret = view.cursorRect();
+    const QImage shot = view.viewport()->grab().toImage();
+    bool blue = false;
+    for (int y = caret.top(); y <= caret.bottom(); ++y) {
+        for (int x = caret.left(); x <= caret.right() + 1; ++x)
+            blue = blue || shot.pixelColor(x, y) == Theme::blue();
+    }
+    QVERIFY(blue);
 }
 
 QTEST_MAIN(TestSequenceViews)
