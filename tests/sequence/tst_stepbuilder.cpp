@@ -343,6 +343,9 @@ void TestStepBuilder::branchColumn()
              QStringLiteral("days after the previous follow-up"));
     action(column->addMenu()->actions(), QStringLiteral("Visit again"))->trigger();
     QVERIFY(!column->addButton());
+    // A branch longer than the main line below it still scrolls into view.
+    QVERIFY(column->geometry().bottom() < e.canvas().flow()->height());
+    QVERIFY(column->geometry().bottom() > e.canvas().endNode()->geometry().bottom());
 
     // A click on a main-line card takes the selection off the branch.
     QTest::mouseClick(e.canvas().node(QStringLiteral("m")), Qt::LeftButton);
