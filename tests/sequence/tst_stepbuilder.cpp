@@ -40,7 +40,7 @@ constexpr QSize campaignArea(1180, 798);
 // The new-campaign sheet's page area.
 constexpr QSize sheetArea(940, 590);
 
-// An editor on screen, fed by a host that hands every list back, as a binding would.
+// An editor on screen, fed by a host that owns the list and hands every edit back in.
 struct Editor
 {
     explicit Editor(const QList<CampaignStep> &steps, bool compact = false,
