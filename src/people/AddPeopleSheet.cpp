@@ -69,7 +69,7 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
     , m_add(new BlueButton)
 {
     setWindowTitle(QStringLiteral("Add people"));
-    setFixedSize(size);
+    setFixedSize(sheetSize);
     setAutoFillBackground(true);
 
     auto *column = new QVBoxLayout(this);
@@ -115,8 +115,8 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
     auto *resultRow = new QHBoxLayout(m_resultLine);
     resultRow->setContentsMargins(0, 0, 0, 0);
     resultRow->setSpacing(6);
-    resultRow->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), kResultSize,
-                                        Theme::green()));
+    resultRow->addWidget(
+        new SymbolView(QStringLiteral("checkmark.circle.fill"), kResultSize, Theme::green()));
     m_resultText->setObjectName(QStringLiteral("sheet.result"));
     resultRow->addWidget(m_resultText);
     footer->addWidget(m_resultLine);

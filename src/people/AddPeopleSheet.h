@@ -38,7 +38,7 @@ public:
                    QWidget *parent = nullptr);
     ~AddPeopleSheet() override;
 
-    static constexpr QSize size{900, 680};
+    static constexpr QSize sheetSize{900, 680};
 
     [[nodiscard]] const Campaign &campaign() const { return m_campaign; }
     [[nodiscard]] const PeopleChoice &choice() const { return m_choice; }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -232,7 +233,7 @@ QString ExampleTable::shown(const QString &cell)
 {
     QString text = cell;
     return text.remove(LinkedinAddress::site().left(LinkedinAddress::site().size()
-                                                   - LinkedinAddress::domain().size()));
+                                                    - LinkedinAddress::domain().size()));
 }
 
 QSize ExampleTable::sizeHint() const
@@ -273,7 +274,8 @@ void ExampleTable::paintEvent(QPaintEvent *)
             const QColor color = header ? (c == 0 ? Theme::blue() : Theme::text2())
                                         : Theme::withOpacity(Theme::text(), 0.85);
             Paint::textLine(painter, QRectF(x, y, std::max<qreal>(0, cellWidth - 4), height),
-                            tableFont(header), color, c == 0 && !header ? shown(cells[c]) : cells[c]);
+                            tableFont(header), color,
+                            c == 0 && !header ? shown(cells[c]) : cells[c]);
             x += cellWidth;
         }
         y += height;
@@ -380,6 +382,7 @@ void FilePane::refresh()
         m_body->hide();
         m_body->deleteLater();
     }
+    m_dropZone = nullptr;
     m_columns.clear();
     m_peopleTag = m_skippedTag = nullptr;
     m_warning = nullptr;
@@ -433,7 +436,8 @@ void FilePane::buildEmpty()
     pair->addStretch(1);
     m_sampleBox->addLayout(pair);
     auto *last = new QHBoxLayout;
-    last->addWidget(bullet(QStringLiteral("Comma, semicolon or tab separated · up to 5,000 people")));
+    last->addWidget(
+        bullet(QStringLiteral("Comma, semicolon or tab separated · up to 5,000 people")));
     last->addStretch(1);
     m_sampleBox->addLayout(last);
     column->addWidget(card);
@@ -450,7 +454,8 @@ void FilePane::buildLoaded()
 
     auto *summary = new QHBoxLayout;
     summary->setSpacing(kSummarySpacing);
-    summary->addWidget(new SymbolView(QStringLiteral("doc.text.fill"), kFileNameSize, Theme::blue()));
+    summary->addWidget(
+        new SymbolView(QStringLiteral("doc.text.fill"), kFileNameSize, Theme::blue()));
     auto *name = new TextLine(csv.fileName(), Fonts::system(kFileNameSize, Fonts::Weight::Semibold),
                               Theme::text());
     name->setObjectName(QStringLiteral("file.name"));
@@ -477,9 +482,9 @@ void FilePane::buildLoaded()
     const QStringList titles = columnTitles(csv.header());
     int row = 0;
     for (const CSVImport::Field field : CSVImport::allFields) {
-        grid->addWidget(new TextLine(fieldLabel(field), Fonts::system(kFieldLabelSize),
-                                     Theme::text2()),
-                        row, 0);
+        grid->addWidget(
+            new TextLine(fieldLabel(field), Fonts::system(kFieldLabelSize), Theme::text2()), row,
+            0);
         auto *picker = new QComboBox;
         picker->setObjectName(QStringLiteral("file.column.") + CSVImport::fieldName(field));
         picker->setAccessibleName(fieldLabel(field));
@@ -527,10 +532,7 @@ void FilePane::refreshLoaded()
     m_anotherSpinner->setVisible(m_picker.readingFile());
 
     while (QLayoutItem *item = m_previewBox->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
+        delete item->widget();
         delete item;
     }
     QList<PreviewPerson> shown;
@@ -549,7 +551,8 @@ void FilePane::refreshLoaded()
         shown.append({names.isEmpty() ? person.linkedinUrl : names.join(u' '),
                       role.join(QStringLiteral(" at ")), person.linkedinUrl, std::nullopt});
     }
-    auto *list = new PeoplePreviewList(shown, std::max<qsizetype>(0, people.size() - kPreviewCount));
+    auto *list
+        = new PeoplePreviewList(shown, std::max<qsizetype>(0, people.size() - kPreviewCount));
     list->setObjectName(QStringLiteral("file.preview"));
     m_previewBox->addWidget(list);
 }

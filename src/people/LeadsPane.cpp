@@ -173,7 +173,11 @@ LeadsPane::LeadsPane(PeoplePicker &picker, QWidget *parent)
     connect(m_search, &DarkField::textChanged, &picker, &PeoplePicker::setQuery);
     connect(m_select, &QAbstractButton::clicked, &picker, &PeoplePicker::selectAllVisible);
     connect(&picker, &PeoplePicker::leadsChanged, this, &LeadsPane::refreshArea);
-    connect(&picker, &PeoplePicker::queryChanged, this, &LeadsPane::refreshArea);
+    connect(&picker, &PeoplePicker::queryChanged, this, [this] {
+        if (m_search->text() != m_picker.query())
+            m_search->setText(m_picker.query());
+        refreshArea();
+    });
     connect(&picker, &PeoplePicker::pickedChanged, this, &LeadsPane::refreshTicks);
     refreshArea();
 }

@@ -48,12 +48,13 @@ LinkedinPane::Texts LinkedinPane::texts(Kind kind)
     const QString &domain = LinkedinAddress::domain();
     switch (kind) {
     case Kind::search:
-        return {QStringLiteral("LinkedIn search"),
-                QStringLiteral("Run a people search on LinkedIn with your filters, copy the address "
-                               "from the browser, and paste it here."),
-                site + QStringLiteral("/search/results/people/?keywords=head%20of%20revops…"),
-                QStringLiteral("That is not a LinkedIn people search address. It starts with ")
-                    + domain + QStringLiteral("/search/results/people.")};
+        return {
+            QStringLiteral("LinkedIn search"),
+            QStringLiteral("Run a people search on LinkedIn with your filters, copy the address "
+                           "from the browser, and paste it here."),
+            site + QStringLiteral("/search/results/people/?keywords=head%20of%20revops…"),
+            QStringLiteral("That is not a LinkedIn people search address. It starts with ") + domain
+                + QStringLiteral("/search/results/people.")};
     case Kind::salesNavigator:
         return {QStringLiteral("Sales Navigator"),
                 QStringLiteral("Paste a Sales Navigator lead search or a saved lead list. Needs "
@@ -128,8 +129,8 @@ LinkedinPane::LinkedinPane(PeoplePicker &picker, QWidget *parent)
 
     auto *size = new QHBoxLayout;
     size->setSpacing(kSizeSpacing);
-    size->addWidget(new TextLine(QStringLiteral("How many"), Fonts::system(kSmallSize),
-                                 Theme::text2()));
+    size->addWidget(
+        new TextLine(QStringLiteral("How many"), Fonts::system(kSmallSize), Theme::text2()));
     m_slider->setObjectName(QStringLiteral("linkedin.limit"));
     m_slider->setRange(1, 500 / kStep);
     m_slider->setPageStep(1);
@@ -172,6 +173,16 @@ LinkedinPane::LinkedinPane(PeoplePicker &picker, QWidget *parent)
 void LinkedinPane::refreshControls()
 {
     const LinkedinImport &spec = m_picker.spec();
+    if (m_url && m_url->text() != spec.url)
+        m_url->setText(spec.url);
+    if (m_reactions) {
+        const QSignalBlocker quiet(m_reactions);
+        m_reactions->setChecked(spec.reactions);
+    }
+    if (m_comments) {
+        const QSignalBlocker quiet(m_comments);
+        m_comments->setChecked(spec.comments);
+    }
     {
         const QSignalBlocker quiet(m_slider);
         m_slider->setValue(int(spec.limit / kStep));
@@ -209,8 +220,8 @@ void LinkedinPane::refreshAnswer(bool answerChanged)
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(kAnswerSpacing);
         auto *header = new QHBoxLayout;
-        auto *found = new TextLine(foundText(preview),
-                                   Fonts::system(kFoundSize, Fonts::Weight::Semibold), Theme::text());
+        auto *found = new TextLine(
+            foundText(preview), Fonts::system(kFoundSize, Fonts::Weight::Semibold), Theme::text());
         found->setObjectName(QStringLiteral("linkedin.found"));
         header->addWidget(found);
         header->addStretch(1);

@@ -59,15 +59,16 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
     auto *card = new EditorCard;
     card->setFixedHeight(kEditorHeight);
     auto *inside = new QVBoxLayout(card);
-    inside->setContentsMargins(0, 0, 0, 0);
+    const int edge = kInset - (kPlaceholderX - kInset);
+    inside->setContentsMargins(kInset, edge, kInset, edge);
     m_editor->setObjectName(QStringLiteral("paste.editor"));
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setFont(Fonts::system(kTextSize));
     m_editor->setTabChangesFocus(true);
     m_editor->viewport()->setAutoFillBackground(false);
     m_editor->setAutoFillBackground(false);
-    m_editor->document()->setDocumentMargin(0);
-    m_editor->setViewportMargins(kInset, kInset, kInset, kInset);
+    // The text starts where the placeholder does: the inset plus the document's own margin.
+    m_editor->document()->setDocumentMargin(kPlaceholderX - kInset);
     QPalette palette = m_editor->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, Theme::text());
@@ -136,7 +137,8 @@ void PastePane::refresh()
     const qsizetype people = m_picker.pastedPeople().size();
     m_count->setText(PastedLinks::countText(people));
     m_count->setColor(people >= 1 ? Theme::green() : Theme::text2());
-    const QString note = PastedLinks::skippedNote(people, PastedLinks::countedLines(m_picker.pasted()));
+    const QString note
+        = PastedLinks::skippedNote(people, PastedLinks::countedLines(m_picker.pasted()));
     m_note->setText(note);
     m_note->setHidden(note.isEmpty());
 }

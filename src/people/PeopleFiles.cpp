@@ -34,9 +34,9 @@ std::optional<QString> DialogPeopleFiles::chooseFile(QWidget *parent)
 std::optional<QString> DialogPeopleFiles::chooseSaveTarget(QWidget *parent,
                                                            const QString &suggestedName)
 {
-    const QString path = QFileDialog::getSaveFileName(
-        parent, QString(), QDir::home().filePath(suggestedName),
-        QStringLiteral("Comma-separated text (*.csv)"));
+    const QString path
+        = QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(suggestedName),
+                                       QStringLiteral("Comma-separated text (*.csv)"));
     if (path.isEmpty())
         return std::nullopt;
     return path;

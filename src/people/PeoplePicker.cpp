@@ -13,6 +13,7 @@
 #include "PastePane.h"
 #include "PastedLinks.h"
 #include "PeopleFiles.h"
+#include "PeopleText.h"
 #include "QuietState.h"
 #include "SourceList.h"
 #include "TextLine.h"
@@ -69,6 +70,8 @@ FileRead readFile(const QString &path)
         read.people = read.csv->people();
     } catch (const CSVImport::ReadError &error) {
         read.error = error.message();
+    } catch (const std::bad_alloc &) {
+        read.error = CSVImport::ReadError::tooLarge().message();
     }
     return read;
 }
@@ -314,10 +317,10 @@ void PeoplePicker::buildPane()
         m_pane = new LinkedinPane(*this);
         break;
     case Source::later:
-        m_pane = new QuietState(QStringLiteral("clock.fill"),
-                                QStringLiteral("Save it, fill it later"),
-                                QStringLiteral("The campaign is saved as a draft. Add people any "
-                                               "time from the campaign, then launch."));
+        m_pane
+            = new QuietState(QStringLiteral("clock.fill"), QStringLiteral("Save it, fill it later"),
+                             QStringLiteral("The campaign is saved as a draft. Add people any "
+                                            "time from the campaign, then launch."));
         break;
     }
     m_pane->setObjectName(QStringLiteral("picker.pane"));
@@ -374,8 +377,8 @@ QWidget *PeoplePicker::paneHeader(const QString &title, const QString &detail)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, kHeaderBottom);
     column->setSpacing(kHeaderSpacing);
-    auto *heading
-        = new TextLine(title, Fonts::system(kHeaderTitleSize, Fonts::Weight::Semibold), Theme::text());
+    auto *heading = new TextLine(title, Fonts::system(kHeaderTitleSize, Fonts::Weight::Semibold),
+                                 Theme::text());
     heading->setObjectName(QStringLiteral("pane.title"));
     column->addWidget(heading);
     QLabel *text = PaneKit::wrapped(detail, Fonts::system(kHeaderDetailSize), Theme::text2());
@@ -432,10 +435,11 @@ QList<Lead> PeoplePicker::eligible() const
 QString PeoplePicker::selectAllLabel() const
 {
     const QList<Lead> visible = eligible();
-    const bool all = !visible.isEmpty() && std::all_of(visible.cbegin(), visible.cend(), [this](const Lead &lead) {
-        return m_picked.contains(lead.id);
-    });
-    return all ? QStringLiteral("Clear") : QStringLiteral("Select all ") + QString::number(visible.size());
+    const bool all = !visible.isEmpty()
+        && std::all_of(visible.cbegin(), visible.cend(),
+                       [this](const Lead &lead) { return m_picked.contains(lead.id); });
+    return all ? QStringLiteral("Clear")
+               : QStringLiteral("Select all ") + QString::number(visible.size());
 }
 
 void PeoplePicker::selectAllVisible()
@@ -545,7 +549,8 @@ const QString &PeoplePicker::exampleText()
         const QString &prefix = LinkedinAddress::profilePrefix();
         return QStringList{
             QStringLiteral("linkedin_url,first_name,last_name,company,title"),
-            prefix + QStringLiteral("robin-ashby,Robin,Ashby,Quarry Lane Foods,Operations Director"),
+            prefix
+                + QStringLiteral("robin-ashby,Robin,Ashby,Quarry Lane Foods,Operations Director"),
             prefix + QStringLiteral("kemal-ortega,Kemal,Ortega,Bluepine Studio,Marketing Manager"),
             prefix + QStringLiteral("june-hallett,June,Hallett,Copperfield Labs,VP of Sales"),
         }
@@ -562,14 +567,14 @@ void PeoplePicker::saveSample()
         return;
     QSaveFile file(*target);
     const QByteArray bytes = (exampleText() + u'\n').toUtf8();
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-        && file.commit();
+    const bool written
+        = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (written) {
         m_sampleError.reset();
         FileRevealer::shared().reveal(*target);
     } else {
-        m_sampleError = QStringLiteral("The example file could not be saved (%1).")
-                            .arg(file.errorString());
+        m_sampleError
+            = QStringLiteral("The example file could not be saved (%1).").arg(file.errorString());
     }
     Q_EMIT sampleErrorChanged();
 }
@@ -619,8 +624,8 @@ void PeoplePicker::setUrl(const QString &url)
 
 void PeoplePicker::setLimit(qint64 limit)
 {
-    const qint64 stepped
-        = std::clamp((limit + kLimitStep / 2) / kLimitStep * kLimitStep, kLimitLowest, kLimitHighest);
+    const qint64 stepped = std::clamp((limit + kLimitStep / 2) / kLimitStep * kLimitStep,
+                                      kLimitLowest, kLimitHighest);
     if (stepped == m_spec.limit)
         return;
     m_spec.limit = stepped;

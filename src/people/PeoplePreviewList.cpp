@@ -35,12 +35,13 @@ QWidget *personRow(const PreviewPerson &person)
     content->addWidget(new Avatar(person.name, person.avatarUrl, std::nullopt, kAvatar));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto *name = new TextLine(person.name, Fonts::system(kNameSize, Fonts::Weight::Medium),
-                              Theme::text());
+    auto *name
+        = new TextLine(person.name, Fonts::system(kNameSize, Fonts::Weight::Medium), Theme::text());
     name->setObjectName(QStringLiteral("preview.name"));
     texts->addWidget(name);
     if (person.subtitle && !person.subtitle->isEmpty()) {
-        auto *subtitle = new TextLine(*person.subtitle, Fonts::system(kSubtitleSize), Theme::text2());
+        auto *subtitle
+            = new TextLine(*person.subtitle, Fonts::system(kSubtitleSize), Theme::text2());
         subtitle->setObjectName(QStringLiteral("preview.subtitle"));
         texts->addWidget(subtitle);
     }

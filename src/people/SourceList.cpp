@@ -89,11 +89,11 @@ void SourceRow::paintEvent(QPaintEvent *)
 
     const QRectF text(tile.right() + kSpacing, 0, width() - tile.right() - kSpacing - kPadX,
                       height());
-    Paint::textLine(painter, text,
-                    Fonts::system(kTitleSize,
-                                  m_selected ? Fonts::Weight::Semibold : Fonts::Weight::Medium),
-                    m_selected ? Theme::text() : Theme::withOpacity(Theme::text(), 0.8),
-                    PeoplePicker::title(m_source));
+    Paint::textLine(
+        painter, text,
+        Fonts::system(kTitleSize, m_selected ? Fonts::Weight::Semibold : Fonts::Weight::Medium),
+        m_selected ? Theme::text() : Theme::withOpacity(Theme::text(), 0.8),
+        PeoplePicker::title(m_source));
 }
 
 void SourceRow::setHovered(bool hover)
@@ -126,7 +126,7 @@ void SourceRow::hideEvent(QHideEvent *event)
 SourceList::SourceList(const QList<PeoplePicker::Source> &sources, QWidget *parent)
     : QWidget(parent)
 {
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kListSpacing);

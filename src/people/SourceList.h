@@ -52,7 +52,7 @@ public:
     // The group titles as shown, upper-cased.
     [[nodiscard]] QStringList groupTitles() const;
 
-    static constexpr int width = 214;
+    static constexpr int fixedWidth = 214;
 
 Q_SIGNALS:
     void chosen(PeoplePicker::Source source);
