@@ -132,25 +132,60 @@ void peopleAgain(benchmark::State &state)
 
 } // namespace
 
+// Keeps each benchmark's median over its repetitions: on a shared machine single runs of the
+// two sides can meet different loads.
+class MedianReporter : public TimesReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name]
+                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        TimesReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> medians;
+};
+
 int main(int argc, char **argv)
 {
-    benchmark::RegisterBenchmark("plain split", plainSplit)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CSVImport + people", readAndCheck)->Unit(benchmark::kMillisecond);
+    constexpr int repetitions = 9;
+    benchmark::RegisterBenchmark("plain split", plainSplit)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("CSVImport + people", readAndCheck)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("people after a column change", peopleAgain)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+    // The two sides take turns, so a change of load falls on both.
+    std::vector<char *> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     std::printf("people file of %d rows, %lld bytes\n", people,
                 static_cast<long long>(fixture().bytes));
-    TimesReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double split = reporter.seconds["plain split"];
-    const double read = reporter.seconds["CSVImport + people"];
+    const double split = reporter.medians["plain split"];
+    const double read = reporter.medians["CSVImport + people"];
     if (split > 0 && read > 0) {
         const double ratio = read / split;
-        std::printf("reader / plain split: %.2f (target at most 2.00: %s)\n", ratio,
+        std::printf("reader / plain split, medians: %.2f (target at most 2.00: %s)\n", ratio,
                     ratio <= 2.0 ? "met" : "missed");
     }
+    const double column = reporter.medians["people after a column change"];
+    if (column > 0)
+        std::printf("people after a column change (on the GUI thread): %.2f ms\n", column * 1e3);
     return 0;
 }

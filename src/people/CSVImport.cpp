@@ -237,6 +237,8 @@ std::optional<QStringView> profileIdentifier(QStringView text)
         return QLatin1StringView(bytes);
     }();
 
+    if (text.size() <= domainPath.size()) // most names and companies end here
+        return std::nullopt;
     qsizetype at = 0;
     if (matchesAscii(text, 0, QLatin1StringView("https://")))
         at = 8;
@@ -277,10 +279,19 @@ std::optional<QStringView> profileIdentifier(QStringView text)
     return identifier;
 }
 
+// Trimmed of white space and line breaks, without a call for the usual cell that has none.
+QStringView trimmedView(QStringView text)
+{
+    const auto plain = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7f; };
+    if (!text.isEmpty() && plain(text.front()) && plain(text.back()))
+        return text;
+    return text.trimmed();
+}
+
 // The canonical address of a cell's link; a cell that already is one is shared, not copied.
 std::optional<QString> profileAddress(const QString &cell)
 {
-    const std::optional<QStringView> identifier = profileIdentifier(QStringView(cell).trimmed());
+    const std::optional<QStringView> identifier = profileIdentifier(trimmedView(cell));
     if (!identifier)
         return std::nullopt;
     const QString &prefix = LinkedinAddress::profilePrefix();
@@ -507,7 +518,7 @@ void CSVImport::analyse(QStringView text)
 
 std::optional<QString> CSVImport::profileURL(QStringView text)
 {
-    const std::optional<QStringView> identifier = profileIdentifier(text.trimmed());
+    const std::optional<QStringView> identifier = profileIdentifier(trimmedView(text));
     if (!identifier)
         return std::nullopt;
     return LinkedinAddress::profilePrefix() + identifier->toString();
@@ -549,7 +560,7 @@ QList<ImportPerson> CSVImport::people() const
         = [&](const QStringList &row, std::optional<int> at) -> std::optional<QString> {
         const QString &whole = cell(row, at);
         const QStringView text = trimBlank(whole);
-        if (text.isEmpty() || profileIdentifier(text.trimmed()))
+        if (text.isEmpty() || profileIdentifier(trimmedView(text)))
             return std::nullopt;
         if (text.size() == whole.size() && whole.size() <= maximumCellLength)
             return whole;
