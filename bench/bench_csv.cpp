@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "SampleNames.h"
 #include "TimesReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -22,15 +23,13 @@ constexpr int people = 5000;
 // links in several spellings, and a few columns the reader does not use.
 QByteArray peopleFile()
 {
-    static const QStringList first{"Ada",     "Björn", "Chiara", "Dmitri", "Émilie", "Farah",
-                                   "Gustavo", "Hana",  "Ioana",  "Jonas",  "Kenji",  "Lucía"};
-    static const QStringList last{"Quinn",    "Lindqvist", "Moretti", "Volkov", "Durand", "Haddad",
-                                  "Oliveira", "Sato",      "Popescu", "Weber",  "Tanaka", "García"};
-    static const QStringList titles{"Head of Growth",          "VP Sales",
-                                    "Revenue Operations Lead", "\"Founder, CEO\"",
-                                    "Marketing Director",      "Account Executive EMEA"};
-    static const QStringList companies{"Northwind Analytics",    "Brightline", "Kestrel Labs",
-                                       "Oakridge Software GmbH", "Lumen & Co", "Fjord Systems"};
+    const QStringList &first = SampleNames::first();
+    const QStringList &last = SampleNames::last();
+    const QStringList &titles = SampleNames::titles();
+    const QStringList &companies = SampleNames::companies();
+    // A cell with a comma goes in quotes, as any export writes it.
+    const auto cell
+        = [](const QString &text) { return text.contains(u',') ? u'"' + text + u'"' : text; };
     QString text = QStringLiteral("First Name,Last Name,Title,Company,LinkedIn URL,Email,Owner\n");
     for (int i = 0; i < people; ++i) {
         // Profile ids are ASCII; names are not.
@@ -51,7 +50,7 @@ QByteArray peopleFile()
         }
         text += QStringList{first[i % first.size()],
                             last[(i / 3) % last.size()],
-                            titles[i % titles.size()],
+                            cell(titles[i % titles.size()]),
                             companies[(i / 2) % companies.size()],
                             address,
                             id + QStringLiteral("@example.test"),

@@ -179,16 +179,16 @@ QChar chooseDelimiter(QStringView line)
     return best;
 }
 
-// Header patterns, searched anywhere in the untrimmed cell, case-insensitive. Made per read:
-// readers on several threads then share nothing.
-QList<std::pair<CSVImport::Field, QRegularExpression>> headerPatterns()
+// Header patterns, searched anywhere in the untrimmed cell, case-insensitive. One set per
+// thread: readers on several threads share nothing, and a thread compiles them once.
+const QList<std::pair<CSVImport::Field, QRegularExpression>> &headerPatterns()
 {
     using F = CSVImport::Field;
     const auto pattern = [](const char *text) {
         return QRegularExpression(QString::fromLatin1(text),
                                   QRegularExpression::CaseInsensitiveOption);
     };
-    return {
+    thread_local const QList<std::pair<CSVImport::Field, QRegularExpression>> patterns{
         {F::linkedinURL, pattern("linkedin|profile.?url|li.?url|^url$")},
         {F::firstName, pattern("^first|first.?name|given")},
         {F::lastName, pattern("^last|last.?name|surname|family")},
@@ -196,6 +196,7 @@ QList<std::pair<CSVImport::Field, QRegularExpression>> headerPatterns()
         {F::company, pattern("company|organi[sz]ation|employer|account")},
         {F::title, pattern("title|position|role|headline|job")},
     };
+    return patterns;
 }
 
 // Matches `word` at `at`, ignoring the case of ASCII letters only: a look-alike such as the
@@ -460,6 +461,7 @@ void CSVImport::analyse(QStringView text)
 
     // Blank rows before the first row with a cell in it are not the header; data rows beyond
     // the limit are only counted, for the message.
+    m_rows.reserve(std::min<qsizetype>(text.count(u'\n'), maximumRows));
     bool haveHeader = false;
     qsizetype rowsFromHeader = 0;
     qint64 dataRows = 0;
