@@ -13,7 +13,6 @@
 #include "TextLine.h"
 #include "Theme.h"
 
-#include <QDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -126,21 +125,6 @@ private:
 QWidget *StandIns::welcomeTour(std::function<void()> done, QWidget *parent)
 {
     return new TourStandIn(std::move(done), parent);
-}
-
-QDialog *StandIns::linkedinSignIn(OrvaneStore &, QWidget *parent)
-{
-    auto *sheet = new QDialog(parent);
-    sheet->setWindowTitle(QStringLiteral("Connect LinkedIn"));
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->addWidget(new TextLine(QStringLiteral("Connect LinkedIn"),
-                                   Fonts::system(15, Fonts::Weight::Semibold), Theme::text()));
-    column->addWidget(noteLabel(QString::fromLatin1(laterNote), sheet));
-    auto *close = new GhostButton(QStringLiteral("Close"), QString(), Theme::text(), sheet);
-    QObject::connect(close, &QAbstractButton::clicked, sheet, &QDialog::reject);
-    column->addWidget(close, 0, Qt::AlignRight);
-    return sheet;
 }
 
 QWidget *StandIns::inbox(OrvaneStore &, QWidget *parent)

@@ -7,7 +7,6 @@
 #include <functional>
 
 class OrvaneStore;
-class QDialog;
 class QLabel;
 class QVBoxLayout;
 class SessionModel;
@@ -40,5 +39,4 @@ QWidget *campaigns(OrvaneStore &store, ShellState &shell, QWidget *parent);
 QWidget *onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
                     const QString &account, std::function<void()> changed, QWidget *parent);
 QWidget *welcomeTour(std::function<void()> done, QWidget *parent);
-QDialog *linkedinSignIn(OrvaneStore &store, QWidget *parent);
 } // namespace StandIns

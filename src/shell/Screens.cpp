@@ -1,5 +1,6 @@
 #include "Screens.h"
 
+#include "LinkedinSignInSheet.h"
 #include "MenuBarPanel.h"
 #include "Placeholders.h"
 #include "SettingsView.h"
@@ -21,7 +22,9 @@ Screens Screens::standard()
     screens.onboarding = StandIns::onboarding;
     screens.supportCorner = [](SupportChat &, QWidget *) -> QWidget * { return nullptr; };
     screens.welcomeTour = StandIns::welcomeTour;
-    screens.linkedinSignIn = StandIns::linkedinSignIn;
+    screens.linkedinSignIn = [](OrvaneStore &store, QWidget *parent) -> QDialog * {
+        return new LinkedinSignInSheet(store, parent);
+    };
     screens.intro
         = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
     screens.settings = [](SessionModel &session, AppState &, QWidget *parent) -> QWidget * {
