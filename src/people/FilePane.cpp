@@ -9,6 +9,7 @@
 #include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "PeoplePreviewList.h"
+#include "RoundedBlock.h"
 #include "Spinner.h"
 #include "SymbolView.h"
 #include "Tag.h"
@@ -80,16 +81,6 @@ QWidget *bullet(const QString &text)
     row->addWidget(new TextLine(text, Fonts::system(kBulletText), Theme::text2()));
     return box;
 }
-
-// The rounded card the example sits on.
-class ExampleCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override { PaneKit::paintCard(this, kCardRadius); }
-};
 
 QFont tableFont(bool header)
 {
@@ -407,7 +398,7 @@ void FilePane::buildEmpty()
     m_dropZone = new DropZone(m_picker);
     column->addWidget(m_dropZone);
 
-    auto *card = new ExampleCard;
+    auto *card = new RoundedBlock(kCardRadius, Theme::surface(), Theme::line());
     card->setObjectName(QStringLiteral("file.exampleCard"));
     m_sampleBox = new QVBoxLayout(card);
     m_sampleBox->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);

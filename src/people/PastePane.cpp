@@ -2,10 +2,10 @@
 
 #include "Fonts.h"
 #include "GhostButton.h"
-#include "PaneKit.h"
 #include "PastedLinks.h"
 #include "PeopleChoice.h"
 #include "PeoplePicker.h"
+#include "RoundedBlock.h"
 #include "Tag.h"
 #include "TextLine.h"
 #include "Theme.h"
@@ -25,16 +25,6 @@ constexpr int kInset = 10;
 constexpr int kPlaceholderX = 15;
 constexpr int kRowSpacing = 10;
 constexpr qreal kNoteSize = 12;
-
-// The editor's card behind the text.
-class EditorCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override { PaneKit::paintCard(this, kEditorRadius); }
-};
 
 } // namespace
 
@@ -56,7 +46,7 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
         QStringLiteral("Paste LinkedIn profile links, one per line or in any order. Velto reads "
                        "their name and title from the profile when it reaches them.")));
 
-    auto *card = new EditorCard;
+    auto *card = new RoundedBlock(kEditorRadius, Theme::surface(), Theme::line());
     card->setFixedHeight(kEditorHeight);
     auto *inside = new QVBoxLayout(card);
     const int edge = kInset - (kPlaceholderX - kInset);

@@ -3,7 +3,6 @@
 #include "Avatar.h"
 #include "Fonts.h"
 #include "Hairline.h"
-#include "PaneKit.h"
 #include "TextLine.h"
 #include "Theme.h"
 
@@ -55,7 +54,7 @@ QWidget *personRow(const PreviewPerson &person)
 
 PeoplePreviewList::PeoplePreviewList(const QList<PreviewPerson> &people, qint64 more,
                                      QWidget *parent)
-    : QWidget(parent)
+    : RoundedBlock(kRadius, Theme::surface(), Theme::line(), parent)
     , m_people(people)
     , m_more(more)
 {
@@ -82,9 +81,4 @@ QString PeoplePreviewList::moreText(qint64 more)
     if (more < 1)
         return {};
     return QStringLiteral("and ") + QString::number(more) + QStringLiteral(" more");
-}
-
-void PeoplePreviewList::paintEvent(QPaintEvent *)
-{
-    PaneKit::paintCard(this, kRadius);
 }

@@ -2,13 +2,13 @@
 
 #include "PeopleChoice.h"
 
-#include <QWidget>
+#include "RoundedBlock.h"
 
 class QVBoxLayout;
 
 // The card that lists previewed people, each with an avatar, a name and a subtitle, closed by
 // "and N more" when more exist. It is as tall as its rows and does not scroll.
-class PeoplePreviewList : public QWidget
+class PeoplePreviewList : public RoundedBlock
 {
     Q_OBJECT
 public:
@@ -18,9 +18,6 @@ public:
     [[nodiscard]] qint64 more() const { return m_more; }
     // "and 3 more", or empty when there is no closing line.
     [[nodiscard]] static QString moreText(qint64 more);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QList<PreviewPerson> m_people;
