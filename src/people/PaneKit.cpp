@@ -5,6 +5,7 @@
 #include "SymbolView.h"
 #include "Theme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +15,7 @@ QLabel *PaneKit::wrapped(const QString &text, const QFont &font, const QColor &c
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -29,8 +31,12 @@ QWidget *PaneKit::notice(const QString &symbol, const QString &text, const QColo
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(new SymbolView(symbol, size, color), 0, Qt::AlignTop);
-    QLabel *label = wrapped(text, Fonts::system(size), color);
+    // The symbol stands centred on the first line, however many lines the text takes.
+    const QFont font = Fonts::system(size);
+    auto *mark = new SymbolView(symbol, size, color);
+    mark->setFixedHeight(QFontMetrics(font).height());
+    row->addWidget(mark, 0, Qt::AlignTop);
+    QLabel *label = wrapped(text, font, color);
     label->setObjectName(QStringLiteral("notice.text"));
     row->addWidget(label, 1);
     return box;
