@@ -586,13 +586,18 @@ QList<ImportPerson> CSVImport::people() const
         if (!person.firstName) {
             if (const std::optional<QString> full = value(row, columns[2])) {
                 const qsizetype space = full->indexOf(u' ');
+                // Each part of the name is held to the same rule as a cell: no link in it.
+                const auto part = [](QStringView text) -> std::optional<QString> {
+                    if (text.isEmpty() || profileIdentifier(trimmedView(text)))
+                        return std::nullopt;
+                    return text.toString();
+                };
                 if (space < 0) {
                     person.firstName = *full;
                 } else {
-                    person.firstName = full->left(space);
-                    const QStringView rest = trimBlank(QStringView(*full).sliced(space));
-                    if (!person.lastName && !rest.isEmpty())
-                        person.lastName = rest.toString();
+                    person.firstName = part(QStringView(*full).first(space));
+                    if (!person.lastName)
+                        person.lastName = part(trimBlank(QStringView(*full).sliced(space)));
                 }
             }
         }

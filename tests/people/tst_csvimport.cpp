@@ -253,6 +253,10 @@ void TestCSVImport::read_data()
         << u"=Person,Employer\nlinkedin.com/in/kai,Copperfield\n"_qs
         << QStringList{"Person", "Employer"} << 1 << u"linkedinURL=0 fullName=0 company=1"_qs
         << QStringList{"kai|-|-|Copperfield|-"};
+    QTest::newRow("a link split off a full name is no one's last name")
+        << u"=url,name\nlinkedin.com/in/k,Kai https://www.linkedin.com/in/x\n"_qs
+        << QStringList{"url", "name"} << 1 << u"linkedinURL=0 fullName=1"_qs
+        << QStringList{"k|Kai|-|-|-"};
     QTest::newRow("a link in the company or title column is left out")
         << u"=url,company,title\nlinkedin.com/in/k,linkedin.com/in/k,https://www.linkedin.com/in/x\n"_qs
         << QStringList{"url", "company", "title"} << 1 << u"linkedinURL=0 company=1 title=2"_qs
