@@ -4,20 +4,14 @@
 #include "BlueButton.h"
 #include "Fonts.h"
 #include "GhostButton.h"
-#include "MenuBarPanel.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "QuietState.h"
-#include "Screens.h"
 #include "SessionModel.h"
-#include "SettingsView.h"
 #include "ShellState.h"
-#include "SignInView.h"
 #include "Surfaces.h"
 #include "TextLine.h"
 #include "Theme.h"
-#include "TodayView.h"
-#include "Updates.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -49,7 +43,9 @@ QString signOutTitle(const OrvaneStore &store)
     return store.isDemo() ? QStringLiteral("Leave sample data") : QStringLiteral("Sign out");
 }
 
-QWidget *campaignsPage(OrvaneStore &store, ShellState &shell, QWidget *parent)
+} // namespace
+
+QWidget *StandIns::campaigns(OrvaneStore &store, ShellState &shell, QWidget *parent)
 {
     auto *page = new PlaceholderPage(QStringLiteral("paperplane"), QStringLiteral("Campaigns"),
                                      QString::fromLatin1(laterNote), parent);
@@ -69,8 +65,8 @@ QWidget *campaignsPage(OrvaneStore &store, ShellState &shell, QWidget *parent)
     return page;
 }
 
-QWidget *onboardingPage(OrvaneStore &store, SessionModel &session, OnboardingStep step,
-                        const QString &, std::function<void()>, QWidget *parent)
+QWidget *StandIns::onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
+                              const QString &, std::function<void()>, QWidget *parent)
 {
     auto *page = new PlaceholderPage(QStringLiteral("sparkles"), QStringLiteral("Getting set up"),
                                      OnboardingSteps::title(step), parent);
@@ -83,6 +79,8 @@ QWidget *onboardingPage(OrvaneStore &store, SessionModel &session, OnboardingSte
     page->extras()->addWidget(leave, 0, Qt::AlignHCenter);
     return page;
 }
+
+namespace {
 
 // A card over the dimmed shell, as the tour will be.
 class TourStandIn : public QWidget
@@ -123,7 +121,14 @@ private:
     bool m_done = false;
 };
 
-QDialog *linkedinSheet(OrvaneStore &, QWidget *parent)
+} // namespace
+
+QWidget *StandIns::welcomeTour(std::function<void()> done, QWidget *parent)
+{
+    return new TourStandIn(std::move(done), parent);
+}
+
+QDialog *StandIns::linkedinSignIn(OrvaneStore &, QWidget *parent)
 {
     auto *sheet = new QDialog(parent);
     sheet->setWindowTitle(QStringLiteral("Connect LinkedIn"));
@@ -138,7 +143,11 @@ QDialog *linkedinSheet(OrvaneStore &, QWidget *parent)
     return sheet;
 }
 
-} // namespace
+QWidget *StandIns::inbox(OrvaneStore &, QWidget *parent)
+{
+    return new PlaceholderPage(QStringLiteral("tray"), QStringLiteral("Inbox"),
+                               QString::fromLatin1(laterNote), parent);
+}
 
 PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
                                  const QString &message, QWidget *parent)
@@ -157,35 +166,4 @@ PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
     bar->setTitle(title);
     column->addWidget(bar);
     column->addWidget(new QuietState(symbol, title, message, extras, this), 1);
-}
-
-Screens Screens::standard()
-{
-    Screens screens;
-    screens.signIn = [](SessionModel &session, QWidget *parent) -> QWidget * {
-        return new SignInView(session, parent);
-    };
-    screens.home = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
-        return new TodayView(store, parent);
-    };
-    screens.inbox = [](OrvaneStore &, QWidget *parent) -> QWidget * {
-        return new PlaceholderPage(QStringLiteral("tray"), QStringLiteral("Inbox"),
-                                   QString::fromLatin1(laterNote), parent);
-    };
-    screens.campaigns = campaignsPage;
-    screens.onboarding = onboardingPage;
-    screens.supportCorner = [](SupportChat &, QWidget *) -> QWidget * { return nullptr; };
-    screens.welcomeTour = [](std::function<void()> done, QWidget *parent) -> QWidget * {
-        return new TourStandIn(std::move(done), parent);
-    };
-    screens.linkedinSignIn = linkedinSheet;
-    screens.intro
-        = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
-    screens.settings = [](SessionModel &session, AppState &, QWidget *parent) -> QWidget * {
-        return new SettingsView(session, Updates::shared(), parent);
-    };
-    screens.trayPanel = [](SessionModel &, AppState &app, QWidget *parent) -> QWidget * {
-        return new MenuBarPanel(app, Updates::shared(), parent);
-    };
-    return screens;
 }

@@ -1,7 +1,7 @@
-#include "Badge.h"
+#include "LauncherBadge.h"
 #include "FakeNotificationServer.h"
-#include "Notifier.h"
-#include "UrlOpener.h"
+#include "DesktopNotifier.h"
+#include "DesktopUrlOpener.h"
 
 #include <QDBusConnectionInterface>
 #include <QSignalSpy>
