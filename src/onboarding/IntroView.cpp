@@ -348,10 +348,12 @@ bool IntroView::event(QEvent *event)
 void IntroView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_playing)
-        play();
-    else
+    if (m_playing) {
         afterChange();
+        return;
+    }
+    setFocus(Qt::OtherFocusReason);
+    play();
 }
 
 void IntroView::hideEvent(QHideEvent *event)
@@ -453,6 +455,14 @@ void IntroView::paintFrame(QPainter &painter, const QSize &size, double seconds)
     painter.setOpacity(clamp01(1 - frame.fading));
     painter.drawImage(bounds, m_layer);
     painter.restore();
+}
+
+QRectF IntroView::markRect(const QSizeF &size) const
+{
+    const Metrics look = metrics(m_mode);
+    const qreal stackHeight = look.mark + (look.nameBlock ? nameSpacing + nameBlockHeight() : 0.0);
+    return QRectF(size.width() / 2 - look.mark / 2, size.height() / 2 - stackHeight / 2, look.mark,
+                  look.mark);
 }
 
 void IntroView::paintSky(QPainter &painter, const QRectF &bounds, double seconds, double opacity)

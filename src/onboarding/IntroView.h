@@ -68,6 +68,8 @@ public:
     [[nodiscard]] bool isAnimating() const;
     [[nodiscard]] bool hasPendingWake() const;
 
+    // Where the mark rests in a view of `size`.
+    [[nodiscard]] QRectF markRect(const QSizeF &size) const;
     // Draws the picture `seconds` into the timeline over `size`.
     void paintFrame(QPainter &painter, const QSize &size, double seconds);
 

@@ -39,6 +39,5 @@ QWidget *inbox(OrvaneStore &store, QWidget *parent);
 QWidget *campaigns(OrvaneStore &store, ShellState &shell, QWidget *parent);
 QWidget *onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
                     const QString &account, std::function<void()> changed, QWidget *parent);
-QWidget *welcomeTour(std::function<void()> done, QWidget *parent);
 QDialog *linkedinSignIn(OrvaneStore &store, QWidget *parent);
 } // namespace StandIns

@@ -1,11 +1,13 @@
 #include "Screens.h"
 
+#include "IntroPresenter.h"
 #include "MenuBarPanel.h"
 #include "Placeholders.h"
 #include "SettingsView.h"
 #include "SignInView.h"
 #include "TodayView.h"
 #include "Updates.h"
+#include "WelcomeTour.h"
 
 Screens Screens::standard()
 {
@@ -20,10 +22,15 @@ Screens Screens::standard()
     screens.campaigns = StandIns::campaigns;
     screens.onboarding = StandIns::onboarding;
     screens.supportCorner = [](SupportChat &, QWidget *) -> QWidget * { return nullptr; };
-    screens.welcomeTour = StandIns::welcomeTour;
+    screens.welcomeTour = [](std::function<void()> done, QWidget *parent) -> QWidget * {
+        return new WelcomeTour(std::move(done), parent);
+    };
     screens.linkedinSignIn = StandIns::linkedinSignIn;
-    screens.intro
-        = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
+    screens.intro = [](QWidget *window, IntroMode mode, OrvaneStore &store, bool justSignedIn,
+                       std::function<void()> finished) {
+        return IntroPresenter::present(window, mode, store, justSignedIn, std::move(finished))
+            != nullptr;
+    };
     screens.settings = [](SessionModel &session, AppState &, QWidget *parent) -> QWidget * {
         return new SettingsView(session, Updates::shared(), parent);
     };
