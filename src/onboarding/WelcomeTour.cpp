@@ -340,11 +340,13 @@ void WelcomeTour::buildCard()
 
     m_stage = new PaintedPart(
         [this](QPainter &painter, const QRectF &area) { paintStage(painter, area); }, card);
+    m_stage->setObjectName(QStringLiteral("stage"));
     m_stage->setFixedSize(int(cardWidth), int(sceneHeight));
     column->addWidget(m_stage);
 
     m_text = new PaintedPart(
         [this](QPainter &painter, const QRectF &area) { paintText(painter, area); }, card);
+    m_text->setObjectName(QStringLiteral("text"));
     m_text->setFixedWidth(int(cardWidth));
     column->addWidget(m_text);
 

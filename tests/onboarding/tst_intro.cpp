@@ -276,16 +276,19 @@ void TestIntro::endingEarly_data()
     QTest::addColumn<Input>("input");
     QTest::addColumn<int>("pressMs");
     QTest::addColumn<int>("endMs");
-    QTest::newRow("click in the first second") << IntroMode::full << false << Input::click << 500 << 910;
+    QTest::newRow("click in the first second")
+        << IntroMode::full << false << Input::click << 500 << 910;
     QTest::newRow("Return") << IntroMode::full << false << Input::returnKey << 500 << 910;
     QTest::newRow("Escape") << IntroMode::full << false << Input::escapeKey << 500 << 910;
     QTest::newRow("Space") << IntroMode::full << false << Input::spaceKey << 500 << 910;
-    QTest::newRow("click before the pieces") << IntroMode::full << false << Input::click << 100 << 510;
+    QTest::newRow("click before the pieces")
+        << IntroMode::full << false << Input::click << 100 << 510;
     QTest::newRow("short, click") << IntroMode::shortIntro << false << Input::click << 200 << 610;
     QTest::newRow("click while the iris opens ends at once")
         << IntroMode::full << false << Input::click << 2500 << 2500;
     QTest::newRow("reduce motion, click") << IntroMode::full << true << Input::click << 300 << 300;
-    QTest::newRow("reduce motion, Escape") << IntroMode::shortIntro << true << Input::escapeKey << 100 << 100;
+    QTest::newRow("reduce motion, Escape")
+        << IntroMode::shortIntro << true << Input::escapeKey << 100 << 100;
 }
 
 void TestIntro::endingEarly()
@@ -488,9 +491,10 @@ void TestIntro::hostCoversAndFollowsTheWindow()
 void TestIntro::headlineFollowsTheStoreWhilePlaying()
 {
     auto source = std::make_shared<ScriptedSource>();
-    source->answer("inbox", Samples::page({Samples::conversation(QStringLiteral("a"), 2),
-                                           Samples::conversation(QStringLiteral("b"), 1),
-                                           Samples::conversation(QStringLiteral("c"))}));
+    source->answer("inbox",
+                   Samples::page({Samples::conversation(QStringLiteral("a"), 2),
+                                  Samples::conversation(QStringLiteral("b"), 1),
+                                  Samples::conversation(QStringLiteral("c"))}));
     Home::Account account(source);
     QWidget window;
     window.resize(windowSize);
@@ -519,11 +523,11 @@ void TestIntro::hostHandsTheWindowBack()
     int finished = 0;
     bool goneWhenHeard = false;
     QPointer<IntroView> view;
-    IntroHost *host = IntroPresenter::present(&window, IntroMode::shortIntro, *account.store,
-                                              false, [&] {
-                                                  ++finished;
-                                                  goneWhenHeard = view && !view->isVisible();
-                                              });
+    IntroHost *host
+        = IntroPresenter::present(&window, IntroMode::shortIntro, *account.store, false, [&] {
+              ++finished;
+              goneWhenHeard = view && !view->isVisible();
+          });
     view = host->view();
     QVERIFY(view->hasFocus());
     m_clock->advance(940ms);
