@@ -86,6 +86,13 @@ double clamp01(double value)
     return std::clamp(value, 0.0, 1.0);
 }
 
+// A settling value within this of its end is drawn at its end, so that a picture at rest takes
+// the plain, untransformed way to the screen.
+double snapped(double value, double end)
+{
+    return std::abs(value - end) < 1e-3 ? end : value;
+}
+
 QFont nameFont()
 {
     QFont font = Fonts::system(34, Fonts::Weight::Bold);
@@ -98,16 +105,18 @@ QFont headlineFont()
     return Fonts::system(15, Fonts::Weight::Medium);
 }
 
-// `mask` as white, each pixel as opaque as the mask says.
+// `mask` as white, each pixel as opaque as the mask says: premultiplied, every channel is the
+// mask's own byte.
 QImage whiteFrom(const QImage &mask)
 {
     QImage white(mask.size(), QImage::Format_ARGB32_Premultiplied);
     white.setDevicePixelRatio(mask.devicePixelRatio());
-    white.fill(Qt::transparent);
-    QPainter painter(&white);
-    painter.drawImage(QPointF(0, 0), mask);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(QPointF(0, 0), mask.deviceIndependentSize()), Qt::white);
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar *in = mask.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(white.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x)
+            out[x] = qRgba(in[x], in[x], in[x], in[x]);
+    }
     return white;
 }
 
@@ -157,6 +166,7 @@ void IntroView::play()
     if (m_playing)
         return;
     m_playing = true;
+    prepare(devicePixelRatioF());
     m_originMs = Ticker::nowMs();
     m_reduced = Motion::reduce();
     const Form &form = formOf(m_mode);
@@ -196,6 +206,17 @@ void IntroView::play()
         m_steps.push_back({form.endAtMs, StepKind::end, {}});
     }
     advance();
+}
+
+// The pictures the frames reuse are made before the first frame, not when the first frame that
+// shows them is due.
+void IntroView::prepare(qreal dpr)
+{
+    for (int i = 0; i < 4; ++i)
+        pieceGlow(i, dpr);
+    glowImage(dpr);
+    if (metrics(m_mode).nameBlock)
+        nameImage(nameBlur, dpr);
 }
 
 void IntroView::finish()
@@ -407,8 +428,12 @@ void IntroView::paintFrame(QPainter &painter, const QSize &size, double seconds)
     const QPointF centre = bounds.center();
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
 
-    // The iris and the fade act on the whole picture at once, so it is drawn into a layer first.
+    // The iris and the fade act on the whole picture at once, so it is drawn into a layer first;
+    // nothing is drawn where the iris has already opened.
     const bool layered = frame.opening > 0 || frame.fading > 0;
+    const std::optional<QRegion> keeps = irisKeeps(bounds, frame.opening);
+    if (keeps && keeps->isEmpty())
+        return;
     QPainter layerPainter;
     QPainter *p = &painter;
     if (layered) {
@@ -418,22 +443,26 @@ void IntroView::paintFrame(QPainter &painter, const QSize &size, double seconds)
         m_layer.setDevicePixelRatio(dpr);
         m_layer.fill(Qt::transparent);
         layerPainter.begin(&m_layer);
+        if (keeps)
+            layerPainter.setClipRegion(*keeps);
         p = &layerPainter;
     }
     p->setRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::SmoothPixmapTransform);
 
+    // What lies wholly inside the open middle is not drawn at all.
+    const qreal open = openRadius(bounds, frame.opening);
     paintSky(*p, bounds, seconds, clamp01(frame.sky));
-    paintGlow(*p, centre, frame);
+    if (metrics(m_mode).mark * glowFrame / 2 > open)
+        paintGlow(*p, centre, frame);
     if (look.rings)
-        paintRings(*p, centre, frame, seconds);
+        paintRings(*p, centre, frame, seconds, open);
 
     // The mark and the name block, as one group that swells and fades as the iris opens.
-    const qreal stackHeight = look.mark + (look.nameBlock ? nameSpacing + nameBlockHeight() : 0.0);
-    const QRectF markRect(centre.x() - look.mark / 2, centre.y() - stackHeight / 2, look.mark,
-                          look.mark);
+    const QRectF markRect = this->markRect(bounds.size());
     const double groupOpacity = clamp01(1 - frame.opening);
-    if (groupOpacity > 0) {
+    const qreal groupReach = std::hypot(look.mark, stackHeight(look)) * (1 + openScale) / 2;
+    if (groupOpacity > 0 && groupReach > open) {
         p->save();
         p->translate(centre);
         const qreal grow = 1 + openScale * frame.opening;
@@ -452,17 +481,23 @@ void IntroView::paintFrame(QPainter &painter, const QSize &size, double seconds)
         openIris(*p, bounds, frame.opening);
     layerPainter.end();
     painter.save();
+    if (keeps)
+        painter.setClipRegion(*keeps, Qt::IntersectClip);
     painter.setOpacity(clamp01(1 - frame.fading));
     painter.drawImage(bounds, m_layer);
     painter.restore();
 }
 
+qreal IntroView::stackHeight(const Metrics &look) const
+{
+    return look.mark + (look.nameBlock ? nameSpacing + nameBlockHeight() : 0.0);
+}
+
 QRectF IntroView::markRect(const QSizeF &size) const
 {
     const Metrics look = metrics(m_mode);
-    const qreal stackHeight = look.mark + (look.nameBlock ? nameSpacing + nameBlockHeight() : 0.0);
-    return QRectF(size.width() / 2 - look.mark / 2, size.height() / 2 - stackHeight / 2, look.mark,
-                  look.mark);
+    return QRectF(size.width() / 2 - look.mark / 2, size.height() / 2 - stackHeight(look) / 2,
+                  look.mark, look.mark);
 }
 
 void IntroView::paintSky(QPainter &painter, const QRectF &bounds, double seconds, double opacity)
@@ -488,31 +523,49 @@ void IntroView::paintSky(QPainter &painter, const QRectF &bounds, double seconds
     painter.restore();
 }
 
-void IntroView::paintGlow(QPainter &painter, QPointF centre, const Frame &frame) const
+void IntroView::paintGlow(QPainter &painter, QPointF centre, const Frame &frame)
 {
     const double opacity = clamp01(frame.settled);
     if (opacity <= 0)
         return;
     const qreal radius = metrics(m_mode).mark * glowFrame / 2;
-    const qreal scale = glowStartScale + (1 - glowStartScale) * frame.settled;
-    QRadialGradient gradient(QPointF(0, 0), radius);
-    QColor white(Qt::white);
-    white.setAlphaF(glowCentreOpacity);
-    gradient.setColorAt(0, white);
-    white.setAlphaF(0);
-    gradient.setColorAt(1, white);
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal scale = snapped(glowStartScale + (1 - glowStartScale) * frame.settled, 1);
     painter.save();
-    painter.setOpacity(opacity);
+    // A soft gradient needs no filtering when it is scaled.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setOpacity(painter.opacity() * opacity);
     painter.translate(centre);
     painter.scale(scale, scale);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(QPointF(0, 0), radius, radius);
+    painter.drawImage(QPointF(-radius, -radius), glowImage(dpr));
     painter.restore();
 }
 
-void IntroView::paintRings(QPainter &painter, QPointF centre, const Frame &frame,
-                           double seconds) const
+const QImage &IntroView::glowImage(qreal dpr)
+{
+    const qreal radius = metrics(m_mode).mark * glowFrame / 2;
+    if (m_glow.isNull() || m_glow.devicePixelRatio() != dpr) {
+        m_glow = QImage((QSizeF(2 * radius, 2 * radius) * dpr).toSize(),
+                        QImage::Format_ARGB32_Premultiplied);
+        m_glow.setDevicePixelRatio(dpr);
+        m_glow.fill(Qt::transparent);
+        QPainter p(&m_glow);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient gradient(QPointF(radius, radius), radius);
+        QColor white(Qt::white);
+        white.setAlphaF(glowCentreOpacity);
+        gradient.setColorAt(0, white);
+        white.setAlphaF(0);
+        gradient.setColorAt(1, white);
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawEllipse(QPointF(radius, radius), radius, radius);
+    }
+    return m_glow;
+}
+
+void IntroView::paintRings(QPainter &painter, QPointF centre, const Frame &frame, double seconds,
+                           qreal open) const
 {
     const double opacity = ringsOpacity * clamp01(frame.settled);
     if (opacity <= 0)
@@ -526,7 +579,9 @@ void IntroView::paintRings(QPainter &painter, QPointF centre, const Frame &frame
     for (int i = 0; i < spec.count; ++i) {
         const CARings::Ring ring
             = m_reduced ? CARings::stillRing(spec, i) : CARings::ringAt(spec, i, seconds);
-        if (ring.opacity <= 0 || ring.scale <= 0)
+        // A ring too faint to change a pixel, or inside the open iris, is not worth its outline.
+        if (opacity * ring.opacity < 0.5 / 255 || ring.scale <= 0
+            || (side / 2 + spec.lineWidth) * ring.scale < open)
             continue;
         painter.save();
         painter.setOpacity(opacity * ring.opacity);
@@ -567,7 +622,7 @@ void IntroView::paintMark(QPainter &painter, const QRectF &markRect, const Frame
 {
     const Metrics look = metrics(m_mode);
     const QPointF centre = markRect.center();
-    const double a = frame.assembled;
+    const double a = snapped(frame.assembled, 1);
     const double pieceOpacity = clamp01(a);
     const double glow = pieceGlowOpacity * clamp01(frame.settled);
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -577,7 +632,7 @@ void IntroView::paintMark(QPainter &painter, const QRectF &markRect, const Frame
 
     painter.save();
     painter.translate(centre);
-    painter.rotate(markStartTurn * (1 - frame.settled));
+    painter.rotate(markStartTurn * (1 - snapped(frame.settled, 1)));
     painter.translate(-centre);
     if (pieceOpacity > 0) {
         for (int i = 0; i < 4; ++i) {
@@ -626,8 +681,8 @@ qreal IntroView::nameBlockHeight() const
     return Paint::lineHeight(nameFont()) + nameLineSpacing + Paint::lineHeight(headlineFont());
 }
 
-// The name and the headline as one mask, blurred by `blur` points.
-QImage IntroView::nameImage(qreal blur, qreal dpr)
+// The name and the headline in white, blurred by `blur` points.
+const QImage &IntroView::nameImage(qreal blur, qreal dpr)
 {
     const QFont name = nameFont();
     const QFont line = headlineFont();
@@ -654,12 +709,17 @@ QImage IntroView::nameImage(qreal blur, qreal dpr)
         m_nameMask = mask;
         m_nameMaskHeadline = m_headline;
         m_nameMaskDpr = dpr;
+        m_nameBlur = -1;
     }
-    QImage mask = m_nameMask;
-    if (blur > 0.25)
-        Shadow::blurAlpha(mask, blur * dpr);
-    mask.setDevicePixelRatio(dpr);
-    return whiteFrom(mask);
+    if (blur != m_nameBlur) {
+        QImage mask = m_nameMask;
+        if (blur > 0)
+            Shadow::blurAlpha(mask, blur * dpr);
+        mask.setDevicePixelRatio(dpr);
+        m_name = whiteFrom(mask);
+        m_nameBlur = blur;
+    }
+    return m_name;
 }
 
 void IntroView::paintNameBlock(QPainter &painter, QPointF topCentre, const Frame &frame)
@@ -671,7 +731,7 @@ void IntroView::paintNameBlock(QPainter &painter, QPointF topCentre, const Frame
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     // The blur changes by small steps only, so a settled block is drawn from one picture.
     const qreal blur = std::round(nameBlur * rest * 4) / 4;
-    const QImage image = nameImage(blur, dpr);
+    const QImage &image = nameImage(blur, dpr);
     const qreal margin = Shadow::reach(nameBlur);
     const QSizeF size = image.deviceIndependentSize();
     painter.save();
@@ -679,6 +739,25 @@ void IntroView::paintNameBlock(QPainter &painter, QPointF topCentre, const Frame
     painter.drawImage(
         QPointF(topCentre.x() - size.width() / 2, topCentre.y() - margin + nameRise * rest), image);
     painter.restore();
+}
+
+qreal IntroView::openRadius(const QRectF &bounds, double opening)
+{
+    if (opening <= 0)
+        return 0;
+    // Where the rim's fade has reached all but a trace, the hole is simply open.
+    const qreal diagonal = std::hypot(bounds.width(), bounds.height());
+    return std::max(0.0, irisSpan * diagonal / 2 * opening - 1.5 * irisBlur * opening - 1);
+}
+
+std::optional<QRegion> IntroView::irisKeeps(const QRectF &bounds, double opening)
+{
+    const qreal open = openRadius(bounds, opening);
+    if (open < 2)
+        return std::nullopt;
+    const QPointF centre = bounds.center();
+    const QRect disc = QRectF(centre - QPointF(open, open), QSizeF(2 * open, 2 * open)).toRect();
+    return QRegion(bounds.toAlignedRect()).subtracted(QRegion(disc, QRegion::Ellipse));
 }
 
 // Cuts a soft-edged hole from the centre: a disc blurred at its rim, fading as an error function

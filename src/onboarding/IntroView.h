@@ -4,11 +4,13 @@
 #include "Tween.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Ticker;
@@ -107,14 +109,22 @@ private:
     void updateOpacity(const Frame &frame);
 
     void paintSky(QPainter &painter, const QRectF &bounds, double seconds, double opacity);
-    void paintGlow(QPainter &painter, QPointF centre, const Frame &frame) const;
-    void paintRings(QPainter &painter, QPointF centre, const Frame &frame, double seconds) const;
+    void paintGlow(QPainter &painter, QPointF centre, const Frame &frame);
+    void paintRings(QPainter &painter, QPointF centre, const Frame &frame, double seconds,
+                    qreal open) const;
     void paintMark(QPainter &painter, const QRectF &markRect, const Frame &frame);
     void paintNameBlock(QPainter &painter, QPointF topCentre, const Frame &frame);
     void openIris(QPainter &painter, const QRectF &bounds, double opening) const;
+    // What the open iris leaves of the picture: all but a disc in the middle; none for all.
+    [[nodiscard]] static std::optional<QRegion> irisKeeps(const QRectF &bounds, double opening);
     [[nodiscard]] qreal nameBlockHeight() const;
+    [[nodiscard]] qreal stackHeight(const Metrics &look) const;
+    // The radius of the iris's fully open middle.
+    [[nodiscard]] static qreal openRadius(const QRectF &bounds, double opening);
+    void prepare(qreal dpr);
     const QImage &pieceGlow(int index, qreal dpr);
-    QImage nameImage(qreal blur, qreal dpr);
+    const QImage &glowImage(qreal dpr);
+    const QImage &nameImage(qreal blur, qreal dpr);
 
     IntroMode m_mode;
     QString m_headline;
@@ -141,8 +151,11 @@ private:
     qint64 m_skyStepMs = -1;
     std::array<QImage, 4> m_pieceGlows;
     qreal m_glowDpr = 0;
+    QImage m_glow;
     QImage m_nameMask;
     QString m_nameMaskHeadline;
     qreal m_nameMaskDpr = 0;
+    QImage m_name; // the name block as last drawn, at m_nameBlur
+    qreal m_nameBlur = -1;
     QImage m_layer;
 };
