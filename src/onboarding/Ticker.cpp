@@ -34,10 +34,13 @@ void Ticker::setRunning(bool running)
 
 void Ticker::wakeAt(qint64 momentMs)
 {
+    if (m_wake && momentMs == m_wakeMs)
+        return;
     cancelWake();
     if (momentMs <= nowMs())
         return;
     m_wake = makeCancellation();
+    m_wakeMs = momentMs;
     sleepUntil(this, m_wake, momentMs);
 }
 

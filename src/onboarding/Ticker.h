@@ -26,8 +26,9 @@ public:
 
     void setRunning(bool running);
     [[nodiscard]] bool isRunning() const { return m_frames.isActive(); }
-    // One tick at `momentMs` on the shared Clock, replacing an earlier wake-up. A moment that
-    // has already come sets none: that is the caller's to handle now.
+    // One tick at `momentMs` on the shared Clock, replacing an earlier wake-up (the same moment
+    // again keeps it). A moment that has already come sets none: that is the caller's to handle
+    // now.
     void wakeAt(qint64 momentMs);
     void cancelWake();
     [[nodiscard]] bool hasWake() const { return m_wake != nullptr; }
@@ -40,4 +41,5 @@ private:
 
     QTimer m_frames;
     Cancellation m_wake;
+    qint64 m_wakeMs = 0;
 };

@@ -338,10 +338,25 @@ void WelcomeTour::buildCard()
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_stage = new PaintedPart(
-        [this](QPainter &painter, const QRectF &area) { paintStage(painter, area); }, card);
+    // The scene area in two parts: a strip under the card's rounded top corners, and below it
+    // an opaque body, so that a scene's motion repaints nothing beneath the card.
+    m_stage = new QWidget(card);
     m_stage->setObjectName(QStringLiteral("stage"));
     m_stage->setFixedSize(int(cardWidth), int(sceneHeight));
+    const int capHeight = int(cardRadius);
+    m_stageCap = new PaintedPart(
+        [this](QPainter &painter, const QRectF &area) {
+            paintStage(painter, QRectF(area.topLeft(), QSizeF(cardWidth, sceneHeight)));
+        },
+        m_stage);
+    m_stageCap->setGeometry(0, 0, int(cardWidth), capHeight);
+    m_stageBody = new PaintedPart(
+        [this, capHeight](QPainter &painter, const QRectF &) {
+            paintStage(painter, QRectF(0, -capHeight, cardWidth, sceneHeight));
+        },
+        m_stage);
+    m_stageBody->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_stageBody->setGeometry(0, capHeight, int(cardWidth), int(sceneHeight) - capHeight);
     column->addWidget(m_stage);
 
     m_text = new PaintedPart(
@@ -420,7 +435,8 @@ void WelcomeTour::showPage()
     m_next->setTitle(last ? QStringLiteral("Get started") : QStringLiteral("Next"));
     m_next->setSymbol(last ? QString() : QStringLiteral("arrow.right"));
     m_text->setFixedHeight(int(std::ceil(std::max(textHeight(m_page), textHeight(m_fromPage)))));
-    m_stage->update();
+    m_stageCap->update();
+    m_stageBody->update();
     m_text->update();
     m_dots->update();
     step();
@@ -443,7 +459,7 @@ void WelcomeTour::step()
     const double t = double(nowMs) / 1000.0;
     const bool still = reduced();
     if (m_scene && m_scene->advance(nowMs, still))
-        m_stage->update();
+        m_stageBody->update();
     if (m_scene && !still)
         m_ticker->wakeAt(m_scene->loop().nextFrameAt(nowMs));
     else
@@ -460,15 +476,20 @@ void WelcomeTour::step()
 
     const double shown = m_shown.valueAt(t);
     m_look->setLook(closedScale + (1 - closedScale) * shown, clamp01(shown));
-    // One more picture after a motion stops, so it rests at its end.
-    if (fading || m_wasMoving)
+    // Only what moves is drawn again, and once more after it stops, so that it rests at its end.
+    if (fading || m_wasFading)
         update();
-    if (turning || sceneMoves || m_wasMoving) {
-        m_stage->update();
+    // A scene keeps clear of the strip under the rounded corners; a page's slide does not.
+    if (turning || m_wasTurning) {
         m_text->update();
         m_dots->update();
+        m_stageCap->update();
     }
-    m_wasMoving = moving;
+    if (turning || m_wasTurning || sceneMoves || m_sceneWasMoving)
+        m_stageBody->update();
+    m_wasFading = fading;
+    m_wasTurning = turning;
+    m_sceneWasMoving = sceneMoves;
     m_ticker->setRunning(moving && isVisible());
 }
 
@@ -639,9 +660,11 @@ void WelcomeTour::paintText(QPainter &painter, const QRectF &area)
 void WelcomeTour::paintStage(QPainter &painter, const QRectF &area)
 {
     // The card's rounded top corners clip the scene area.
-    QPainterPath clip;
-    clip.addRoundedRect(area.adjusted(0, 0, 0, cardRadius * 2), cardRadius, cardRadius);
-    painter.setClipPath(clip);
+    if (area.top() >= 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(area.adjusted(0, 0, 0, cardRadius * 2), cardRadius, cardRadius);
+        painter.setClipPath(clip);
+    }
 
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     if (m_stageGround.deviceIndependentSize() != area.size()

@@ -99,10 +99,14 @@ private:
     std::unique_ptr<TourScene> m_scene;
     std::unique_ptr<TourScene> m_leaving;
     Ticker *m_ticker;
-    bool m_wasMoving = false;
+    bool m_wasFading = false;
+    bool m_wasTurning = false;
+    bool m_sceneWasMoving = false;
 
     QWidget *m_card = nullptr;
     QWidget *m_stage = nullptr;
+    QWidget *m_stageCap = nullptr;
+    QWidget *m_stageBody = nullptr;
     QWidget *m_text = nullptr;
     QWidget *m_dots = nullptr;
     QAbstractButton *m_skip = nullptr;

@@ -4,6 +4,7 @@
 #include "IntroView.h"
 #include "Motion.h"
 #include "Samples.h"
+#include "TestTime.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -98,6 +99,25 @@ int alphaAt(IntroView *view, qint64 ms, QPoint point)
     return qAlpha(image.pixel(point));
 }
 
+// A window with a text field holding the keyboard, active, as the main window is when the
+// intro comes.
+struct Desk
+{
+    Desk()
+    {
+        window.resize(windowSize);
+        field = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        field->setFocus();
+        active = QTest::qWaitForWindowActive(&window);
+    }
+
+    QWidget window;
+    QLineEdit *field;
+    bool active = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Input)
@@ -108,16 +128,8 @@ class TestIntro : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_clock = std::make_unique<FakeClock>();
-        Clock::setShared(m_clock.get());
-    }
-    void cleanup()
-    {
-        Motion::shared().setOverride(std::nullopt);
-        m_clock.reset();
-    }
+    void init() { m_time = std::make_unique<TestTime>(); }
+    void cleanup() { m_time.reset(); }
 
     void revealStartsOnTime_data();
     void revealStartsOnTime();
@@ -143,7 +155,9 @@ private Q_SLOTS:
     void hostHandsTheWindowBack();
 
 private:
-    std::unique_ptr<FakeClock> m_clock;
+    [[nodiscard]] FakeClock &clock() const { return *m_time->clock; }
+
+    std::unique_ptr<TestTime> m_time;
 };
 
 // Each stage of the reveal starts at its moment, not a frame early, whatever ticks come.
@@ -175,7 +189,7 @@ void TestIntro::revealStartsOnTime()
     QFETCH(QString, field);
     QFETCH(int, startMs);
     QFETCH(double, rest);
-    Stage stage(*m_clock, mode, false);
+    Stage stage(clock(), mode, false);
     QCOMPARE(stage.frame().sky, 0.0);
     stage.at(startMs - 1);
     QCOMPARE(valueOf(stage.frame(), field), rest);
@@ -200,7 +214,7 @@ void TestIntro::endsOnceOnTime()
     QFETCH(IntroMode, mode);
     QFETCH(bool, reduce);
     QFETCH(int, endMs);
-    Stage stage(*m_clock, mode, reduce);
+    Stage stage(clock(), mode, reduce);
     QVERIFY(stage.view->isPlaying());
     stage.at(endMs - 1);
     QCOMPARE(stage.ends->count(), 0);
@@ -210,7 +224,7 @@ void TestIntro::endsOnceOnTime()
     QCOMPARE(stage.ends->count(), 1);
     QVERIFY(!stage.view->isAnimating());
     QVERIFY(!stage.view->hasPendingWake());
-    QCOMPARE(m_clock->sleepers(), 0);
+    QCOMPARE(clock().sleepers(), 0);
 }
 
 // The short form has no name, headline, rings or glint.
@@ -224,7 +238,7 @@ void TestIntro::shortFormShowsTheMarkOnly()
     QCOMPARE(IntroView::metrics(IntroMode::full).mark, 132.0);
     QCOMPARE(IntroView::metrics(IntroMode::full).flyIn, 165.0);
 
-    Stage stage(*m_clock, IntroMode::shortIntro, false);
+    Stage stage(clock(), IntroMode::shortIntro, false);
     for (qint64 ms = 0; ms < 940; ms += 20) {
         stage.at(ms);
         QCOMPARE(stage.frame().word, 0.0);
@@ -246,7 +260,7 @@ void TestIntro::reducedMotionShowsTheFinishedPicture()
 {
     QFETCH(IntroMode, mode);
     QFETCH(int, holdMs);
-    Stage stage(*m_clock, mode, true);
+    Stage stage(clock(), mode, true);
     const IntroView::Frame start = stage.frame();
     QCOMPARE(start.sky, 1.0);
     QCOMPARE(start.assembled, 1.0);
@@ -298,7 +312,7 @@ void TestIntro::endingEarly()
     QFETCH(Input, input);
     QFETCH(int, pressMs);
     QFETCH(int, endMs);
-    Stage stage(*m_clock, mode, reduce);
+    Stage stage(clock(), mode, reduce);
     stage.at(pressMs);
     stage.press(input);
     if (endMs > pressMs) {
@@ -316,13 +330,13 @@ void TestIntro::endingEarly()
     QCOMPARE(stage.ends->count(), 1);
     stage.at(4000);
     QCOMPARE(stage.ends->count(), 1);
-    QCOMPARE(m_clock->sleepers(), 0);
+    QCOMPARE(clock().sleepers(), 0);
 }
 
 // Clicks and keys in a row still end the intro once, at the first one's moment.
 void TestIntro::burstsEndItOnce()
 {
-    Stage stage(*m_clock, IntroMode::full, false);
+    Stage stage(clock(), IntroMode::full, false);
     stage.at(300);
     stage.press(Input::click);
     stage.at(310);
@@ -343,7 +357,7 @@ void TestIntro::burstsEndItOnce()
 // Only a plain Space, Return, Escape or a click end it.
 void TestIntro::otherKeysDoNotEndIt()
 {
-    Stage stage(*m_clock, IntroMode::full, false);
+    Stage stage(clock(), IntroMode::full, false);
     stage.at(200);
     QTest::keyClick(stage.view, Qt::Key_Space, Qt::ControlModifier);
     QTest::keyClick(stage.view, Qt::Key_A);
@@ -359,7 +373,7 @@ void TestIntro::otherKeysDoNotEndIt()
 // end nothing is left.
 void TestIntro::irisOpensFromTheCentre()
 {
-    Stage stage(*m_clock, IntroMode::full, false);
+    Stage stage(clock(), IntroMode::full, false);
     const QPoint centre(windowSize.width() / 2, windowSize.height() / 2);
     const QPoint corner(3, 3);
     stage.at(100);
@@ -418,7 +432,7 @@ void TestIntro::keyFrames()
     QFETCH(bool, reduce);
     QFETCH(int, ms);
     QFETCH(int, markWhite);
-    Stage stage(*m_clock, mode, reduce);
+    Stage stage(clock(), mode, reduce);
     stage.at(ms);
     // Over the app's own ground, as the window shows it.
     QImage shot(windowSize, QImage::Format_RGB32);
@@ -462,13 +476,9 @@ void TestIntro::hostCoversAndFollowsTheWindow()
 {
     Motion::shared().setOverride(false);
     Home::Account account(std::make_shared<ScriptedSource>());
-    QWidget window;
-    window.resize(windowSize);
-    auto *field = new QLineEdit(&window);
-    window.show();
-    window.activateWindow();
-    field->setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Desk desk;
+    QVERIFY(desk.active);
+    QWidget &window = desk.window;
     int finished = 0;
     IntroHost *host = IntroPresenter::present(&window, IntroMode::full, *account.store, false,
                                               [&finished] { ++finished; });
@@ -482,7 +492,7 @@ void TestIntro::hostCoversAndFollowsTheWindow()
     late->show();
     QCOMPARE(window.childAt(10, 10), host->view());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
-    QVERIFY(field->text().isEmpty());
+    QVERIFY(desk.field->text().isEmpty());
     QCOMPARE(finished, 0);
     QVERIFY(!IntroPresenter::present(nullptr, IntroMode::full, *account.store, false, {}));
 }
@@ -502,7 +512,7 @@ void TestIntro::headlineFollowsTheStoreWhilePlaying()
     IntroHost *host
         = IntroPresenter::present(&window, IntroMode::shortIntro, *account.store, true, {});
     QCOMPARE(host->view()->headline(), QStringLiteral("Welcome in."));
-    account.load(*m_clock);
+    account.load(clock());
     QCOMPARE(host->view()->headline(), QStringLiteral("2 new replies"));
     QCOMPARE(host->view()->accessibleName(), QStringLiteral("Velto. 2 new replies"));
 }
@@ -513,13 +523,9 @@ void TestIntro::hostHandsTheWindowBack()
 {
     Motion::shared().setOverride(false);
     Home::Account account(std::make_shared<ScriptedSource>());
-    QWidget window;
-    window.resize(windowSize);
-    auto *field = new QLineEdit(&window);
-    window.show();
-    window.activateWindow();
-    field->setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Desk desk;
+    QVERIFY(desk.active);
+    QWidget &window = desk.window;
     int finished = 0;
     bool goneWhenHeard = false;
     QPointer<IntroView> view;
@@ -530,14 +536,14 @@ void TestIntro::hostHandsTheWindowBack()
           });
     view = host->view();
     QVERIFY(view->hasFocus());
-    m_clock->advance(940ms);
+    clock().advance(940ms);
     QCOMPARE(finished, 1);
     QVERIFY(goneWhenHeard);
-    QVERIFY(field->hasFocus());
+    QVERIFY(desk.field->hasFocus());
     QVERIFY(window.isActiveWindow());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(view.isNull());
-    m_clock->advance(5s);
+    clock().advance(5s);
     QCOMPARE(finished, 1);
 }
 

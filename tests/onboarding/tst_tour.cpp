@@ -4,6 +4,7 @@
 #include "HomeFixture.h"
 #include "Loop.h"
 #include "Motion.h"
+#include "TestTime.h"
 #include "TourScene.h"
 #include "WelcomeTour.h"
 
@@ -85,16 +86,8 @@ class TestTour : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_clock = std::make_unique<FakeClock>();
-        Clock::setShared(m_clock.get());
-    }
-    void cleanup()
-    {
-        Motion::shared().setOverride(std::nullopt);
-        m_clock.reset();
-    }
+    void init() { m_time = std::make_unique<TestTime>(); }
+    void cleanup() { m_time.reset(); }
 
     void pages_data();
     void pages();
@@ -127,7 +120,9 @@ private Q_SLOTS:
     void flowRow();
 
 private:
-    std::unique_ptr<FakeClock> m_clock;
+    [[nodiscard]] FakeClock &clock() const { return *m_time->clock; }
+
+    std::unique_ptr<TestTime> m_time;
 };
 
 // Each page's words, scene and buttons, reached with Next.
@@ -163,7 +158,7 @@ void TestTour::pages()
     QFETCH(bool, back);
     QFETCH(QString, next);
     QFETCH(QString, symbol);
-    Host host(*m_clock, false);
+    Host host(clock(), false);
     for (int i = 0; i < page; ++i)
         host.tour->nextButton()->click();
     QCOMPARE(host.tour->page(), page);
@@ -183,7 +178,7 @@ void TestTour::pages()
 void TestTour::opensOnTheFirstPageEachTime()
 {
     for (int round = 0; round < 2; ++round) {
-        Host host(*m_clock, false);
+        Host host(clock(), false);
         QCOMPARE(host.tour->page(), 0);
         QVERIFY(host.tour->isShown());
         QVERIFY(host.tour->isAnimating());
@@ -225,7 +220,7 @@ void TestTour::keys()
     QFETCH(int, key);
     QFETCH(int, pageAfter);
     QFETCH(bool, leaves);
-    Host host(*m_clock, false);
+    Host host(clock(), false);
     QVERIFY(host.active);
     if (page > 0)
         host.clickDot(page);
@@ -242,7 +237,7 @@ void TestTour::keys()
 // The capsule of the page on show changes nothing; another one jumps straight there.
 void TestTour::dotsJumpAndIgnoreTheCurrentPage()
 {
-    Host host(*m_clock, false);
+    Host host(clock(), false);
     host.wait(1s);
     TourScene *first = host.tour->scene();
     host.clickDot(0);
@@ -265,7 +260,7 @@ void TestTour::dotsJumpAndIgnoreTheCurrentPage()
 // Back goes one page down and the scenes slide the other way.
 void TestTour::backSlidesTheOtherWay()
 {
-    Host host(*m_clock, false);
+    Host host(clock(), false);
     host.tour->nextButton()->click();
     host.tour->nextButton()->click();
     QVERIFY(host.tour->wentForward());
@@ -278,7 +273,7 @@ void TestTour::backSlidesTheOtherWay()
 // A click on the dimmed backdrop neither closes the tour nor reaches the window beneath.
 void TestTour::backdropClicksDoNothing()
 {
-    Host host(*m_clock, false);
+    Host host(clock(), false);
     auto *beneath = new QPushButton(QStringLiteral("Beneath"), &host.window);
     beneath->setGeometry(0, 0, 120, 40);
     host.tour->raise();
@@ -294,7 +289,7 @@ void TestTour::backdropClicksDoNothing()
 // Skip then Escape within the closing, or Escape twice: two calls, each 0.22 s after its own.
 void TestTour::everyDismissalCallsBack()
 {
-    Host host(*m_clock, false);
+    Host host(clock(), false);
     QVERIFY(host.active);
     host.tour->skipButton()->click();
     host.wait(100ms);
@@ -323,14 +318,14 @@ void TestTour::hostRemovingTheTourMidwayIsSafe()
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    m_clock->advance(500ms);
+    clock().advance(500ms);
     tour->skipButton()->click();
-    m_clock->advance(100ms);
+    clock().advance(100ms);
     QTest::keyClick(tour, Qt::Key_Escape);
-    m_clock->advance(150ms);
+    clock().advance(150ms);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(tour.isNull());
-    m_clock->advance(150ms);
+    clock().advance(150ms);
     QCOMPARE(calls, 2);
 }
 
@@ -338,7 +333,7 @@ void TestTour::hostRemovingTheTourMidwayIsSafe()
 // nothing ticks; pages change at once.
 void TestTour::reducedMotionStandsStill()
 {
-    Host host(*m_clock, true);
+    Host host(clock(), true);
     QVERIFY(!host.tour->isAnimating());
     QVERIFY(!host.tour->hasPendingWake());
     QCOMPARE(host.tour->scene()->frame(), StepsScene::frames - 1);
@@ -348,7 +343,7 @@ void TestTour::reducedMotionStandsStill()
     QVERIFY(!host.tour->isAnimating());
     host.wait(10s);
     QCOMPARE(host.tour->scene()->frame(), ReplyScene::frames - 1);
-    QCOMPARE(m_clock->sleepers(), 0);
+    QCOMPARE(clock().sleepers(), 0);
     // Turning motion back on resumes the beat.
     Motion::shared().setOverride(false);
     QVERIFY(host.tour->hasPendingWake());
@@ -357,7 +352,7 @@ void TestTour::reducedMotionStandsStill()
 // Each visit of a page begins its scene again at frame 0.
 void TestTour::scenesRestartOnEveryVisit()
 {
-    Host host(*m_clock, false);
+    Host host(clock(), false);
     host.wait(2600ms);
     QCOMPARE(host.tour->scene()->frame(), 3);
     host.tour->nextButton()->click();
@@ -371,7 +366,7 @@ void TestTour::scenesRestartOnEveryVisit()
 // The text block is never lower than 92 under its 22 of padding, on every page.
 void TestTour::textBlockKeepsItsLeastHeight()
 {
-    Host host(*m_clock, false);
+    Host host(clock(), false);
     const auto *text = host.tour->findChild<QWidget *>(QStringLiteral("text"));
     for (int page = 0; page < 4; ++page) {
         host.tour->go(page);
@@ -396,7 +391,7 @@ void TestTour::shots()
     QFETCH(int, page);
     QFETCH(bool, reduce);
     QFETCH(int, ms);
-    Host host(*m_clock, reduce);
+    Host host(clock(), reduce);
     host.tour->go(page);
     host.wait(std::chrono::milliseconds(ms + 1200));
     Home::settle(); // the layout follows the buttons' new titles
@@ -559,7 +554,7 @@ void TestTour::safeFrames()
 // The scene moves on at each beat of the shared clock, and glides between beats.
 void TestTour::sceneBeatsOnTheClock()
 {
-    Host host(*m_clock, false);
+    Host host(clock(), false);
     host.tour->go(1);
     TourScene *scene = host.tour->scene();
     QCOMPARE(scene->frame(), 0);
