@@ -339,7 +339,7 @@ void WelcomeTour::buildCard()
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     // The scene area in two parts: a strip under the card's rounded top corners, and below it
-    // an opaque body, so that a scene's motion repaints nothing beneath the card.
+    // an opaque body, so that a scene's motion repaints little beneath the card.
     m_stage = new QWidget(card);
     m_stage->setObjectName(QStringLiteral("stage"));
     m_stage->setFixedSize(int(cardWidth), int(sceneHeight));
@@ -435,8 +435,7 @@ void WelcomeTour::showPage()
     m_next->setTitle(last ? QStringLiteral("Get started") : QStringLiteral("Next"));
     m_next->setSymbol(last ? QString() : QStringLiteral("arrow.right"));
     m_text->setFixedHeight(int(std::ceil(std::max(textHeight(m_page), textHeight(m_fromPage)))));
-    m_stageCap->update();
-    m_stageBody->update();
+    updateStage();
     m_text->update();
     m_dots->update();
     step();
@@ -459,7 +458,7 @@ void WelcomeTour::step()
     const double t = double(nowMs) / 1000.0;
     const bool still = reduced();
     if (m_scene && m_scene->advance(nowMs, still))
-        m_stageBody->update();
+        updateStage();
     if (m_scene && !still)
         m_ticker->wakeAt(m_scene->loop().nextFrameAt(nowMs));
     else
@@ -479,18 +478,22 @@ void WelcomeTour::step()
     // Only what moves is drawn again, and once more after it stops, so that it rests at its end.
     if (fading || m_wasFading)
         update();
-    // A scene keeps clear of the strip under the rounded corners; a page's slide does not.
     if (turning || m_wasTurning) {
         m_text->update();
         m_dots->update();
-        m_stageCap->update();
     }
     if (turning || m_wasTurning || sceneMoves || m_sceneWasMoving)
-        m_stageBody->update();
+        updateStage();
     m_wasFading = fading;
     m_wasTurning = turning;
     m_sceneWasMoving = sceneMoves;
     m_ticker->setRunning(moving && isVisible());
+}
+
+void WelcomeTour::updateStage()
+{
+    m_stageCap->update();
+    m_stageBody->update();
 }
 
 bool WelcomeTour::isAnimating() const

@@ -80,6 +80,7 @@ private:
     void showPage();
     void step();
     void placeCard();
+    void updateStage();
     void paintStage(QPainter &painter, const QRectF &area);
     void paintText(QPainter &painter, const QRectF &area);
     void paintDots(QPainter &painter, const QRectF &area);
