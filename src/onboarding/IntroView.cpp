@@ -166,7 +166,6 @@ void IntroView::play()
     if (m_playing)
         return;
     m_playing = true;
-    prepare(devicePixelRatioF());
     m_originMs = Ticker::nowMs();
     m_reduced = Motion::reduce();
     const Form &form = formOf(m_mode);
@@ -208,8 +207,8 @@ void IntroView::play()
     advance();
 }
 
-// The pictures the frames reuse are made before the first frame, not when the first frame that
-// shows them is due.
+// The pictures the frames reuse are made between the first frame and the second, so neither the
+// window's first frame nor the first frame that shows them waits for them.
 void IntroView::prepare(qreal dpr)
 {
     for (int i = 0; i < 4; ++i)
@@ -418,11 +417,19 @@ void IntroView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintFrame(painter, size(), double(elapsedMs()) / 1000.0);
+    if (!m_prepared) {
+        m_prepared = true;
+        QMetaObject::invokeMethod(
+            this, [this] { prepare(devicePixelRatioF()); }, Qt::QueuedConnection);
+    }
 }
 
 void IntroView::paintFrame(QPainter &painter, const QSize &size, double seconds)
 {
     const Frame frame = frameAt(seconds);
+    // Before anything has come in there is nothing to draw (the window's first frame).
+    if (frame.sky <= 0 && frame.assembled <= 0 && frame.settled <= 0 && frame.word <= 0)
+        return;
     const Metrics look = metrics(m_mode);
     const QRectF bounds(QPointF(0, 0), QSizeF(size));
     const QPointF centre = bounds.center();

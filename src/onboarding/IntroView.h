@@ -132,6 +132,7 @@ private:
     bool m_playing = false;
     bool m_reduced = false;
     bool m_finished = false;
+    bool m_prepared = false;
     qint64 m_originMs = 0;
     mutable qint64 m_lastMs = 0;
     qint64 m_doneAtMs = -1; // when an early end reports, once asked for
