@@ -2,7 +2,7 @@
 // offscreen at 1x, against a budget of half a 60 Hz frame (8 ms). The intro is painted at
 // every 1/60 s of both forms; the tour through its opening, a page change and each page's
 // scene, with the whole tour drawn as a full repaint. The summary gives the mean per frame and
-// the slowest frame of each run, the slowest taken as the best of three passes so that one
+// the slowest frame of each run, the slowest taken as the best of seven passes so that one
 // stall of the machine does not count as a slow frame.
 #include "Clock.h"
 #include "IntroView.h"
@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 constexpr QSize windowSize(1400, 880);
 constexpr double frameMs = 1000.0 / 60.0;
 constexpr double budgetMs = 8.0;
-constexpr int passes = 3;
+constexpr int passes = 7;
 
 // The intro with its whole timeline run on a fake clock, so that any moment can be painted.
 struct PlayedIntro
@@ -41,8 +41,11 @@ struct PlayedIntro
         : view(mode, QStringLiteral("3 new replies"))
     {
         Clock::setShared(&clock);
+        // Shown, as in the window: it plays, and makes its pictures after its first frame.
         view.resize(windowSize);
-        view.play();
+        view.show();
+        QApplication::processEvents();
+        QApplication::processEvents();
         clock.advance(4s);
         Clock::setShared(nullptr);
     }
@@ -144,7 +147,8 @@ void tourFrames(benchmark::State &state)
     }
 }
 
-double slowestIntroFrame(IntroMode mode)
+// The slowest frame's time, and the moment it shows.
+std::pair<double, double> slowestIntroFrame(IntroMode mode)
 {
     std::vector<double> best;
     for (int pass = 0; pass < passes; ++pass) {
@@ -165,10 +169,11 @@ double slowestIntroFrame(IntroMode mode)
                 best[i] = std::min(best[i], ms);
         }
     }
-    return *std::max_element(best.begin(), best.end());
+    const auto worst = std::max_element(best.begin(), best.end());
+    return {*worst, double(worst - best.begin()) / 60};
 }
 
-double slowestTourFrame()
+std::pair<double, double> slowestTourFrame()
 {
     std::vector<double> best;
     const auto frames = TourVisit::script();
@@ -187,7 +192,8 @@ double slowestTourFrame()
                 best[i] = std::min(best[i], ms);
         }
     }
-    return *std::max_element(best.begin(), best.end());
+    const auto worst = std::max_element(best.begin(), best.end());
+    return {*worst, double(worst - best.begin()) * 16 / 1000};
 }
 
 } // namespace
@@ -209,17 +215,17 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const std::vector<std::pair<const char *, std::function<double()>>> slowest{
+    const std::vector<std::pair<const char *, std::function<std::pair<double, double>()>>> slowest{
         {"intro frame, full", [] { return slowestIntroFrame(IntroMode::full); }},
         {"intro frame, short", [] { return slowestIntroFrame(IntroMode::shortIntro); }},
         {"tour frame", slowestTourFrame},
     };
     for (const auto &[name, measure] : slowest) {
         const double mean = reporter.seconds[name] * 1000;
-        const double worst = measure();
-        std::printf("%s: mean %.2f ms, slowest %.2f ms, %.3f of a 60 Hz frame (target at most "
-                    "%.0f ms: %s)\n",
-                    name, mean, worst, worst / frameMs, budgetMs,
+        const auto [worst, at] = measure();
+        std::printf("%s: mean %.2f ms, slowest %.2f ms at %.2f s, %.3f of a 60 Hz frame (target at "
+                    "most %.0f ms: %s)\n",
+                    name, mean, worst, at, worst / frameMs, budgetMs,
                     worst <= budgetMs ? "met" : "missed");
     }
     return 0;

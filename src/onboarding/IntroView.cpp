@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -211,6 +212,10 @@ void IntroView::play()
 // window's first frame nor the first frame that shows them waits for them.
 void IntroView::prepare(qreal dpr)
 {
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_layer.size() != pixels)
+        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_layer.fill(Qt::transparent);
     for (int i = 0; i < 4; ++i)
         pieceGlow(i, dpr);
     glowImage(dpr);
@@ -484,9 +489,9 @@ void IntroView::paintFrame(QPainter &painter, const QSize &size, double seconds)
 
     if (!layered)
         return;
-    if (frame.opening > 0)
-        openIris(*p, bounds, frame.opening);
     layerPainter.end();
+    if (frame.opening > 0)
+        openIris(m_layer, bounds, frame.opening);
     painter.save();
     if (keeps)
         painter.setClipRegion(*keeps, Qt::IntersectClip);
@@ -572,32 +577,80 @@ const QImage &IntroView::glowImage(qreal dpr)
 }
 
 void IntroView::paintRings(QPainter &painter, QPointF centre, const Frame &frame, double seconds,
-                           qreal open) const
+                           qreal open)
 {
     const double opacity = ringsOpacity * clamp01(frame.settled);
     if (opacity <= 0)
         return;
     const CARings::Spec spec = ListeningRings::specFor(Qt::white, ringCount, ringPulse);
-    const qreal side = metrics(m_mode).mark * ringFrame - spec.lineWidth;
-    const QRectF circle(-side / 2, -side / 2, side, side);
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(spec.color, spec.lineWidth));
+    const qreal frameSide = metrics(m_mode).mark * ringFrame;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (QSizeF(frameSide, frameSide) * dpr).toSize();
+    if (m_rings.size() != pixels) {
+        m_rings = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_rings.setDevicePixelRatio(dpr);
+    }
+    m_rings.fill(Qt::transparent);
+    bool drawn = false;
     for (int i = 0; i < spec.count; ++i) {
         const CARings::Ring ring
             = m_reduced ? CARings::stillRing(spec, i) : CARings::ringAt(spec, i, seconds);
-        // A ring too faint to change a pixel, or inside the open iris, is not worth its outline.
+        // A ring too faint to change a pixel, or inside the open iris, is not worth drawing.
+        const qreal radius = (frameSide - spec.lineWidth) / 2 * ring.scale;
         if (opacity * ring.opacity < 0.5 / 255 || ring.scale <= 0
-            || (side / 2 + spec.lineWidth) * ring.scale < open)
+            || radius + spec.lineWidth * ring.scale < open)
             continue;
-        painter.save();
-        painter.setOpacity(opacity * ring.opacity);
-        painter.translate(centre);
-        painter.scale(ring.scale, ring.scale);
-        painter.drawEllipse(circle);
-        painter.restore();
+        // As the rings grow, their stroke grows with them.
+        strokeCircle(m_rings, float(radius * dpr), float(spec.lineWidth * ring.scale * dpr),
+                     float(opacity * ring.opacity));
+        drawn = true;
     }
-    painter.restore();
+    if (drawn)
+        painter.drawImage(centre - QPointF(frameSide, frameSide) / 2, m_rings);
+}
+
+// A white circle's outline into `image`, centred, with each pixel covered as much as the stroke
+// crosses it along the radius. Only the pixels near the outline are visited, so a ring costs
+// its length, not its area.
+void IntroView::strokeCircle(QImage &image, float radius, float width, float opacity)
+{
+    const float cx = float(image.width()) / 2;
+    const float cy = float(image.height()) / 2;
+    const float near = std::max(0.0f, radius - width / 2 - 1);
+    const float far = radius + width / 2 + 1;
+    const int top = std::max(0, int(std::floor(cy - far)));
+    const int bottom = std::min(image.height(), int(std::ceil(cy + far)));
+    for (int y = top; y < bottom; ++y) {
+        const float dy = float(y) + 0.5f - cy;
+        if (dy * dy >= far * far)
+            continue;
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        const float reach = std::sqrt(far * far - dy * dy);
+        const float hollow = dy * dy < near * near ? std::sqrt(near * near - dy * dy) : 0;
+        const int spans[2][2] = {
+            {int(std::floor(cx - reach)), int(std::ceil(cx - hollow))},
+            {int(std::floor(cx + hollow)), int(std::ceil(cx + reach))},
+        };
+        for (const auto &span : spans) {
+            const int from = std::max(0, span[0]);
+            const int to = std::min(image.width(), span[1]);
+            for (int x = from; x < to; ++x) {
+                const float dx = float(x) + 0.5f - cx;
+                const float distance = std::sqrt(dx * dx + dy * dy);
+                const float cover = std::min(distance + 0.5f, radius + width / 2)
+                    - std::max(distance - 0.5f, radius - width / 2);
+                if (cover <= 0)
+                    continue;
+                const auto alpha = quint32(std::min(cover, 1.0f) * opacity * 256);
+                // White over what is there: every premultiplied channel moves towards 255.
+                const quint32 pixel = row[x];
+                const quint32 lowGap = 0xff00ff - (pixel & 0xff00ff);
+                const quint32 highGap = 0xff00ff - ((pixel >> 8) & 0xff00ff);
+                row[x] = pixel + (((lowGap * alpha) >> 8) & 0xff00ff)
+                    + ((((highGap * alpha) >> 8) & 0xff00ff) << 8);
+            }
+        }
+    }
 }
 
 const QImage &IntroView::pieceGlow(int index, qreal dpr)
@@ -767,33 +820,57 @@ std::optional<QRegion> IntroView::irisKeeps(const QRectF &bounds, double opening
     return QRegion(bounds.toAlignedRect()).subtracted(QRegion(disc, QRegion::Ellipse));
 }
 
-// Cuts a soft-edged hole from the centre: a disc blurred at its rim, fading as an error function
-// does across a Gaussian's edge.
-void IntroView::openIris(QPainter &painter, const QRectF &bounds, double opening) const
+// Cuts a soft-edged hole from the middle of the layer: a disc whose rim fades as a Gaussian's
+// edge does. Only the rim is touched; inside it nothing was drawn.
+void IntroView::openIris(QImage &layer, const QRectF &bounds, double opening)
 {
+    const qreal dpr = layer.devicePixelRatio();
     const qreal diagonal = std::hypot(bounds.width(), bounds.height());
-    const qreal radius = irisSpan * diagonal / 2 * opening;
-    const qreal sigma = irisBlur * opening / 2;
+    const float radius = float(irisSpan * diagonal / 2 * opening * dpr);
+    const float sigma = std::max(0.25f, float(irisBlur * opening / 2 * dpr));
     if (radius <= 0)
         return;
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    painter.setPen(Qt::NoPen);
-    if (sigma < 0.5) {
-        painter.setBrush(Qt::black);
-        painter.drawEllipse(bounds.center(), radius, radius);
-    } else {
-        const qreal outer = radius + 3 * sigma;
-        QRadialGradient gradient(bounds.center(), outer);
-        constexpr int stops = 24;
-        for (int k = 0; k <= stops; ++k) {
-            const qreal at = qreal(k) / stops;
-            const qreal distance = at * outer;
-            const qreal alpha = 0.5 * std::erfc((distance - radius) / (sigma * M_SQRT2));
-            gradient.setColorAt(at, QColor::fromRgbF(0, 0, 0, std::clamp(alpha, 0.0, 1.0)));
-        }
-        painter.setBrush(gradient);
-        painter.drawEllipse(bounds.center(), outer, outer);
+    const float inner = std::max(0.0f, radius - 3 * sigma);
+    const float outer = radius + 3 * sigma;
+    // What is kept of a pixel, by its distance from the middle in quarter pixels across the rim.
+    constexpr int steps = 4;
+    std::vector<quint32> keep(size_t(std::ceil((outer - inner) * steps)) + 2);
+    for (size_t i = 0; i < keep.size(); ++i) {
+        const float distance = inner + float(i) / steps;
+        const float cut = 0.5f * std::erfc((distance - radius) / (sigma * float(M_SQRT2)));
+        keep[i] = quint32(std::lround(std::clamp(1.0f - cut, 0.0f, 1.0f) * 256));
     }
-    painter.restore();
+    const float cx = float(bounds.center().x() * dpr);
+    const float cy = float(bounds.center().y() * dpr);
+    const int top = std::max(0, int(std::floor(cy - outer)));
+    const int bottom = std::min(layer.height(), int(std::ceil(cy + outer)));
+    for (int y = top; y < bottom; ++y) {
+        const float dy = float(y) + 0.5f - cy;
+        if (dy * dy >= outer * outer)
+            continue;
+        auto *row = reinterpret_cast<quint32 *>(layer.scanLine(y));
+        const float reach = std::sqrt(outer * outer - dy * dy);
+        // The open middle was left empty, but for a few pixels along its clipped, stepped edge.
+        const float untouched = std::max(0.0f, inner - float(4 * dpr));
+        const float hollow
+            = dy * dy < untouched * untouched ? std::sqrt(untouched * untouched - dy * dy) : 0;
+        const int spans[2][2] = {
+            {int(std::floor(cx - reach)), int(std::ceil(cx - hollow))},
+            {int(std::floor(cx + hollow)), int(std::ceil(cx + reach))},
+        };
+        for (const auto &span : spans) {
+            const int from = std::max(0, span[0]);
+            const int to = std::min(layer.width(), span[1]);
+            for (int x = from; x < to; ++x) {
+                const float dx = float(x) + 0.5f - cx;
+                const float distance = std::sqrt(dx * dx + dy * dy);
+                if (distance >= outer)
+                    continue;
+                const quint32 k = distance <= inner ? 0 : keep[size_t((distance - inner) * steps)];
+                const quint32 pixel = row[x];
+                row[x] = (((pixel & 0xff00ff) * k >> 8) & 0xff00ff)
+                    | ((((pixel >> 8) & 0xff00ff) * k) & 0xff00ff00);
+            }
+        }
+    }
 }

@@ -111,10 +111,11 @@ private:
     void paintSky(QPainter &painter, const QRectF &bounds, double seconds, double opacity);
     void paintGlow(QPainter &painter, QPointF centre, const Frame &frame);
     void paintRings(QPainter &painter, QPointF centre, const Frame &frame, double seconds,
-                    qreal open) const;
+                    qreal open);
+    static void strokeCircle(QImage &image, float radius, float width, float opacity);
     void paintMark(QPainter &painter, const QRectF &markRect, const Frame &frame);
     void paintNameBlock(QPainter &painter, QPointF topCentre, const Frame &frame);
-    void openIris(QPainter &painter, const QRectF &bounds, double opening) const;
+    static void openIris(QImage &layer, const QRectF &bounds, double opening);
     // What the open iris leaves of the picture: all but a disc in the middle; none for all.
     [[nodiscard]] static std::optional<QRegion> irisKeeps(const QRectF &bounds, double opening);
     [[nodiscard]] qreal nameBlockHeight() const;
@@ -159,4 +160,5 @@ private:
     QImage m_name; // the name block as last drawn, at m_nameBlur
     qreal m_nameBlur = -1;
     QImage m_layer;
+    QImage m_rings;
 };

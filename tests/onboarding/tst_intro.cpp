@@ -143,6 +143,7 @@ private Q_SLOTS:
     void burstsEndItOnce();
     void otherKeysDoNotEndIt();
     void irisOpensFromTheCentre();
+    void ringsStandStillAtFullSize();
     void accessibleLabelReadsTheHeadline_data();
     void accessibleLabelReadsTheHeadline();
     void keyFrames_data();
@@ -386,6 +387,26 @@ void TestIntro::irisOpensFromTheCentre()
     QCOMPARE(alphaAt(stage.view, 2500, corner), 255);
     stage.at(2860);
     QVERIFY(alphaAt(stage.view, 2860, corner) < 10);
+}
+
+// Under reduce motion the rings stand at full size, one over the other: their outline is lighter
+// than the sky just outside it, and stays so.
+void TestIntro::ringsStandStillAtFullSize()
+{
+    Stage stage(clock(), IntroMode::full, true);
+    const auto lightness = [&](int y) {
+        QImage image(windowSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        stage.view->paintFrame(painter, windowSize, 0.5);
+        painter.end();
+        return image.pixelColor(windowSize.width() / 2, y).lightness();
+    };
+    const qreal radius = (IntroView::metrics(IntroMode::full).mark * 4.4 - 1.2) / 2;
+    const int top = int(windowSize.height() / 2 - radius);
+    QVERIFY2(lightness(top) > lightness(top - 6) + 20,
+             qPrintable(QStringLiteral("%1 %2").arg(lightness(top)).arg(lightness(top - 6))));
+    stage.at(700);
+    QVERIFY(!stage.view->isAnimating());
 }
 
 // The intro reads as "Velto. " and its headline, also in the short form that does not show it.
