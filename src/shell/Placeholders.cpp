@@ -8,10 +8,8 @@
 #include "QuietState.h"
 #include "SessionModel.h"
 #include "ShellState.h"
-#include "TextLine.h"
 #include "Theme.h"
 
-#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -75,27 +73,6 @@ QWidget *StandIns::onboarding(OrvaneStore &store, SessionModel &session, Onboard
     });
     page->extras()->addWidget(leave, 0, Qt::AlignHCenter);
     return page;
-}
-
-QDialog *StandIns::linkedinSignIn(OrvaneStore &, QWidget *parent)
-{
-    auto *sheet = new QDialog(parent);
-    sheet->setWindowTitle(QStringLiteral("Connect LinkedIn"));
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->addWidget(new TextLine(QStringLiteral("Connect LinkedIn"),
-                                   Fonts::system(15, Fonts::Weight::Semibold), Theme::text()));
-    column->addWidget(noteLabel(QString::fromLatin1(laterNote), sheet));
-    auto *close = new GhostButton(QStringLiteral("Close"), QString(), Theme::text(), sheet);
-    QObject::connect(close, &QAbstractButton::clicked, sheet, &QDialog::reject);
-    column->addWidget(close, 0, Qt::AlignRight);
-    return sheet;
-}
-
-QWidget *StandIns::inbox(OrvaneStore &, QWidget *parent)
-{
-    return new PlaceholderPage(QStringLiteral("tray"), QStringLiteral("Inbox"),
-                               QString::fromLatin1(laterNote), parent);
 }
 
 PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,

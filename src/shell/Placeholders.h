@@ -7,7 +7,6 @@
 #include <functional>
 
 class OrvaneStore;
-class QDialog;
 class QLabel;
 class QVBoxLayout;
 class SessionModel;
@@ -35,9 +34,7 @@ private:
 // the real screen (Screens), so that replacing one is a change of its factory in
 // Screens::standard().
 namespace StandIns {
-QWidget *inbox(OrvaneStore &store, QWidget *parent);
 QWidget *campaigns(OrvaneStore &store, ShellState &shell, QWidget *parent);
 QWidget *onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
                     const QString &account, std::function<void()> changed, QWidget *parent);
-QDialog *linkedinSignIn(OrvaneStore &store, QWidget *parent);
 } // namespace StandIns

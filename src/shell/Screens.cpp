@@ -1,10 +1,13 @@
 #include "Screens.h"
 
+#include "InboxView.h"
 #include "IntroPresenter.h"
+#include "LinkedinSignInSheet.h"
 #include "MenuBarPanel.h"
 #include "Placeholders.h"
 #include "SettingsView.h"
 #include "SignInView.h"
+#include "SupportCorner.h"
 #include "TodayView.h"
 #include "Updates.h"
 #include "WelcomeTour.h"
@@ -18,14 +21,20 @@ Screens Screens::standard()
     screens.home = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
         return new TodayView(store, parent);
     };
-    screens.inbox = StandIns::inbox;
+    screens.inbox = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
+        return new InboxView(store, parent);
+    };
     screens.campaigns = StandIns::campaigns;
     screens.onboarding = StandIns::onboarding;
-    screens.supportCorner = [](SupportChat &, QWidget *) -> QWidget * { return nullptr; };
+    screens.supportCorner = [](SupportChat &chat, QWidget *parent) -> QWidget * {
+        return new SupportCorner(chat, parent);
+    };
     screens.welcomeTour = [](std::function<void()> done, QWidget *parent) -> QWidget * {
         return new WelcomeTour(std::move(done), parent);
     };
-    screens.linkedinSignIn = StandIns::linkedinSignIn;
+    screens.linkedinSignIn = [](OrvaneStore &store, QWidget *parent) -> QDialog * {
+        return new LinkedinSignInSheet(store, parent);
+    };
     screens.intro = [](QWidget *window, IntroMode mode, OrvaneStore &store, bool justSignedIn,
                        std::function<void()> finished) {
         return IntroPresenter::present(window, mode, store, justSignedIn, std::move(finished))
