@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
+#include "StepEdits.h"
 #include "Surfaces.h"
 #include "Theme.h"
 
@@ -205,21 +206,6 @@ const QList<StepsScene::Step> &StepsScene::steps()
     return steps;
 }
 
-QString StepsScene::symbol(StepType type)
-{
-    switch (type) {
-    case StepType::visit:
-        return QStringLiteral("eye");
-    case StepType::like:
-        return QStringLiteral("hand.thumbsup");
-    case StepType::invite:
-        return QStringLiteral("person.badge.plus");
-    case StepType::message:
-        return QStringLiteral("bubble.left");
-    }
-    return {};
-}
-
 QString StepsScene::statusText(StepType type)
 {
     switch (type) {
@@ -308,7 +294,7 @@ void StepsScene::paint(QPainter &painter, const QRectF &area, double t)
         painter.scale(scale, scale);
         Paint::fillRounded(painter, QRectF(-tileSide / 2, -tileSide / 2, tileSide, tileSide),
                            tileRadius, blend(Theme::bg4(), Theme::blue(), done));
-        drawSymbol(painter, QPointF(0, 0), symbol(all[i].type), 15,
+        drawSymbol(painter, QPointF(0, 0), StepEdits::symbol(all[i].type), 15,
                    blend(Theme::text3(), Qt::white, done));
         painter.restore();
         const qreal labelWidth = Paint::textWidth(labelFont, all[i].label);

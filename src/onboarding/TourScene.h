@@ -95,7 +95,6 @@ public:
     explicit StepsScene(qint64 startMs);
 
     [[nodiscard]] static const QList<Step> &steps();
-    [[nodiscard]] static QString symbol(StepType type);
     [[nodiscard]] static QString statusText(StepType type);
     [[nodiscard]] static State stateAt(int frame);
 

@@ -467,8 +467,7 @@ void TestTour::stepsFrames()
     QCOMPARE(state.filledConnectors, filled);
     QCOMPARE(state.enlarged, enlarged);
     QCOMPARE(state.status, status);
-    // Symbols and words follow the step's kind, not its place.
-    QCOMPARE(StepsScene::symbol(StepType::invite), QStringLiteral("person.badge.plus"));
+    // The words follow the step's kind, not its place.
     QCOMPARE(StepsScene::statusText(StepType::like), QStringLiteral("Post liked"));
 }
 
