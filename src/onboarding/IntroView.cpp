@@ -9,6 +9,7 @@
 #include "SkyMesh.h"
 #include "Ticker.h"
 
+#include <QAccessibleWidget>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QPainter>
@@ -121,6 +122,14 @@ QImage whiteFrom(const QImage &mask)
     return white;
 }
 
+// To assistive technology the intro is one button that opens the app.
+QAccessibleInterface *accessibleIntro(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("IntroView") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Button);
+    return nullptr;
+}
+
 } // namespace
 
 IntroView::Metrics IntroView::metrics(IntroMode mode)
@@ -136,6 +145,11 @@ IntroView::IntroView(IntroMode mode, const QString &headline, QWidget *parent)
     , m_ticker(new Ticker(this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleIntro);
+        return true;
+    }();
+    Q_UNUSED(accessible)
     setAccessibleDescription(QStringLiteral("Opens the app"));
     setHeadline(headline);
     connect(m_ticker, &Ticker::tick, this, &IntroView::advance);

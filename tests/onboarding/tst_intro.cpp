@@ -6,6 +6,7 @@
 #include "Samples.h"
 #include "TestTime.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -425,6 +426,11 @@ void TestIntro::accessibleLabelReadsTheHeadline()
     QCOMPARE(view.accessibleDescription(), QStringLiteral("Opens the app"));
     view.setHeadline(QStringLiteral("3 new replies"));
     QCOMPARE(view.accessibleName(), QStringLiteral("Velto. 3 new replies"));
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(element);
+    QCOMPARE(element->role(), QAccessible::Button);
+    QCOMPARE(element->text(QAccessible::Name), QStringLiteral("Velto. 3 new replies"));
+    QCOMPARE(element->childCount(), 0);
 }
 
 // The key frames at the window's default size; the mark is white at the centre once settled.
