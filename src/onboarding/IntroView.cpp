@@ -122,6 +122,38 @@ QImage whiteFrom(const QImage &mask)
     return white;
 }
 
+// Visits each pixel of `image` whose middle lies at least `inner` and less than `outer` from
+// `centre`, with that distance: two runs a row, so a ring costs its own pixels, not its disc's.
+template <typename Visit>
+void forEachInRing(QImage &image, QPointF centre, float inner, float outer, Visit visit)
+{
+    const auto cx = float(centre.x());
+    const auto cy = float(centre.y());
+    const int top = std::max(0, int(std::floor(cy - outer)));
+    const int bottom = std::min(image.height(), int(std::ceil(cy + outer)));
+    for (int y = top; y < bottom; ++y) {
+        const float dy = float(y) + 0.5f - cy;
+        if (dy * dy >= outer * outer)
+            continue;
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        const float reach = std::sqrt(outer * outer - dy * dy);
+        const float hollow = dy * dy < inner * inner ? std::sqrt(inner * inner - dy * dy) : 0;
+        const int runs[2][2] = {
+            {int(std::floor(cx - reach)), int(std::ceil(cx - hollow))},
+            {int(std::floor(cx + hollow)), int(std::ceil(cx + reach))},
+        };
+        for (const auto &run : runs) {
+            const int to = std::min(image.width(), run[1]);
+            for (int x = std::max(0, run[0]); x < to; ++x) {
+                const float dx = float(x) + 0.5f - cx;
+                const float distance = std::sqrt(dx * dx + dy * dy);
+                if (distance >= inner && distance < outer)
+                    visit(row[x], distance);
+            }
+        }
+    }
+}
+
 // To assistive technology the intro is one button that opens the app.
 QAccessibleInterface *accessibleIntro(const QString &key, QObject *object)
 {
@@ -628,43 +660,21 @@ void IntroView::paintRings(QPainter &painter, QPointF centre, const Frame &frame
 // its length, not its area.
 void IntroView::strokeCircle(QImage &image, float radius, float width, float opacity)
 {
-    const float cx = float(image.width()) / 2;
-    const float cy = float(image.height()) / 2;
     const float near = std::max(0.0f, radius - width / 2 - 1);
     const float far = radius + width / 2 + 1;
-    const int top = std::max(0, int(std::floor(cy - far)));
-    const int bottom = std::min(image.height(), int(std::ceil(cy + far)));
-    for (int y = top; y < bottom; ++y) {
-        const float dy = float(y) + 0.5f - cy;
-        if (dy * dy >= far * far)
-            continue;
-        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
-        const float reach = std::sqrt(far * far - dy * dy);
-        const float hollow = dy * dy < near * near ? std::sqrt(near * near - dy * dy) : 0;
-        const int spans[2][2] = {
-            {int(std::floor(cx - reach)), int(std::ceil(cx - hollow))},
-            {int(std::floor(cx + hollow)), int(std::ceil(cx + reach))},
-        };
-        for (const auto &span : spans) {
-            const int from = std::max(0, span[0]);
-            const int to = std::min(image.width(), span[1]);
-            for (int x = from; x < to; ++x) {
-                const float dx = float(x) + 0.5f - cx;
-                const float distance = std::sqrt(dx * dx + dy * dy);
-                const float cover = std::min(distance + 0.5f, radius + width / 2)
-                    - std::max(distance - 0.5f, radius - width / 2);
-                if (cover <= 0)
-                    continue;
-                const auto alpha = quint32(std::min(cover, 1.0f) * opacity * 256);
-                // White over what is there: every premultiplied channel moves towards 255.
-                const quint32 pixel = row[x];
-                const quint32 lowGap = 0xff00ff - (pixel & 0xff00ff);
-                const quint32 highGap = 0xff00ff - ((pixel >> 8) & 0xff00ff);
-                row[x] = pixel + (((lowGap * alpha) >> 8) & 0xff00ff)
-                    + ((((highGap * alpha) >> 8) & 0xff00ff) << 8);
-            }
-        }
-    }
+    forEachInRing(image, QPointF(image.width() / 2.0, image.height() / 2.0), near, far,
+                  [&](quint32 &pixel, float distance) {
+                      const float cover = std::min(distance + 0.5f, radius + width / 2)
+                          - std::max(distance - 0.5f, radius - width / 2);
+                      if (cover <= 0)
+                          return;
+                      const auto alpha = quint32(std::min(cover, 1.0f) * opacity * 256);
+                      // White over what is there: each premultiplied channel moves towards 255.
+                      const quint32 lowGap = 0xff00ff - (pixel & 0xff00ff);
+                      const quint32 highGap = 0xff00ff - ((pixel >> 8) & 0xff00ff);
+                      pixel += (((lowGap * alpha) >> 8) & 0xff00ff)
+                          + ((((highGap * alpha) >> 8) & 0xff00ff) << 8);
+                  });
 }
 
 const QImage &IntroView::pieceGlow(int index, qreal dpr)
@@ -854,37 +864,12 @@ void IntroView::openIris(QImage &layer, const QRectF &bounds, double opening)
         const float cut = 0.5f * std::erfc((distance - radius) / (sigma * float(M_SQRT2)));
         keep[i] = quint32(std::lround(std::clamp(1.0f - cut, 0.0f, 1.0f) * 256));
     }
-    const float cx = float(bounds.center().x() * dpr);
-    const float cy = float(bounds.center().y() * dpr);
-    const int top = std::max(0, int(std::floor(cy - outer)));
-    const int bottom = std::min(layer.height(), int(std::ceil(cy + outer)));
-    for (int y = top; y < bottom; ++y) {
-        const float dy = float(y) + 0.5f - cy;
-        if (dy * dy >= outer * outer)
-            continue;
-        auto *row = reinterpret_cast<quint32 *>(layer.scanLine(y));
-        const float reach = std::sqrt(outer * outer - dy * dy);
-        // The open middle was left empty, but for a few pixels along its clipped, stepped edge.
-        const float untouched = std::max(0.0f, inner - float(4 * dpr));
-        const float hollow
-            = dy * dy < untouched * untouched ? std::sqrt(untouched * untouched - dy * dy) : 0;
-        const int spans[2][2] = {
-            {int(std::floor(cx - reach)), int(std::ceil(cx - hollow))},
-            {int(std::floor(cx + hollow)), int(std::ceil(cx + reach))},
-        };
-        for (const auto &span : spans) {
-            const int from = std::max(0, span[0]);
-            const int to = std::min(layer.width(), span[1]);
-            for (int x = from; x < to; ++x) {
-                const float dx = float(x) + 0.5f - cx;
-                const float distance = std::sqrt(dx * dx + dy * dy);
-                if (distance >= outer)
-                    continue;
-                const quint32 k = distance <= inner ? 0 : keep[size_t((distance - inner) * steps)];
-                const quint32 pixel = row[x];
-                row[x] = (((pixel & 0xff00ff) * k >> 8) & 0xff00ff)
-                    | ((((pixel >> 8) & 0xff00ff) * k) & 0xff00ff00);
-            }
-        }
-    }
+    // The open middle was left empty, but for a few pixels along its clipped, stepped edge.
+    const float untouched = std::max(0.0f, inner - float(4 * dpr));
+    forEachInRing(
+        layer, bounds.center() * dpr, untouched, outer, [&](quint32 &pixel, float distance) {
+            const quint32 k = distance <= inner ? 0 : keep[size_t((distance - inner) * steps)];
+            pixel = (((pixel & 0xff00ff) * k >> 8) & 0xff00ff)
+                | ((((pixel >> 8) & 0xff00ff) * k) & 0xff00ff00);
+        });
 }
