@@ -37,5 +37,4 @@ namespace StandIns {
 QWidget *campaigns(OrvaneStore &store, ShellState &shell, QWidget *parent);
 QWidget *onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
                     const QString &account, std::function<void()> changed, QWidget *parent);
-QWidget *welcomeTour(std::function<void()> done, QWidget *parent);
 } // namespace StandIns

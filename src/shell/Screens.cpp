@@ -1,6 +1,7 @@
 #include "Screens.h"
 
 #include "InboxView.h"
+#include "IntroPresenter.h"
 #include "LinkedinSignInSheet.h"
 #include "MenuBarPanel.h"
 #include "Placeholders.h"
@@ -9,6 +10,7 @@
 #include "SupportCorner.h"
 #include "TodayView.h"
 #include "Updates.h"
+#include "WelcomeTour.h"
 
 Screens Screens::standard()
 {
@@ -27,12 +29,17 @@ Screens Screens::standard()
     screens.supportCorner = [](SupportChat &chat, QWidget *parent) -> QWidget * {
         return new SupportCorner(chat, parent);
     };
-    screens.welcomeTour = StandIns::welcomeTour;
+    screens.welcomeTour = [](std::function<void()> done, QWidget *parent) -> QWidget * {
+        return new WelcomeTour(std::move(done), parent);
+    };
     screens.linkedinSignIn = [](OrvaneStore &store, QWidget *parent) -> QDialog * {
         return new LinkedinSignInSheet(store, parent);
     };
-    screens.intro
-        = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
+    screens.intro = [](QWidget *window, IntroMode mode, OrvaneStore &store, bool justSignedIn,
+                       std::function<void()> finished) {
+        return IntroPresenter::present(window, mode, store, justSignedIn, std::move(finished))
+            != nullptr;
+    };
     screens.settings = [](SessionModel &session, AppState &, QWidget *parent) -> QWidget * {
         return new SettingsView(session, Updates::shared(), parent);
     };
