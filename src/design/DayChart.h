@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChartTip.h"
+
 #include <QColor>
 #include <QDate>
 #include <QPointer>
@@ -7,8 +9,6 @@
 
 #include <functional>
 #include <optional>
-
-class ChartTip;
 
 // Rounded axis values: a step of 1, 2 or 5 times a power of ten, and a top that is a whole
 // number of steps at or above the largest value.

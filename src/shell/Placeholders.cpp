@@ -1,7 +1,7 @@
 #include "Placeholders.h"
 
-#include "AppBus.h"
 #include "BlueButton.h"
+#include "CampaignsView.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "MenuBarPanel.h"
@@ -49,24 +49,16 @@ QString signOutTitle(const OrvaneStore &store)
     return store.isDemo() ? QStringLiteral("Leave sample data") : QStringLiteral("Sign out");
 }
 
+// The campaigns screen and the shell share the open campaign, each following the other.
 QWidget *campaignsPage(OrvaneStore &store, ShellState &shell, QWidget *parent)
 {
-    auto *page = new PlaceholderPage(QStringLiteral("paperplane"), QStringLiteral("Campaigns"),
-                                     QString::fromLatin1(laterNote), parent);
-    auto *open = noteLabel(QString(), page);
-    auto *asked = noteLabel(QString(), page);
-    page->extras()->addWidget(open);
-    page->extras()->addWidget(asked);
-    QPointer<OrvaneStore> source(&store);
-    const auto showOpen = [open, source, &shell] {
-        const auto campaign = source ? source->campaign(shell.openCampaign()) : std::nullopt;
-        open->setText(campaign ? QStringLiteral("Open: ") + campaign->name : QString());
-    };
-    showOpen();
-    QObject::connect(&shell, &ShellState::openCampaignChanged, open, showOpen);
-    QObject::connect(&AppBus::shared(), &AppBus::newCampaign, asked,
-                     [asked] { asked->setText(QStringLiteral("A new campaign was asked for.")); });
-    return page;
+    auto *view = new CampaignsView(store, parent);
+    view->setOpenID(shell.openCampaign());
+    QObject::connect(&shell, &ShellState::openCampaignChanged, view,
+                     [view, &shell] { view->setOpenID(shell.openCampaign()); });
+    QObject::connect(view, &CampaignsView::openIDChanged, &shell,
+                     [&shell](const std::optional<QString> &id) { shell.setOpenCampaign(id); });
+    return view;
 }
 
 QWidget *onboardingPage(OrvaneStore &store, SessionModel &session, OnboardingStep step,
