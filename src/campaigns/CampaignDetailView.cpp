@@ -204,6 +204,11 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
         },
         m_screen);
     m_content->setObjectName(QStringLiteral("campaign.content"));
+    // The tab takes all of the room, not just what it asks for.
+    connect(m_content, &Deferred::ready, this, [this] {
+        if (m_content->content())
+            m_content->layout()->setAlignment(m_content->content(), {});
+    });
     column->addWidget(m_content, 1);
 
     QMenu *menu = m_more->menu();

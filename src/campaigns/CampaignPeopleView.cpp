@@ -84,7 +84,10 @@ QWidget *headerRow(QWidget *parent)
     line->addWidget(title(QStringLiteral("Person"), 0, Qt::AlignLeft), 1);
     line->addWidget(title(QStringLiteral("Where they are"), kWhereWidth, Qt::AlignLeft));
     line->addWidget(title(QStringLiteral("Updated"), kUpdatedWidth, Qt::AlignRight));
-    line->addSpacing(kActionWidth);
+    // A widget, not a spacer: the row's spacing comes before it as before the menu column.
+    auto *action = new QWidget(row);
+    action->setFixedWidth(kActionWidth);
+    line->addWidget(action);
     return row;
 }
 

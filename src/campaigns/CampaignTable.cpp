@@ -171,7 +171,7 @@ CampaignTable::Columns CampaignTable::columns(bool header) const
 {
     Columns c{};
     c.activityWidth = activityWidth + (header ? activityPadding : 0);
-    c.nameWidth = qMax<qreal>(0, width() - fixedWidths(header));
+    c.nameWidth = qMax<qreal>(0, tableWidth() - fixedWidths(header));
     qreal x = 0;
     const auto next = [&x](qreal cellWidth) {
         const qreal left = x;
@@ -188,14 +188,19 @@ CampaignTable::Columns CampaignTable::columns(bool header) const
     return c;
 }
 
+qreal CampaignTable::tableWidth() const
+{
+    return qMax<qreal>(0, width() - overflowRoom);
+}
+
 QRectF CampaignTable::rowRect(int index) const
 {
-    return QRectF(0, headerHeight() + rowHeight() * index, width(), rowHeight());
+    return QRectF(0, headerHeight() + rowHeight() * index, tableWidth(), rowHeight());
 }
 
 int CampaignTable::rowAt(QPointF point) const
 {
-    if (point.x() < 0 || point.x() >= width() || point.y() < headerHeight())
+    if (point.x() < 0 || point.x() >= tableWidth() || point.y() < headerHeight())
         return -1;
     const int index = int((point.y() - headerHeight()) / rowHeight());
     return index < m_rows.size() ? index : -1;
@@ -239,12 +244,12 @@ QMenu *CampaignTable::menuFor(int index, QWidget *parent)
 
 QSize CampaignTable::sizeHint() const
 {
-    return {qCeil(fixedWidths(true) + kMinimumNameWidth * 3), qCeil(totalHeight())};
+    return {qCeil(fixedWidths(true) + kMinimumNameWidth * 3 + overflowRoom), qCeil(totalHeight())};
 }
 
 QSize CampaignTable::minimumSizeHint() const
 {
-    return {qCeil(fixedWidths(true) + kMinimumNameWidth), qCeil(totalHeight())};
+    return {qCeil(fixedWidths(true) + kMinimumNameWidth + overflowRoom), qCeil(totalHeight())};
 }
 
 void CampaignTable::busyChanged()
@@ -274,9 +279,10 @@ void CampaignTable::paintEvent(QPaintEvent *event)
         paintHeader(painter);
     if (m_rows.isEmpty()) {
         const QFont font = Fonts::system(kEmptySize);
-        Paint::textLine(painter,
-                        QRectF(0, headerHeight() + kEmptyPadding, width(), Paint::lineHeight(font)),
-                        font, Theme::text3(), QStringLiteral("Nothing here."));
+        Paint::textLine(
+            painter,
+            QRectF(0, headerHeight() + kEmptyPadding, tableWidth(), Paint::lineHeight(font)), font,
+            Theme::text3(), QStringLiteral("Nothing here."));
         return;
     }
     const int first = qMax(0, int((exposed.top() - headerHeight()) / rowHeight()));
@@ -303,7 +309,7 @@ void CampaignTable::paintHeader(QPainter &painter) const
     // The title sits after the column's padding, where the sparkline starts.
     title(c.activity + activityPadding, activityWidth, QStringLiteral("Last 14 days"), false);
     title(c.sequence, sequenceWidth, QStringLiteral("Sequence"), false);
-    Hairline::paint(painter, QRectF(0, headerHeight() - 1, width(), 1));
+    Hairline::paint(painter, QRectF(0, headerHeight() - 1, tableWidth(), 1));
 }
 
 void CampaignTable::paintRow(QPainter &painter, int index) const
@@ -358,7 +364,7 @@ void CampaignTable::paintRow(QPainter &painter, int index) const
                      campaign.activity.value_or(QList<qint64>()), sparklineColor(campaign));
 
     SequenceIcons::paint(painter, cell(c.sequence, sequenceWidth), row.steps);
-    Hairline::paint(painter, QRectF(0, box.bottom() - 1, width(), 1));
+    Hairline::paint(painter, QRectF(0, box.bottom() - 1, box.width(), 1));
 }
 
 bool CampaignTable::event(QEvent *event)

@@ -47,6 +47,9 @@ public:
     static constexpr qreal sequenceWidth = 168;
     static constexpr qreal cellSpacing = 12;
     static constexpr QSizeF sparklineSize{88, 20};
+    // Room past the last column (the page's right padding) that a long step count may run
+    // into: it is never cut.
+    static constexpr qreal overflowRoom = 40;
 
     explicit CampaignTable(OrvaneStore &store, QWidget *parent = nullptr);
     ~CampaignTable() override;
@@ -66,6 +69,8 @@ public:
     [[nodiscard]] static qreal headerHeight();
     [[nodiscard]] static qreal rowHeight();
     [[nodiscard]] Columns columns(bool header) const;
+    // The width the columns share: the widget's, less the overflow room.
+    [[nodiscard]] qreal tableWidth() const;
     [[nodiscard]] QRectF rowRect(int index) const;
     [[nodiscard]] int rowAt(QPointF point) const;
     [[nodiscard]] int hoveredRow() const { return m_hovered; }

@@ -109,11 +109,16 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     canvasRow->addWidget(column, 1, Qt::AlignTop);
     canvasRow->addStretch(0);
     auto *stack = new QVBoxLayout(column);
-    stack->setContentsMargins(kColumnPaddingX, kColumnPaddingTop, kColumnPaddingX,
+    // The right padding is the table's overflow room; the chart keeps it as a margin.
+    stack->setContentsMargins(kColumnPaddingX, kColumnPaddingTop,
+                              kColumnPaddingX - int(CampaignTable::overflowRoom),
                               kColumnPaddingBottom);
     stack->setSpacing(0);
+    auto *chartRow = new QHBoxLayout;
+    chartRow->setContentsMargins(0, 0, int(CampaignTable::overflowRoom), 0);
     m_chart->setParent(column);
-    stack->addWidget(m_chart);
+    chartRow->addWidget(m_chart);
+    stack->addLayout(chartRow);
     stack->addSpacing(kTableAbove);
     m_table->setParent(column);
     stack->addWidget(m_table);

@@ -103,7 +103,6 @@ qreal SequenceIcons::width(const QList<CampaignStep> &steps)
 void SequenceIcons::paint(QPainter &painter, const QRectF &cell, const QList<CampaignStep> &steps)
 {
     painter.save();
-    painter.setClipRect(cell, Qt::IntersectClip);
     const QList<Mark> drawn = marks(steps, QPointF(cell.left(), cell.center().y()));
     const qreal lineY = qRound(cell.center().y()) + 0.5;
     for (qsizetype i = 0; i < drawn.size(); ++i) {

@@ -31,7 +31,8 @@ public:
     // "9 steps", or "No steps".
     [[nodiscard]] static QString closingText(const QList<CampaignStep> &steps);
     [[nodiscard]] static qreal width(const QList<CampaignStep> &steps);
-    // Draws the row at the left of `cell`, vertically centred, cut at the cell's right edge.
+    // Draws the row at the left of `cell`, vertically centred; the closing text keeps its
+    // width and may run past the cell.
     static void paint(QPainter &painter, const QRectF &cell, const QList<CampaignStep> &steps);
     // The help text of the symbol under `point`, or an empty text.
     [[nodiscard]] static QString helpAt(const QList<CampaignStep> &steps, const QRectF &cell,
