@@ -31,6 +31,7 @@ constexpr qreal kEmptySize = 13;
 constexpr qreal kEmptyPadding = 12;
 constexpr qreal kMinimumNameWidth = 120;
 const QString kEnDash = QStringLiteral("–");
+constexpr int kPictureBudget = 16 * 1024; // KiB of row pictures kept
 
 QFont headerFont()
 {
@@ -79,6 +80,7 @@ CampaignTable::CampaignTable(OrvaneStore &store, QWidget *parent)
     , m_store(&store)
     , m_spinner(new SpinnerClock(this))
 {
+    m_pictures.setMaxCost(kPictureBudget);
     setObjectName(QStringLiteral("campaigns.table"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -312,13 +314,39 @@ void CampaignTable::paintHeader(QPainter &painter) const
     Hairline::paint(painter, QRectF(0, headerHeight() - 1, tableWidth(), 1));
 }
 
-void CampaignTable::paintRow(QPainter &painter, int index) const
+const QPixmap &CampaignTable::rowPicture(int index) const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != m_picturesRatio || tableWidth() != m_picturesWidth) {
+        m_pictures.clear();
+        m_picturesRatio = ratio;
+        m_picturesWidth = tableWidth();
+    }
+    const Row &row = m_rows[index];
+    if (const Picture *held = m_pictures.object(row.campaign.id); held && held->row == row)
+        return held->pixmap;
+    // The count after the sequence may run into the overflow room.
+    QPixmap pixmap(QSize(qCeil(width() * ratio), qCeil(rowHeight() * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintRowContent(painter, index, QRectF(0, 0, tableWidth(), rowHeight()));
+    painter.end();
+    const int cost = qMax(1, int(qint64(pixmap.width()) * pixmap.height() * 4 / 1024));
+    auto *picture = new Picture{row, pixmap};
+    if (m_pictures.insert(row.campaign.id, picture, cost))
+        return picture->pixmap;
+    // Larger than the whole budget (a huge screen): drawn, but not kept.
+    m_uncached = pixmap;
+    return m_uncached;
+}
+
+void CampaignTable::paintRowContent(QPainter &painter, int index, const QRectF &box) const
 {
     const Row &row = m_rows[index];
     const Campaign &campaign = row.campaign;
-    const QRectF box = rowRect(index);
-    if (index == m_hovered)
-        painter.fillRect(box, Theme::rowHover());
     const Columns c = columns(false);
     const QRectF inner = box.adjusted(0, kRowPadding, 0, -kRowPadding);
     const auto cell = [&](qreal left, qreal cellWidth) {
@@ -333,16 +361,6 @@ void CampaignTable::paintRow(QPainter &painter, int index) const
                     QRectF(c.name, inner.top() + nameHeight + kNameGap, c.nameWidth,
                            Paint::lineHeight(subtitleFont())),
                     subtitleFont(), Theme::text3(), row.subtitle);
-
-    // Status.
-    const QRectF status = cell(c.status, statusWidth);
-    if (isBusy(index)) {
-        const qreal side = Spinner::diameterFor(Spinner::Size::Mini);
-        Spinner::paint(painter, QRectF(status.left(), status.center().y() - side / 2, side, side),
-                       m_spinner->step(), Theme::text2());
-    } else {
-        StatusLabel::paint(painter, status, campaign.status);
-    }
 
     trailingFigure(painter, cell(c.people, peopleWidth), QString::number(campaign.counts.total),
                    Theme::text());
@@ -365,6 +383,26 @@ void CampaignTable::paintRow(QPainter &painter, int index) const
 
     SequenceIcons::paint(painter, cell(c.sequence, sequenceWidth), row.steps);
     Hairline::paint(painter, QRectF(0, box.bottom() - 1, box.width(), 1));
+}
+
+void CampaignTable::paintRow(QPainter &painter, int index) const
+{
+    const QRectF box = rowRect(index);
+    if (index == m_hovered)
+        painter.fillRect(box, Theme::rowHover());
+    painter.drawPixmap(box.topLeft(), rowPicture(index));
+
+    // The status changes with the store's busy marks, so it is drawn each time.
+    const Columns c = columns(false);
+    const QRectF status(c.status, box.top() + kRowPadding, statusWidth,
+                        box.height() - kRowPadding * 2);
+    if (isBusy(index)) {
+        const qreal side = Spinner::diameterFor(Spinner::Size::Mini);
+        Spinner::paint(painter, QRectF(status.left(), status.center().y() - side / 2, side, side),
+                       m_spinner->step(), Theme::text2());
+    } else {
+        StatusLabel::paint(painter, status, m_rows[index].campaign.status);
+    }
 }
 
 bool CampaignTable::event(QEvent *event)

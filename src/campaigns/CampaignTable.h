@@ -2,6 +2,8 @@
 
 #include "Campaign.h"
 
+#include <QCache>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +30,8 @@ public:
         std::optional<qint64> acceptance; // percent; none without invitations ("–")
         qint64 replyRate = 0; // percent; 0 without messages
         QList<CampaignStep> steps; // the draft steps when present, else the live ones
+
+        friend bool operator==(const Row &, const Row &) = default;
     };
 
     // The horizontal place of each column; the header's activity column is 16 points wider
@@ -100,10 +104,25 @@ private:
     void busyChanged();
     [[nodiscard]] qreal totalHeight() const;
     void paintHeader(QPainter &painter) const;
+    // What a row shows apart from its hover ground and its status cell, drawn once into a
+    // picture: a row's texts, sparkline and symbols change only with a new list.
+    [[nodiscard]] const QPixmap &rowPicture(int index) const;
+    void paintRowContent(QPainter &painter, int index, const QRectF &box) const;
     void paintRow(QPainter &painter, int index) const;
 
     QPointer<OrvaneStore> m_store;
     QList<Row> m_rows;
+    // The pictures of rows drawn lately, by campaign, each with the row it shows: a refresh
+    // that brings the same campaign back reuses it.
+    struct Picture
+    {
+        Row row;
+        QPixmap pixmap;
+    };
+    mutable QCache<QString, Picture> m_pictures;
+    mutable QPixmap m_uncached;
+    mutable qreal m_picturesRatio = 0;
+    mutable qreal m_picturesWidth = 0;
     int m_hovered = -1;
     int m_pressed = -1;
     SpinnerClock *m_spinner;

@@ -135,7 +135,7 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     page->addWidget(m_body, 1);
 
     connect(m_pills, &ChoiceRow::selectionChanged, this,
-            [this](const QVariant &value) { setShow(Show(value.toInt())); });
+            [this](const QVariant &value) { setShowing(Show(value.toInt())); });
     connect(m_newButton, &QAbstractButton::clicked, this, &CampaignsView::openNewCampaign);
     connect(emptyButton, &QAbstractButton::clicked, this, &CampaignsView::openNewCampaign);
     connect(m_chart, &PeriodChart::periodPicked, this, &CampaignsView::choosePeriod);
@@ -196,7 +196,7 @@ bool CampaignsView::showsList() const
     return m_pages->currentWidget() == m_list;
 }
 
-void CampaignsView::setShow(Show show)
+void CampaignsView::setShowing(Show show)
 {
     m_pills->setSelection(int(show));
     if (show == m_show)

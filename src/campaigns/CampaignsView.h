@@ -44,8 +44,8 @@ public:
     [[nodiscard]] const std::optional<QString> &openID() const { return m_openID; }
     void setOpenID(std::optional<QString> campaignID);
 
-    [[nodiscard]] Show show() const { return m_show; }
-    void setShow(Show show);
+    [[nodiscard]] Show showing() const { return m_show; }
+    void setShowing(Show show);
     [[nodiscard]] static QList<Campaign> shown(const QList<Campaign> &campaigns, Show show);
     [[nodiscard]] static Counts counts(const QList<Campaign> &campaigns);
 

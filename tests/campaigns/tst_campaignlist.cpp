@@ -112,6 +112,7 @@ private Q_SLOTS:
     void pauseAndResumeAskTheStore();
     void busyCampaignCannotBeStartedTwice();
     void clickAnywhereOnARowOpensIt();
+    void rowsRedrawWhatChanged();
 
     // Sequence icons and sparkline
     void sequenceIcons_data();
@@ -336,6 +337,35 @@ void CampaignListTest::clickAnywhereOnARowOpensIt()
     QCOMPARE(opened.size(), 1);
 }
 
+void CampaignListTest::rowsRedrawWhatChanged()
+{
+    // Rows are kept as pictures between paints: a refresh with new figures must show them,
+    // the same figures must look the same, and busy marks show without a new list.
+    load({Samples::campaign("c1", "A", "paused"), Samples::campaign("c2", "B", "paused")});
+    CampaignTable table(store());
+    table.resize(1100, 200);
+    table.setCampaigns(store().campaigns());
+    const auto picture = [&] {
+        QImage image(table.size(), QImage::Format_RGB32);
+        image.fill(Theme::bg());
+        table.render(&image);
+        return image;
+    };
+    const QImage first = picture();
+    QCOMPARE(picture(), first);
+    QList<Campaign> changed = store().campaigns();
+    changed[1].counts.total = 480;
+    table.setCampaigns(changed);
+    const QImage second = picture();
+    QVERIFY(second != first);
+    const QRect firstRow = table.rowRect(0).toRect();
+    QCOMPARE(second.copy(firstRow), first.copy(firstRow));
+    m_source->answerOnce("setRunning", Samples::campaign("c1", "A", "active"), 1s);
+    (void)launch(store().setRunning(store().campaigns()[0], true));
+    QVERIFY(picture().copy(firstRow) != first.copy(firstRow));
+    clock().advance(1s);
+}
+
 // Sequence icons and sparkline
 
 void CampaignListTest::sequenceIcons_data()
@@ -541,17 +571,17 @@ void CampaignListTest::pillsCountEveryCampaign()
         = [&](CampaignsView::Show show) { return view.pills()->options()[int(show)].count; };
     for (const auto show :
          {CampaignsView::Show::all, CampaignsView::Show::running, CampaignsView::Show::paused}) {
-        view.setShow(show);
+        view.setShowing(show);
         QCOMPARE(countOf(CampaignsView::Show::all), 3);
         QCOMPARE(countOf(CampaignsView::Show::running), 1);
         QCOMPARE(countOf(CampaignsView::Show::paused), 2);
     }
-    view.setShow(CampaignsView::Show::paused);
+    view.setShowing(CampaignsView::Show::paused);
     QStringList listed;
     for (const auto &row : view.table()->rows())
         listed.append(row.campaign.id);
     QCOMPARE(listed, (QStringList{"c2", "c3"}));
-    view.setShow(CampaignsView::Show::running);
+    view.setShowing(CampaignsView::Show::running);
     QCOMPARE(view.table()->rows().size(), 1);
 }
 
