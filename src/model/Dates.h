@@ -20,7 +20,8 @@ namespace Dates {
 [[nodiscard]] QString shortText(const std::optional<QString> &text);
 // Day, month, hour and minute, no year; nothing when unreadable. (`long` is a C++ keyword.)
 [[nodiscard]] std::optional<QString> longText(const std::optional<QString> &text);
-// When a future moment falls: a time today, "tomorrow", a weekday within 5 days, else day and month.
+// When a future moment falls: a time today, "tomorrow", a weekday within 5 days, else day and
+// month.
 [[nodiscard]] QString ahead(const QDateTime &moment);
 // A day divider: "Today", "Yesterday", else weekday, day and month.
 [[nodiscard]] QString dayLabel(const QDateTime &moment);

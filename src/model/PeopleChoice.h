@@ -24,8 +24,10 @@ struct LinkedinImport
 
     friend bool operator==(const LinkedinImport &, const LinkedinImport &) = default;
 };
-VELTO_ENUM(LinkedinImport::Kind, search, salesNavigator, post, connections)
-VELTO_RECORD(LinkedinImport, kind, url, limit, reactions, comments)
+VELTO_ENUM(LinkedinImport::Kind, (search, "search"), (salesNavigator, "sales_navigator"),
+           (post, "post"), (connections, "connections"))
+VELTO_RECORD(LinkedinImport, (kind, "kind"), (url, "url"), (limit, "limit"),
+             (reactions, "reactions"), (comments, "comments"))
 
 // Who goes into a campaign, as the people picker answers it.
 struct PeopleChoice
@@ -85,7 +87,8 @@ struct PreviewPerson
 
     friend bool operator==(const PreviewPerson &, const PreviewPerson &) = default;
 };
-VELTO_RECORD(PreviewPerson, name, subtitle, url, avatarUrl)
+VELTO_RECORD(PreviewPerson, (name, "name"), (subtitle, "subtitle"), (url, "url"),
+             (avatarUrl, "avatar_url"))
 size_t qHash(const PreviewPerson &value, size_t seed = 0);
 
 struct SourcePreview
@@ -93,4 +96,4 @@ struct SourcePreview
     QList<PreviewPerson> people;
     std::optional<qint64> total;
 };
-VELTO_RECORD(SourcePreview, people, total)
+VELTO_RECORD(SourcePreview, (people, "people"), (total, "total"))

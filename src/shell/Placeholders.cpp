@@ -1,25 +1,16 @@
 #include "Placeholders.h"
 
 #include "BlueButton.h"
-#include "CampaignsView.h"
 #include "Fonts.h"
 #include "GhostButton.h"
-#include "MenuBarPanel.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "QuietState.h"
-#include "Screens.h"
 #include "SessionModel.h"
-#include "SettingsView.h"
-#include "ShellState.h"
-#include "SignInView.h"
 #include "Surfaces.h"
 #include "TextLine.h"
 #include "Theme.h"
-#include "TodayView.h"
-#include "Updates.h"
 
-#include <QDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -49,20 +40,10 @@ QString signOutTitle(const OrvaneStore &store)
     return store.isDemo() ? QStringLiteral("Leave sample data") : QStringLiteral("Sign out");
 }
 
-// The campaigns screen and the shell share the open campaign, each following the other.
-QWidget *campaignsPage(OrvaneStore &store, ShellState &shell, QWidget *parent)
-{
-    auto *view = new CampaignsView(store, parent);
-    view->setOpenID(shell.openCampaign());
-    QObject::connect(&shell, &ShellState::openCampaignChanged, view,
-                     [view, &shell] { view->setOpenID(shell.openCampaign()); });
-    QObject::connect(view, &CampaignsView::openIDChanged, &shell,
-                     [&shell](const std::optional<QString> &id) { shell.setOpenCampaign(id); });
-    return view;
-}
+} // namespace
 
-QWidget *onboardingPage(OrvaneStore &store, SessionModel &session, OnboardingStep step,
-                        const QString &, std::function<void()>, QWidget *parent)
+QWidget *StandIns::onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
+                              const QString &, std::function<void()>, QWidget *parent)
 {
     auto *page = new PlaceholderPage(QStringLiteral("sparkles"), QStringLiteral("Getting set up"),
                                      OnboardingSteps::title(step), parent);
@@ -75,6 +56,8 @@ QWidget *onboardingPage(OrvaneStore &store, SessionModel &session, OnboardingSte
     page->extras()->addWidget(leave, 0, Qt::AlignHCenter);
     return page;
 }
+
+namespace {
 
 // A card over the dimmed shell, as the tour will be.
 class TourStandIn : public QWidget
@@ -115,22 +98,18 @@ private:
     bool m_done = false;
 };
 
-QDialog *linkedinSheet(OrvaneStore &, QWidget *parent)
+} // namespace
+
+QWidget *StandIns::welcomeTour(std::function<void()> done, QWidget *parent)
 {
-    auto *sheet = new QDialog(parent);
-    sheet->setWindowTitle(QStringLiteral("Connect LinkedIn"));
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->addWidget(new TextLine(QStringLiteral("Connect LinkedIn"),
-                                   Fonts::system(15, Fonts::Weight::Semibold), Theme::text()));
-    column->addWidget(noteLabel(QString::fromLatin1(laterNote), sheet));
-    auto *close = new GhostButton(QStringLiteral("Close"), QString(), Theme::text(), sheet);
-    QObject::connect(close, &QAbstractButton::clicked, sheet, &QDialog::reject);
-    column->addWidget(close, 0, Qt::AlignRight);
-    return sheet;
+    return new TourStandIn(std::move(done), parent);
 }
 
-} // namespace
+QWidget *StandIns::inbox(OrvaneStore &, QWidget *parent)
+{
+    return new PlaceholderPage(QStringLiteral("tray"), QStringLiteral("Inbox"),
+                               QString::fromLatin1(laterNote), parent);
+}
 
 PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
                                  const QString &message, QWidget *parent)
@@ -149,35 +128,4 @@ PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
     bar->setTitle(title);
     column->addWidget(bar);
     column->addWidget(new QuietState(symbol, title, message, extras, this), 1);
-}
-
-Screens Screens::standard()
-{
-    Screens screens;
-    screens.signIn = [](SessionModel &session, QWidget *parent) -> QWidget * {
-        return new SignInView(session, parent);
-    };
-    screens.home = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
-        return new TodayView(store, parent);
-    };
-    screens.inbox = [](OrvaneStore &, QWidget *parent) -> QWidget * {
-        return new PlaceholderPage(QStringLiteral("tray"), QStringLiteral("Inbox"),
-                                   QString::fromLatin1(laterNote), parent);
-    };
-    screens.campaigns = campaignsPage;
-    screens.onboarding = onboardingPage;
-    screens.supportCorner = [](SupportChat &, QWidget *) -> QWidget * { return nullptr; };
-    screens.welcomeTour = [](std::function<void()> done, QWidget *parent) -> QWidget * {
-        return new TourStandIn(std::move(done), parent);
-    };
-    screens.linkedinSignIn = linkedinSheet;
-    screens.intro
-        = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
-    screens.settings = [](SessionModel &session, AppState &, QWidget *parent) -> QWidget * {
-        return new SettingsView(session, Updates::shared(), parent);
-    };
-    screens.trayPanel = [](SessionModel &, AppState &app, QWidget *parent) -> QWidget * {
-        return new MenuBarPanel(app, Updates::shared(), parent);
-    };
-    return screens;
 }

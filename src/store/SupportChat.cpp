@@ -424,7 +424,7 @@ QString SupportChat::supportEmail()
 QUrl SupportChat::emailLink()
 {
     const QString subject
-        = QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("Velto for Mac")));
+        = QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("Velto for Linux")));
     return QUrl(QStringLiteral("mailto:") + supportEmail() + QStringLiteral("?subject=") + subject,
                 QUrl::StrictMode);
 }

@@ -10,7 +10,7 @@
 #include "Motion.h"
 #include "Samples.h"
 #include "SaveIndicator.h"
-#include "ScreenFixture.h"
+#include "HomeFixture.h"
 #include "TabStrip.h"
 #include "TextLine.h"
 
@@ -21,7 +21,7 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
-using namespace Screen;
+using namespace Home;
 using Kind = StepAutosave::State::Kind;
 
 namespace {

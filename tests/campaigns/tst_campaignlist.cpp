@@ -15,7 +15,7 @@
 #include "Preferences.h"
 #include "QuietState.h"
 #include "Samples.h"
-#include "ScreenFixture.h"
+#include "HomeFixture.h"
 #include "SequenceIcons.h"
 #include "Sparkline.h"
 #include "StatusLabel.h"
@@ -25,7 +25,7 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
-using namespace Screen;
+using namespace Home;
 
 namespace {
 

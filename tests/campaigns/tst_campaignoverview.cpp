@@ -5,14 +5,14 @@
 #include "DayChart.h"
 #include "Motion.h"
 #include "Samples.h"
-#include "ScreenFixture.h"
+#include "HomeFixture.h"
 #include "StatCell.h"
 #include "StatStrip.h"
 
 #include <QTest>
 
 using namespace std::chrono_literals;
-using namespace Screen;
+using namespace Home;
 using Figures = QList<CampaignOverview::Figure>;
 
 Q_DECLARE_METATYPE(Campaign::Counts)

@@ -7,14 +7,14 @@
 #include "PillPicker.h"
 #include "QuietState.h"
 #include "Samples.h"
-#include "ScreenFixture.h"
+#include "HomeFixture.h"
 #include "TextLine.h"
 
 #include <QMenu>
 #include <QTest>
 
 using namespace std::chrono_literals;
-using namespace Screen;
+using namespace Home;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Motion.h"
 #include "PeriodChart.h"
 #include "Preferences.h"
-#include "ScreenFixture.h"
+#include "HomeFixture.h"
 #include "SessionModel.h"
 #include "ShellFixture.h"
 #include "Updates.h"
@@ -16,7 +16,7 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
-using namespace Screen;
+using namespace Home;
 
 class CampaignsShellTest : public QObject
 {

@@ -545,7 +545,7 @@ void SupportChatTest::contextAndMailLink()
     m_chat->emailInstead();
     QCOMPARE(m_desktop->opener.opened,
              QList<QUrl>{QUrl(QStringLiteral("mailto:") + SupportChat::supportEmail()
-                              + QStringLiteral("?subject=Velto%20for%20Mac"))});
+                              + QStringLiteral("?subject=Velto%20for%20Linux"))});
 }
 
 QTEST_GUILESS_MAIN(SupportChatTest)

@@ -11,7 +11,7 @@ class QStackedLayout;
 class SessionModel;
 class SignInButton;
 class SignInField;
-class SignInLink;
+class AccentLink;
 class SignInReveal;
 class SignInShowcase;
 
@@ -92,7 +92,7 @@ private:
     QLabel *m_error;
     SignInButton *m_submit;
     QLabel *m_switchPrompt;
-    SignInLink *m_switch;
+    AccentLink *m_switch;
 
     QLabel *m_confirmationBody;
 };

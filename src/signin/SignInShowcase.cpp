@@ -49,8 +49,8 @@ constexpr int kReplyMinimum = 40; // the least room left for the reply before it
 constexpr qreal kEntranceDrop = 24;
 constexpr qreal kEntranceScale = 0.94;
 
-const QString kHeadline = QStringLiteral("Your LinkedIn orvane,\nright on your Mac.");
-const QString kDescription = QStringLiteral("Campaigns keep running on Velto while your Mac "
+const QString kHeadline = QStringLiteral("Your LinkedIn orvane,\nright on your computer.");
+const QString kDescription = QStringLiteral("Campaigns keep running on Velto while your computer "
                                             "sleeps. Replies land here the moment they arrive.");
 
 QFont titleFont()

@@ -4,6 +4,7 @@
 #include "Heatmap.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
+#include "RoundedBlock.h"
 #include "SectionHead.h"
 #include "SymbolView.h"
 #include "TextLine.h"
@@ -90,32 +91,6 @@ private:
     }
 };
 
-// A rounded block in a colour, with an optional border.
-class Block : public QWidget
-{
-public:
-    Block(qreal radius, QColor fill, std::optional<QColor> border, QWidget *parent)
-        : QWidget(parent)
-        , m_radius(radius)
-        , m_fill(std::move(fill))
-        , m_border(std::move(border))
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Paint::fillRounded(painter, rect(), m_radius, m_fill);
-        if (m_border)
-            Paint::innerBorder(painter, rect(), m_radius, *m_border);
-    }
-
-private:
-    qreal m_radius;
-    QColor m_fill;
-    std::optional<QColor> m_border;
-};
-
 } // namespace
 
 HomeActivity::HomeActivity(OrvaneStore &store, QWidget *parent)
@@ -125,9 +100,9 @@ HomeActivity::HomeActivity(OrvaneStore &store, QWidget *parent)
     , m_streak(new QWidget(this))
     , m_streakTitle(new TextLine(QString(), Fonts::system(kStreakSize), Theme::text2(), m_streak))
     , m_legend(new Legend(this))
-    , m_emptyCard(new Block(kEmptyRadius, Theme::card(), Theme::line(), this))
+    , m_emptyCard(new RoundedBlock(kEmptyRadius, Theme::card(), Theme::line(), this))
     , m_heatmap(new Heatmap({}, kHeatmapGap, kHeatmapMaxCell, this))
-    , m_placeholder(new Block(kPlaceholderRadius, Theme::card(), std::nullopt, this))
+    , m_placeholder(new RoundedBlock(kPlaceholderRadius, Theme::card(), std::nullopt, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

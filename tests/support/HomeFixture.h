@@ -1,7 +1,7 @@
 #pragma once
 
 // A store over the sample account (or a scripted source) on a fake clock, loaded the way the
-// app loads it, and a host that shows a screen on the window ground, for the tests of screens.
+// app loads it, for the tests of the Home page.
 
 #include "DemoSource.h"
 #include "FakeDesktop.h"
@@ -19,7 +19,7 @@
 #include <chrono>
 #include <memory>
 
-namespace Screen {
+namespace Home {
 
 using namespace std::chrono_literals;
 
@@ -110,4 +110,4 @@ inline QImage closeUp(QWidget *widget)
     return image;
 }
 
-} // namespace Screen
+} // namespace Home

@@ -1,5 +1,6 @@
 #include "SignInView.h"
 
+#include "AccentLink.h"
 #include "AmbientBackground.h"
 #include "Brand.h"
 #include "Fonts.h"
@@ -174,40 +175,6 @@ private:
     bool m_mark = false;
     bool m_busy = false;
     SpinnerClock *m_clock;
-};
-
-// A link-style button: accent text, no face.
-class SignInLink : public QAbstractButton
-{
-public:
-    SignInLink(const QString &title, qreal size, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setText(title);
-        setFont(Fonts::system(size));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        return {qCeil(Paint::textWidth(font(), text())), qCeil(Paint::lineHeight(font()))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QColor ink = isDown() ? Theme::bluePressed()
-            : underMouse()          ? Theme::blueHover()
-                                    : Theme::blue();
-        Paint::textLine(painter, rect(), font(), ink, text());
-        // Only the keyboard reaches a link, so a focused one is always marked.
-        if (hasFocus())
-            painter.fillRect(QRectF(0, height() - 1, width(), 1), Theme::blueLine());
-    }
 };
 
 // One text field of the form: a rounded control ground with a faint border that stays the same
@@ -484,7 +451,7 @@ QWidget *SignInView::buildCredentials()
         new TextLine(QStringLiteral("Finish signing in with Google in your browser."),
                      Fonts::system(kSmallSize), Theme::text2(), wait),
         1);
-    auto *cancel = new SignInLink(QStringLiteral("Cancel"), kSmallSize, wait);
+    auto *cancel = new AccentLink(QStringLiteral("Cancel"), kSmallSize, wait);
     cancel->setObjectName(QStringLiteral("googleCancel"));
     connect(cancel, &QAbstractButton::clicked, this,
             [this] { m_session.cancelSignInWithGoogle(); });
@@ -545,7 +512,7 @@ QWidget *SignInView::buildCredentials()
     modeRow->setSpacing(4);
     m_switchPrompt = plainLabel(QString(), Fonts::system(kSwitchSize), Theme::text2(), panel);
     modeRow->addWidget(m_switchPrompt);
-    m_switch = new SignInLink(QString(), kSwitchSize, panel);
+    m_switch = new AccentLink(QString(), kSwitchSize, panel);
     m_switch->setObjectName(QStringLiteral("modeSwitch"));
     connect(m_switch, &QAbstractButton::clicked, this, &SignInView::switchMode);
     modeRow->addWidget(m_switch);
@@ -553,7 +520,7 @@ QWidget *SignInView::buildCredentials()
     stack->addLayout(modeRow);
 
     stack->addSpacing(8);
-    auto *sample = new SignInLink(QStringLiteral("Preview with sample data"), kSmallSize, panel);
+    auto *sample = new AccentLink(QStringLiteral("Preview with sample data"), kSmallSize, panel);
     sample->setObjectName(QStringLiteral("sample"));
     connect(sample, &QAbstractButton::clicked, this, &SignInView::openSample);
     stack->addWidget(sample, 0, Qt::AlignLeft);
@@ -582,7 +549,7 @@ QWidget *SignInView::buildConfirmation()
     connect(confirm, &QPushButton::clicked, this, &SignInView::confirmed);
     stack->addWidget(confirm);
     stack->addSpacing(14);
-    auto *back = new SignInLink(QStringLiteral("Use a different email"), kSmallSize, panel);
+    auto *back = new AccentLink(QStringLiteral("Use a different email"), kSmallSize, panel);
     back->setObjectName(QStringLiteral("back"));
     connect(back, &QAbstractButton::clicked, this, &SignInView::useDifferentEmail);
     stack->addWidget(back, 0, Qt::AlignLeft);

@@ -1,0 +1,48 @@
+#include "Screens.h"
+
+#include "CampaignsView.h"
+#include "LinkedinSignInSheet.h"
+#include "MenuBarPanel.h"
+#include "Placeholders.h"
+#include "SettingsView.h"
+#include "ShellState.h"
+#include "SignInView.h"
+#include "TodayView.h"
+#include "Updates.h"
+
+Screens Screens::standard()
+{
+    Screens screens;
+    screens.signIn = [](SessionModel &session, QWidget *parent) -> QWidget * {
+        return new SignInView(session, parent);
+    };
+    screens.home = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
+        return new TodayView(store, parent);
+    };
+    screens.inbox = StandIns::inbox;
+    // The screen and the shell share the open campaign, each following the other.
+    screens.campaigns = [](OrvaneStore &store, ShellState &shell, QWidget *parent) -> QWidget * {
+        auto *view = new CampaignsView(store, parent);
+        view->setOpenID(shell.openCampaign());
+        QObject::connect(&shell, &ShellState::openCampaignChanged, view,
+                         [view, &shell] { view->setOpenID(shell.openCampaign()); });
+        QObject::connect(view, &CampaignsView::openIDChanged, &shell,
+                         [&shell](const std::optional<QString> &id) { shell.setOpenCampaign(id); });
+        return view;
+    };
+    screens.onboarding = StandIns::onboarding;
+    screens.supportCorner = [](SupportChat &, QWidget *) -> QWidget * { return nullptr; };
+    screens.welcomeTour = StandIns::welcomeTour;
+    screens.linkedinSignIn = [](OrvaneStore &store, QWidget *parent) -> QDialog * {
+        return new LinkedinSignInSheet(store, parent);
+    };
+    screens.intro
+        = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
+    screens.settings = [](SessionModel &session, AppState &, QWidget *parent) -> QWidget * {
+        return new SettingsView(session, Updates::shared(), parent);
+    };
+    screens.trayPanel = [](SessionModel &, AppState &app, QWidget *parent) -> QWidget * {
+        return new MenuBarPanel(app, Updates::shared(), parent);
+    };
+    return screens;
+}
