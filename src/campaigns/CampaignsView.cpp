@@ -10,6 +10,7 @@
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "PeriodChart.h"
+#include "PeriodFigures.h"
 #include "PillPicker.h"
 #include "Preferences.h"
 #include "QuietState.h"
@@ -71,6 +72,7 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     , m_scroll(new QScrollArea(m_body))
     , m_chart(new PeriodChart)
     , m_table(new CampaignTable(store))
+    , m_period(new PeriodFigures(store, Preferences::campaignsPeriodKey, StatsPeriod::month, this))
 {
     setObjectName(QStringLiteral("campaigns"));
     m_pages = new QStackedLayout(this);
@@ -142,13 +144,9 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     connect(m_table, &CampaignTable::openRequested, this,
             [this](const QString &id) { setOpenID(id); });
     connect(&AppBus::shared(), &AppBus::newCampaign, this, &CampaignsView::openNewCampaign);
-    connect(&Preferences::shared(), &Preferences::changed, this, [this](const QString &key) {
-        if (key == Preferences::campaignsPeriodKey)
-            periodPreferenceChanged();
-    });
+    connect(m_period, &PeriodFigures::changed, this, &CampaignsView::refreshChart);
     connect(&store, &OrvaneStore::campaignsChanged, this, &CampaignsView::refreshList);
     connect(&store, &OrvaneStore::loadedChanged, this, &CampaignsView::refreshList);
-    connect(&store, &OrvaneStore::periodsChanged, this, &CampaignsView::refreshChart);
     connect(&store, &OrvaneStore::errorChanged, this, [this] {
         if (m_store)
             m_error->setText(m_store->error().value_or(QString()));
@@ -157,7 +155,6 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     m_error->setText(store.error().value_or(QString()));
     refreshList();
     refreshChart();
-    startPeriodTask();
 }
 
 CampaignsView::~CampaignsView()
@@ -229,27 +226,22 @@ CampaignsView::Counts CampaignsView::counts(const QList<Campaign> &campaigns)
 
 StatsPeriod CampaignsView::period(qint64 storedDays)
 {
-    return StatsPeriods::fromRawValue(storedDays).value_or(StatsPeriod::month);
+    return PeriodFigures::period(storedDays, StatsPeriod::month);
 }
 
 StatsPeriod CampaignsView::currentPeriod() const
 {
-    return period(Preferences::shared().campaignsPeriod());
+    return m_period->period();
 }
 
 std::optional<CampaignsSummary> CampaignsView::chartSummary() const
 {
-    if (m_store) {
-        if (auto held = m_store->summary(currentPeriod()))
-            return held;
-    }
-    return m_lastShown;
+    return m_period->summary();
 }
 
 void CampaignsView::choosePeriod(StatsPeriod period)
 {
-    m_lastShown = m_store ? m_store->summary(currentPeriod()) : std::nullopt;
-    Preferences::shared().setCampaignsPeriod(StatsPeriods::rawValue(period));
+    m_period->choose(period);
 }
 
 bool CampaignsView::isEmpty() const
@@ -266,32 +258,6 @@ void CampaignsView::openNewCampaign()
         if (self)
             self->setOpenID(created.id);
     });
-}
-
-void CampaignsView::periodPreferenceChanged()
-{
-    refreshChart();
-    if (currentPeriod() != m_taskPeriod)
-        startPeriodTask();
-}
-
-void CampaignsView::startPeriodTask()
-{
-    m_taskPeriod = currentPeriod();
-    periodTask(this, m_store, m_taskPeriod, ++m_generation);
-}
-
-QCoro::Task<> CampaignsView::periodTask(QPointer<CampaignsView> view, QPointer<OrvaneStore> store,
-                                        StatsPeriod period, quint64 generation)
-{
-    if (!store)
-        co_return;
-    co_await store->want(period);
-    // The task of a period no longer chosen only fills the store.
-    if (!view || view->m_generation != generation)
-        co_return;
-    view->m_lastShown.reset();
-    view->refreshChart();
 }
 
 void CampaignsView::refreshList()

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <QCoroTask>
-
 #include <optional>
 
 class BlueButton;
@@ -16,6 +14,7 @@ class CampaignTable;
 class ErrorLine;
 class OrvaneStore;
 class PeriodChart;
+class PeriodFigures;
 class PillPicker;
 class QScrollArea;
 class QStackedLayout;
@@ -77,19 +76,12 @@ Q_SIGNALS:
     void openIDChanged(const std::optional<QString> &campaignID);
 
 private:
-    static QCoro::Task<> periodTask(QPointer<CampaignsView> view, QPointer<OrvaneStore> store,
-                                    StatsPeriod period, quint64 generation);
-    void startPeriodTask();
-    void periodPreferenceChanged();
     void refreshList();
     void refreshChart();
 
     QPointer<OrvaneStore> m_store;
     std::optional<QString> m_openID;
     Show m_show = Show::all;
-    std::optional<CampaignsSummary> m_lastShown;
-    StatsPeriod m_taskPeriod = StatsPeriod::month;
-    quint64 m_generation = 0;
 
     QStackedLayout *m_pages;
     QWidget *m_list;
@@ -101,6 +93,7 @@ private:
     QScrollArea *m_scroll;
     PeriodChart *m_chart;
     CampaignTable *m_table;
+    PeriodFigures *m_period;
     CampaignDetailView *m_detail = nullptr;
     QPointer<QDialog> m_sheet;
 };
