@@ -10,13 +10,13 @@
 #include "Failure.h"
 #include "Fonts.h"
 #include "GhostButton.h"
-#include "Hairline.h"
 #include "MoreMenu.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "Paint.h"
 #include "PrecisionButtonStyle.h"
 #include "QuietState.h"
+#include "RuledRow.h"
 #include "SaveIndicator.h"
 #include "StatusLabel.h"
 #include "StepsPane.h"
@@ -91,25 +91,34 @@ protected:
 };
 
 // The tab strip with its rule laid over the bottom edge.
-class TabBand : public QWidget
+QWidget *tabBand(TabStrip *tabs, QWidget *parent)
 {
-public:
-    TabBand(TabStrip *tabs, QWidget *parent)
-        : QWidget(parent)
-    {
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(kTabsPaddingX, 0, kTabsPaddingX, 0);
-        row->addWidget(tabs);
-        row->addStretch(1);
-    }
+    auto *band = new RuledRow(parent);
+    auto *row = new QHBoxLayout(band);
+    row->setContentsMargins(kTabsPaddingX, 0, kTabsPaddingX, 0);
+    row->addWidget(tabs);
+    row->addStretch(1);
+    return band;
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Hairline::paint(painter, QRectF(0, height() - 1, width(), 1));
+// Runs one call of an action: the failure's text, or none when it went through.
+template <typename T> QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> call)
+{
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        co_return Failure::text();
     }
-};
+    co_return std::nullopt;
+}
+
+// A source call answered with the campaign: the store takes it, unless it is gone meanwhile.
+QCoro::Task<> applied(QPointer<OrvaneStore> store, QCoro::Task<Campaign> call)
+{
+    Campaign campaign = co_await std::move(call);
+    if (store)
+        store->applyIfHeld(std::move(campaign));
+}
 
 QList<CampaignStep> liveSteps(const Campaign &campaign)
 {
@@ -187,7 +196,7 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
                         {int(Tab::people), rawValue(Tab::people), 0},
                         {int(Tab::overview), rawValue(Tab::overview), std::nullopt}});
     m_tabs->setSelection(int(m_tab));
-    column->addWidget(new TabBand(m_tabs, m_screen));
+    column->addWidget(tabBand(m_tabs, m_screen));
     column->addWidget(m_draftBar);
     m_error->setObjectName(QStringLiteral("campaign.error"));
     column->addWidget(m_error);
@@ -504,12 +513,7 @@ QCoro::Task<> CampaignDetailView::toggleRun()
             co_return;
         }
     }
-    std::optional<QString> failure;
-    try {
-        co_await store->run(id, starting);
-    } catch (...) {
-        failure = Failure::text();
-    }
+    const auto failure = co_await failureOf(store->run(id, starting));
     if (!self)
         co_return;
     if (failure)
@@ -532,21 +536,9 @@ QCoro::Task<> CampaignDetailView::publish()
         setActionError(problem);
         co_return;
     }
-    const auto source = store->source();
-    std::optional<Campaign> published;
-    QString failure;
-    try {
-        published = co_await source->publish(id);
-    } catch (...) {
-        failure = Failure::text();
-    }
-    if (!self || !store)
-        co_return;
-    if (!published) {
+    const auto failure = co_await failureOf(applied(store, store->source()->publish(id)));
+    if (self && failure)
         setActionError(failure);
-        co_return;
-    }
-    store->applyIfHeld(std::move(*published));
 }
 
 QCoro::Task<> CampaignDetailView::discard()
@@ -561,24 +553,16 @@ QCoro::Task<> CampaignDetailView::discard()
     const auto dropped = co_await store->autosave().settle(id);
     if (!self || !store)
         co_return;
-    const auto source = store->source();
-    std::optional<Campaign> discarded;
-    QString failure;
-    try {
-        discarded = co_await source->discard(id);
-    } catch (...) {
-        failure = Failure::text();
-    }
+    const auto failure = co_await failureOf(applied(store, store->source()->discard(id)));
     if (!self || !store)
         co_return;
-    if (!discarded) {
+    if (failure) {
         setActionError(failure);
         // The edit held back for the discard is still on screen: it goes out after all.
         if (dropped)
             store->autosave().schedule(id, m_steps);
         co_return;
     }
-    store->applyIfHeld(std::move(*discarded));
     store->autosave().clear(id);
     m_loadedSteps = false;
     if (const auto current = campaign()) {
@@ -619,12 +603,7 @@ QCoro::Task<> CampaignDetailView::submitRename()
     cancelRenaming();
     QPointer<CampaignDetailView> self(this);
     QPointer<OrvaneStore> store = m_store;
-    std::optional<QString> failure;
-    try {
-        co_await store->rename(m_campaignID, name);
-    } catch (...) {
-        failure = Failure::text();
-    }
+    const auto failure = co_await failureOf(store->rename(m_campaignID, name));
     if (self && failure)
         setActionError(failure);
 }
@@ -636,12 +615,7 @@ QCoro::Task<> CampaignDetailView::duplicate()
         co_return;
     QPointer<CampaignDetailView> self(this);
     QPointer<OrvaneStore> store = m_store;
-    std::optional<QString> failure;
-    try {
-        co_await store->duplicate(*current);
-    } catch (...) {
-        failure = Failure::text();
-    }
+    const auto failure = co_await failureOf(store->duplicate(*current));
     if (self && failure)
         setActionError(failure);
 }
@@ -678,12 +652,7 @@ QCoro::Task<> CampaignDetailView::deleteConfirmed()
         co_return;
     QPointer<CampaignDetailView> self(this);
     QPointer<OrvaneStore> store = m_store;
-    std::optional<QString> failure;
-    try {
-        co_await store->deleteCampaign(m_campaignID);
-    } catch (...) {
-        failure = Failure::text();
-    }
+    const auto failure = co_await failureOf(store->deleteCampaign(m_campaignID));
     if (!self)
         co_return;
     if (failure) {

@@ -9,6 +9,7 @@
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "Rates.h"
+#include "ScrollColumn.h"
 #include "SectionHead.h"
 #include "SequenceIcons.h"
 #include "Spinner.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kColumnMaxWidth = 1080;
 constexpr int kColumnPaddingX = 40;
 constexpr int kColumnPaddingTop = 28;
 constexpr int kColumnPaddingBottom = 48;
@@ -277,27 +277,15 @@ CampaignOverview::CampaignOverview(OrvaneStore &store, const Campaign &campaign,
     , m_reach(nullptr)
 {
     setObjectName(QStringLiteral("campaign.overview"));
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
-    auto *canvasRow = new QHBoxLayout(canvas);
-    canvasRow->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QWidget(canvas);
-    column->setMaximumWidth(kColumnMaxWidth);
-    canvasRow->addWidget(column, 1, Qt::AlignTop);
-    canvasRow->addStretch(0);
+    const ScrollColumn page = ScrollColumn::make(this);
+    QWidget *column = page.column;
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(kColumnPaddingX, kColumnPaddingTop, kColumnPaddingX,
                               kColumnPaddingBottom);
     stack->setSpacing(0);
-    scroll->setWidget(canvas);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->addWidget(page.scroll);
 
     // Totals strip
     m_strip->setParent(column);

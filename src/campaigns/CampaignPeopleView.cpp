@@ -11,6 +11,8 @@
 #include "Paint.h"
 #include "PillPicker.h"
 #include "QuietState.h"
+#include "RuledRow.h"
+#include "ScrollColumn.h"
 #include "Spinner.h"
 #include "TextLine.h"
 #include "Theme.h"
@@ -18,7 +20,6 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPainter>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -30,7 +31,6 @@ constexpr int kBarAbove = 20;
 constexpr int kBarBelow = 16;
 constexpr int kListPaddingX = 40;
 constexpr int kListBelow = 30;
-constexpr int kListMaxWidth = 1080;
 constexpr int kSpacing = 12;
 constexpr int kWhereWidth = 230;
 constexpr int kUpdatedWidth = 90;
@@ -52,20 +52,6 @@ bool present(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
 }
-
-// A row's rule along its bottom edge.
-class RuledRow : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Hairline::paint(painter, QRectF(0, height() - 1, width(), 1));
-    }
-};
 
 QWidget *headerRow(QWidget *parent)
 {
@@ -187,9 +173,6 @@ CampaignPeopleView::CampaignPeopleView(OrvaneStore &store, QString campaignID, i
     , m_pills(new PillPicker(this))
     , m_spinner(new Spinner(Spinner::Size::Small))
     , m_quiet(new QuietState(QStringLiteral("person.2"), QString(), QString()))
-    , m_scroll(new QScrollArea)
-    , m_column(new QWidget)
-    , m_rows(new QVBoxLayout(m_column))
 {
     setObjectName(QStringLiteral("campaign.people"));
     auto *page = new QVBoxLayout(this);
@@ -216,20 +199,12 @@ CampaignPeopleView::CampaignPeopleView(OrvaneStore &store, QString campaignID, i
     m_states->addWidget(spinnerBox);
     m_states->addWidget(m_quiet);
 
-    auto *canvas = new QWidget;
-    auto *canvasRow = new QHBoxLayout(canvas);
-    canvasRow->setContentsMargins(0, 0, 0, 0);
-    m_column->setMaximumWidth(kListMaxWidth);
-    canvasRow->addWidget(m_column, 1, Qt::AlignTop);
-    canvasRow->addStretch(0);
+    const ScrollColumn list = ScrollColumn::make(states);
+    m_scroll = list.scroll;
+    m_column = list.column;
+    m_rows = new QVBoxLayout(m_column);
     m_rows->setContentsMargins(kListPaddingX, 0, kListPaddingX, kListBelow);
     m_rows->setSpacing(0);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(canvas);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    canvas->setAutoFillBackground(false);
     m_states->addWidget(m_scroll);
     page->addWidget(states, 1);
 

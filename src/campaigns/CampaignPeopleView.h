@@ -91,8 +91,8 @@ private:
     QStackedLayout *m_states;
     Spinner *m_spinner;
     QuietState *m_quiet;
-    QScrollArea *m_scroll;
-    QWidget *m_column;
-    QVBoxLayout *m_rows;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_column = nullptr;
+    QVBoxLayout *m_rows = nullptr;
     QList<Row *> m_rowWidgets;
 };

@@ -16,7 +16,6 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QToolTip>
 #include <QtMath>
 
 namespace {
@@ -418,10 +417,7 @@ bool CampaignTable::event(QEvent *event)
                                          QRectF(c.sequence, box.top(), sequenceWidth, box.height()),
                                          help->pos());
         }
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), Paint::plainToolTip(text), this);
+        SequenceIcons::showHelp(help, this, text);
         return true;
     }
     return QWidget::event(event);

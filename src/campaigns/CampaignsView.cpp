@@ -14,6 +14,7 @@
 #include "PillPicker.h"
 #include "Preferences.h"
 #include "QuietState.h"
+#include "ScrollColumn.h"
 
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kColumnMaxWidth = 1080;
 constexpr int kColumnPaddingX = 40;
 constexpr int kColumnPaddingTop = 28;
 constexpr int kColumnPaddingBottom = 48;
@@ -69,7 +69,6 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     , m_newButton(newCampaignButton(m_list))
     , m_error(new ErrorLine(m_list))
     , m_body(new QStackedWidget(m_list))
-    , m_scroll(new QScrollArea(m_body))
     , m_chart(new PeriodChart)
     , m_table(new CampaignTable(store))
     , m_period(new PeriodFigures(store, Preferences::campaignsPeriodKey, StatsPeriod::month, this))
@@ -101,15 +100,9 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     m_empty->setObjectName(QStringLiteral("campaigns.empty"));
     m_body->addWidget(m_empty);
 
-    // The column keeps to the leading edge; a wide window leaves its room on the right.
-    auto *canvas = new QWidget;
-    auto *canvasRow = new QHBoxLayout(canvas);
-    canvasRow->setContentsMargins(0, 0, 0, 0);
-    canvasRow->setSpacing(0);
-    auto *column = new QWidget(canvas);
-    column->setMaximumWidth(kColumnMaxWidth);
-    canvasRow->addWidget(column, 1, Qt::AlignTop);
-    canvasRow->addStretch(0);
+    const ScrollColumn scrolling = ScrollColumn::make(m_body);
+    m_scroll = scrolling.scroll;
+    QWidget *column = scrolling.column;
     auto *stack = new QVBoxLayout(column);
     // The right padding is the table's overflow room; the chart keeps it as a margin.
     stack->setContentsMargins(kColumnPaddingX, kColumnPaddingTop,
@@ -126,13 +119,6 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     stack->addWidget(m_table);
     stack->addStretch(1);
     m_scroll->setObjectName(QStringLiteral("campaigns.scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(canvas);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    canvas->setAutoFillBackground(false);
     m_body->addWidget(m_scroll);
     page->addWidget(m_body, 1);
 

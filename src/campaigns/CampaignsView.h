@@ -90,7 +90,7 @@ private:
     ErrorLine *m_error;
     QStackedWidget *m_body;
     QuietState *m_empty;
-    QScrollArea *m_scroll;
+    QScrollArea *m_scroll = nullptr;
     PeriodChart *m_chart;
     CampaignTable *m_table;
     PeriodFigures *m_period;

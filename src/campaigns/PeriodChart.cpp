@@ -3,10 +3,10 @@
 #include "ChartDays.h"
 #include "DayChart.h"
 #include "Fonts.h"
-#include "Hairline.h"
 #include "Paint.h"
 #include "PillPicker.h"
 #include "Rates.h"
+#include "RuledRow.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -63,20 +63,6 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         Paint::fillRounded(painter, rect(), kPlaceholderRadius, Theme::card());
-    }
-};
-
-// The row of tabs and picker, with the rule along its bottom edge.
-class HeaderRow : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Hairline::paint(painter, QRectF(0, height() - 1, width(), 1));
     }
 };
 
@@ -184,7 +170,7 @@ PeriodChart::PeriodChart(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing);
 
-    auto *header = new HeaderRow(this);
+    auto *header = new RuledRow(this);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

@@ -58,17 +58,19 @@ QString SequenceIcons::symbol(StepType type)
 
 QString SequenceIcons::help(StepType type)
 {
-    switch (type) {
-    case StepType::visit:
-        return QStringLiteral("Visit profile");
-    case StepType::like:
-        return QStringLiteral("Like their latest post");
-    case StepType::invite:
-        return QStringLiteral("Connection request");
-    case StepType::message:
+    if (type == StepType::message)
         return QStringLiteral("Message");
-    }
-    return {};
+    CampaignStep step;
+    step.type = type;
+    return StepRules::name({step}, 0);
+}
+
+void SequenceIcons::showHelp(QHelpEvent *event, QWidget *owner, const QString &text)
+{
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), Paint::plainToolTip(text), owner);
 }
 
 QString SequenceIcons::closingText(const QList<CampaignStep> &steps)
@@ -145,11 +147,7 @@ bool SequenceIcons::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        const QString text = helpAt(m_steps, rect(), help->pos());
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), Paint::plainToolTip(text), this);
+        showHelp(help, this, helpAt(m_steps, rect(), help->pos()));
         return true;
     }
     return QWidget::event(event);

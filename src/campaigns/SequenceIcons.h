@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QHelpEvent;
+
 // A campaign's top-level steps as a row of step symbols joined by short lines (the first
 // seven), then the number of steps; "No steps" for none. The campaign table draws it into its
 // rows through paint(); the widget is the same drawing on its own.
@@ -37,6 +39,8 @@ public:
     // The help text of the symbol under `point`, or an empty text.
     [[nodiscard]] static QString helpAt(const QList<CampaignStep> &steps, const QRectF &cell,
                                         QPointF point);
+    // Shows `text` as the tooltip of a help event on `owner`; an empty text hides it.
+    static void showHelp(QHelpEvent *event, QWidget *owner, const QString &text);
 
     QSize sizeHint() const override;
 

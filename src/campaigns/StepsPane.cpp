@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "Hairline.h"
+#include "ScrollColumn.h"
 #include "SequenceIcons.h"
 #include "SymbolView.h"
 #include "TextLine.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kMaxWidth = 1080;
 constexpr int kPaddingX = 40;
 constexpr int kPaddingTop = 28;
 constexpr int kPaddingBottom = 48;
@@ -76,28 +76,16 @@ StepsPane *StepsPane::make(QWidget *parent)
 
 StepList::StepList(QWidget *parent)
     : StepsPane(parent)
-    , m_column(new QWidget)
-    , m_rows(new QVBoxLayout(m_column))
 {
     setObjectName(QStringLiteral("campaign.steps"));
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
-    auto *canvasRow = new QHBoxLayout(canvas);
-    canvasRow->setContentsMargins(0, 0, 0, 0);
-    m_column->setMaximumWidth(kMaxWidth);
-    canvasRow->addWidget(m_column, 1, Qt::AlignTop);
-    canvasRow->addStretch(0);
+    const ScrollColumn page = ScrollColumn::make(this);
+    m_column = page.column;
+    m_rows = new QVBoxLayout(m_column);
     m_rows->setContentsMargins(kPaddingX, kPaddingTop, kPaddingX, kPaddingBottom);
     m_rows->setSpacing(0);
-    scroll->setWidget(canvas);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->addWidget(page.scroll);
     rebuild();
 }
 

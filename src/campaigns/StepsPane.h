@@ -39,6 +39,6 @@ private:
     void rebuild();
 
     QList<CampaignStep> m_steps;
-    QWidget *m_column;
-    QVBoxLayout *m_rows;
+    QWidget *m_column = nullptr;
+    QVBoxLayout *m_rows = nullptr;
 };

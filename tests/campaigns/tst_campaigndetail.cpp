@@ -7,10 +7,10 @@
 #include "DraftBar.h"
 #include "ErrorLine.h"
 #include "GhostButton.h"
+#include "HomeFixture.h"
 #include "Motion.h"
 #include "Samples.h"
 #include "SaveIndicator.h"
-#include "HomeFixture.h"
 #include "TabStrip.h"
 #include "TextLine.h"
 
@@ -29,18 +29,9 @@ namespace {
 const APIError down(503, std::nullopt, QStringLiteral("The service is down."));
 const QString c1 = QStringLiteral("c1");
 
-// A valid sequence told apart from the others by its message text.
 QList<CampaignStep> steps(const QString &text)
 {
-    CampaignStep invite;
-    invite.id = QStringLiteral("s1");
-    invite.type = StepType::invite;
-    CampaignStep message;
-    message.id = QStringLiteral("s2");
-    message.type = StepType::message;
-    message.waitDays = 2;
-    message.body = text;
-    return {invite, message};
+    return Samples::sequence(text);
 }
 
 // Two connection requests: blocking.
@@ -54,7 +45,7 @@ QList<CampaignStep> blocking()
 
 QString bodyOf(const QList<CampaignStep> &list)
 {
-    return list.size() > 1 ? list[1].body.value_or(QString()) : QString();
+    return Samples::messageText(list);
 }
 
 Campaign campaign(const QString &status, qint64 people = 5,

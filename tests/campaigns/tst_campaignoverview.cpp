@@ -3,9 +3,9 @@
 #include "CampaignOverview.h"
 
 #include "DayChart.h"
+#include "HomeFixture.h"
 #include "Motion.h"
 #include "Samples.h"
-#include "HomeFixture.h"
 #include "StatCell.h"
 #include "StatStrip.h"
 
@@ -14,6 +14,7 @@
 using namespace std::chrono_literals;
 using namespace Home;
 using Figures = QList<CampaignOverview::Figure>;
+using Samples::step;
 
 Q_DECLARE_METATYPE(Campaign::Counts)
 
@@ -31,14 +32,6 @@ Campaign::Counts counts(qint64 total, qint64 invited, qint64 accepted, qint64 me
     c.messaged = messaged;
     c.replied = replied;
     return c;
-}
-
-CampaignStep step(const QString &id, StepType type)
-{
-    CampaignStep value;
-    value.id = id;
-    value.type = type;
-    return value;
 }
 
 } // namespace

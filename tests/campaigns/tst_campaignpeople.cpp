@@ -2,12 +2,12 @@
 // row menu (profile link, stop), late answers, reloads and stops.
 #include "CampaignPeopleView.h"
 
+#include "HomeFixture.h"
 #include "MoreMenu.h"
 #include "Motion.h"
 #include "PillPicker.h"
 #include "QuietState.h"
 #include "Samples.h"
-#include "HomeFixture.h"
 #include "TextLine.h"
 
 #include <QMenu>

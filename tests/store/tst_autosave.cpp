@@ -18,23 +18,14 @@ namespace {
 const APIError down(503, std::nullopt, QStringLiteral("The service is down."));
 const QString c1 = QStringLiteral("c1");
 
-// A list told apart from the others by its one message text.
 QList<CampaignStep> steps(const QString &text)
 {
-    CampaignStep invite;
-    invite.id = QStringLiteral("s1");
-    invite.type = StepType::invite;
-    CampaignStep message;
-    message.id = QStringLiteral("s2");
-    message.type = StepType::message;
-    message.waitDays = 2;
-    message.body = text;
-    return {invite, message};
+    return Samples::sequence(text);
 }
 
 QString bodyOf(const QList<CampaignStep> &list)
 {
-    return list.size() > 1 ? list[1].body.value_or(QString()) : QString();
+    return Samples::messageText(list);
 }
 
 // The text of the list a save sent.
