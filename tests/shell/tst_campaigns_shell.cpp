@@ -4,11 +4,11 @@
 #include "CampaignDetailView.h"
 #include "CampaignsView.h"
 #include "Deferred.h"
+#include "HomeFixture.h"
 #include "MainShell.h"
 #include "Motion.h"
 #include "PeriodChart.h"
 #include "Preferences.h"
-#include "HomeFixture.h"
 #include "SessionModel.h"
 #include "ShellFixture.h"
 #include "Updates.h"
@@ -119,6 +119,16 @@ void CampaignsShellTest::screenshots()
     QVERIFY(runUntil(clock, [&] { return detail->tabView() != nullptr; }));
     settle();
     shot(QStringLiteral("campaign-overview"));
+
+    // An edit of the running campaign's steps: saved as unpublished changes, with the band.
+    detail->setTab(CampaignDetailView::Tab::steps);
+    QList<CampaignStep> edited = detail->steps();
+    edited.removeLast();
+    detail->setSteps(edited);
+    QVERIFY(runUntil(clock,
+                     [&] { return detail->saveState().kind == StepAutosave::State::Kind::saved; }));
+    QVERIFY(m_account->store->campaign(QStringLiteral("c1"))->draftSteps);
+    shot(QStringLiteral("campaign-unpublished"));
 }
 
 QTEST_MAIN(CampaignsShellTest)
