@@ -1,12 +1,14 @@
 #include "Screens.h"
 
 #include "CampaignsView.h"
+#include "InboxView.h"
 #include "LinkedinSignInSheet.h"
 #include "MenuBarPanel.h"
 #include "Placeholders.h"
 #include "SettingsView.h"
 #include "ShellState.h"
 #include "SignInView.h"
+#include "SupportCorner.h"
 #include "TodayView.h"
 #include "Updates.h"
 
@@ -19,7 +21,9 @@ Screens Screens::standard()
     screens.home = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
         return new TodayView(store, parent);
     };
-    screens.inbox = StandIns::inbox;
+    screens.inbox = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
+        return new InboxView(store, parent);
+    };
     // The screen and the shell share the open campaign, each following the other.
     screens.campaigns = [](OrvaneStore &store, ShellState &shell, QWidget *parent) -> QWidget * {
         auto *view = new CampaignsView(store, parent);
@@ -31,7 +35,9 @@ Screens Screens::standard()
         return view;
     };
     screens.onboarding = StandIns::onboarding;
-    screens.supportCorner = [](SupportChat &, QWidget *) -> QWidget * { return nullptr; };
+    screens.supportCorner = [](SupportChat &chat, QWidget *parent) -> QWidget * {
+        return new SupportCorner(chat, parent);
+    };
     screens.welcomeTour = StandIns::welcomeTour;
     screens.linkedinSignIn = [](OrvaneStore &store, QWidget *parent) -> QDialog * {
         return new LinkedinSignInSheet(store, parent);
