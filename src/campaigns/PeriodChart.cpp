@@ -6,6 +6,7 @@
 #include "Paint.h"
 #include "PillPicker.h"
 #include "Rates.h"
+#include "RoundedBlock.h"
 #include "RuledRow.h"
 #include "Theme.h"
 
@@ -50,21 +51,6 @@ QFont badgeFont()
 {
     return Fonts::system(kBadgeSize);
 }
-
-// The card the chart leaves while there is nothing to draw.
-class Placeholder : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Paint::fillRounded(painter, rect(), kPlaceholderRadius, Theme::card());
-    }
-};
 
 } // namespace
 
@@ -162,7 +148,7 @@ PeriodChart::PeriodChart(QWidget *parent)
     : QWidget(parent)
     , m_tabs(new Tabs(this))
     , m_picker(new PillPicker(this))
-    , m_placeholder(new Placeholder(this))
+    , m_placeholder(new RoundedBlock(kPlaceholderRadius, Theme::card(), std::nullopt, this))
     , m_chart(new DayChart(this))
 {
     setObjectName(QStringLiteral("campaigns.chart"));
