@@ -1,13 +1,11 @@
 #include "Placeholders.h"
 
-#include "AppBus.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "QuietState.h"
 #include "SessionModel.h"
-#include "ShellState.h"
 #include "Theme.h"
 
 #include <QLabel>
@@ -39,26 +37,6 @@ QString signOutTitle(const OrvaneStore &store)
 }
 
 } // namespace
-
-QWidget *StandIns::campaigns(OrvaneStore &store, ShellState &shell, QWidget *parent)
-{
-    auto *page = new PlaceholderPage(QStringLiteral("paperplane"), QStringLiteral("Campaigns"),
-                                     QString::fromLatin1(laterNote), parent);
-    auto *open = noteLabel(QString(), page);
-    auto *asked = noteLabel(QString(), page);
-    page->extras()->addWidget(open);
-    page->extras()->addWidget(asked);
-    QPointer<OrvaneStore> source(&store);
-    const auto showOpen = [open, source, &shell] {
-        const auto campaign = source ? source->campaign(shell.openCampaign()) : std::nullopt;
-        open->setText(campaign ? QStringLiteral("Open: ") + campaign->name : QString());
-    };
-    showOpen();
-    QObject::connect(&shell, &ShellState::openCampaignChanged, open, showOpen);
-    QObject::connect(&AppBus::shared(), &AppBus::newCampaign, asked,
-                     [asked] { asked->setText(QStringLiteral("A new campaign was asked for.")); });
-    return page;
-}
 
 QWidget *StandIns::onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
                               const QString &, std::function<void()>, QWidget *parent)

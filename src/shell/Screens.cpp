@@ -1,11 +1,13 @@
 #include "Screens.h"
 
+#include "CampaignsView.h"
 #include "InboxView.h"
 #include "IntroPresenter.h"
 #include "LinkedinSignInSheet.h"
 #include "MenuBarPanel.h"
 #include "Placeholders.h"
 #include "SettingsView.h"
+#include "ShellState.h"
 #include "SignInView.h"
 #include "SupportCorner.h"
 #include "TodayView.h"
@@ -24,7 +26,16 @@ Screens Screens::standard()
     screens.inbox = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
         return new InboxView(store, parent);
     };
-    screens.campaigns = StandIns::campaigns;
+    // The screen and the shell share the open campaign, each following the other.
+    screens.campaigns = [](OrvaneStore &store, ShellState &shell, QWidget *parent) -> QWidget * {
+        auto *view = new CampaignsView(store, parent);
+        view->setOpenID(shell.openCampaign());
+        QObject::connect(&shell, &ShellState::openCampaignChanged, view,
+                         [view, &shell] { view->setOpenID(shell.openCampaign()); });
+        QObject::connect(view, &CampaignsView::openIDChanged, &shell,
+                         [&shell](const std::optional<QString> &id) { shell.setOpenCampaign(id); });
+        return view;
+    };
     screens.onboarding = StandIns::onboarding;
     screens.supportCorner = [](SupportChat &chat, QWidget *parent) -> QWidget * {
         return new SupportCorner(chat, parent);
