@@ -1,6 +1,6 @@
 #include "CampaignDetailView.h"
 
-#include "AddPeople.h"
+#include "AddPeopleSheet.h"
 #include "BlueButton.h"
 #include "CampaignOverview.h"
 #include "CampaignPeopleView.h"
@@ -19,7 +19,7 @@
 #include "RuledRow.h"
 #include "SaveIndicator.h"
 #include "StatusLabel.h"
-#include "StepsPane.h"
+#include "StepBuilder.h"
 #include "SymbolView.h"
 #include "TabStrip.h"
 #include "TextLine.h"
@@ -181,7 +181,6 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     bar->leading()->addWidget(m_saveIndicator);
 
     m_addPeople->setObjectName(QStringLiteral("campaign.addPeople"));
-    m_addPeople->setEnabled(AddPeople::available());
     bar->trailing()->addWidget(m_addPeople);
     m_pause->setObjectName(QStringLiteral("campaign.pause"));
     bar->trailing()->addWidget(m_pause);
@@ -306,9 +305,10 @@ void CampaignDetailView::showTab()
     QWidget *host = m_tabHost->parentWidget();
     switch (m_tab) {
     case Tab::steps: {
-        StepsPane *editor = StepsPane::make(host);
+        auto *editor = new StepBuilder(false, host);
+        editor->setObjectName(QStringLiteral("campaign.steps"));
         editor->setSteps(m_steps);
-        connect(editor, &StepsPane::stepsChanged, this,
+        connect(editor, &StepBuilder::stepsChanged, this,
                 [this](const QList<CampaignStep> &steps) { setSteps(steps); });
         m_editor = editor;
         m_tabView = editor;
@@ -665,16 +665,19 @@ QCoro::Task<> CampaignDetailView::deleteConfirmed()
 void CampaignDetailView::addPeople()
 {
     const auto current = campaign();
-    if (!current || !m_store || !AddPeople::available())
+    if (!current || !m_store)
         return;
     QPointer<CampaignDetailView> self(this);
-    AddPeople::open(*m_store, *current, this, [self] {
-        if (!self)
-            return;
-        ++self->m_peopleReload;
-        if (self->m_people)
-            self->m_people->setReload(self->m_peopleReload);
-    });
+    AddPeopleSheet::open(
+        *m_store, *current,
+        [self] {
+            if (!self)
+                return;
+            ++self->m_peopleReload;
+            if (self->m_people)
+                self->m_people->setReload(self->m_peopleReload);
+        },
+        this);
 }
 
 bool CampaignDetailView::showsNotFound() const

@@ -27,7 +27,7 @@ class QVBoxLayout;
 class QuietState;
 class SaveIndicator;
 class StatusLabel;
-class StepsPane;
+class StepBuilder;
 class TabStrip;
 class TextLine;
 
@@ -156,7 +156,7 @@ private:
     Deferred *m_content;
     QVBoxLayout *m_tabHost = nullptr;
     QWidget *m_tabView = nullptr;
-    QPointer<StepsPane> m_editor;
+    QPointer<StepBuilder> m_editor;
     QPointer<CampaignPeopleView> m_people;
     QPointer<CampaignOverview> m_overview;
     QPointer<QMessageBox> m_confirm;

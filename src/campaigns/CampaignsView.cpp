@@ -1,12 +1,12 @@
 #include "CampaignsView.h"
 
-#include "Animation.h"
 #include "AppBus.h"
 #include "BlueButton.h"
 #include "CampaignDetailView.h"
 #include "CampaignTable.h"
 #include "ErrorLine.h"
-#include "NewCampaign.h"
+#include "Fade.h"
+#include "NewCampaignSheet.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "PeriodChart.h"
@@ -17,7 +17,6 @@
 #include "ScrollColumn.h"
 
 #include <QDialog>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -40,23 +39,6 @@ BlueButton *newCampaignButton(QWidget *parent)
 {
     return new BlueButton(QStringLiteral("New campaign"), QStringLiteral("plus"), QString(),
                           parent);
-}
-
-// The page that has just come in fades in over what was there.
-void fadeIn(QWidget *page)
-{
-    auto *effect = new QGraphicsOpacityEffect(page);
-    effect->setOpacity(0);
-    page->setGraphicsEffect(effect);
-    auto *fade = new Animation(page);
-    fade->setDuration(kFadeMs);
-    fade->setEasing(QEasingCurve::OutCubic);
-    QObject::connect(fade, &Animation::valueChanged, effect, &QGraphicsOpacityEffect::setOpacity);
-    QObject::connect(fade, &Animation::finished, page, [page, fade] {
-        page->setGraphicsEffect(nullptr);
-        fade->deleteLater();
-    });
-    fade->start(0, 1);
 }
 
 } // namespace
@@ -166,10 +148,10 @@ void CampaignsView::setOpenID(std::optional<QString> campaignID)
                 [this] { setOpenID(std::nullopt); });
         m_pages->addWidget(m_detail);
         m_pages->setCurrentWidget(m_detail);
-        fadeIn(m_detail);
+        fadeIn(m_detail, kFadeMs);
     } else {
         m_pages->setCurrentWidget(m_list);
-        fadeIn(m_list);
+        fadeIn(m_list, kFadeMs);
     }
     Q_EMIT openIDChanged(m_openID);
 }
@@ -240,10 +222,13 @@ void CampaignsView::openNewCampaign()
     if (m_sheet || !m_store)
         return;
     QPointer<CampaignsView> self(this);
-    m_sheet = NewCampaign::open(*m_store, this, [self](const Campaign &created) {
-        if (self)
-            self->setOpenID(created.id);
-    });
+    m_sheet = NewCampaignSheet::open(
+        *m_store,
+        [self](const Campaign &created) {
+            if (self)
+                self->setOpenID(created.id);
+        },
+        this);
 }
 
 void CampaignsView::refreshList()

@@ -5,6 +5,7 @@
 #include "Theme.h"
 
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPainter>
 #include <QtMath>
 
@@ -95,4 +96,17 @@ void TextLine::paintEvent(QPaintEvent *)
         return;
     }
     Paint::textLine(painter, rect(), m_font, m_color, m_text, m_alignment);
+}
+
+QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
 }

@@ -37,3 +37,10 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_tabular = false;
 };
+
+class QLabel;
+
+// Plain text that wraps to its width, in a font and a colour: names, messages, notes and
+// explanations, from people or the backend alike, never read as markup.
+[[nodiscard]] QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color,
+                                   QWidget *parent);

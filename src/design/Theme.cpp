@@ -71,6 +71,15 @@ QColor Theme::withOpacity(const QColor &color, qreal opacity)
     return c;
 }
 
+QColor Theme::blend(const QColor &from, const QColor &to, double amount)
+{
+    const float t = float(qBound(0.0, amount, 1.0));
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
 const QPalette &Theme::palette()
 {
     static const QPalette dark = [] {

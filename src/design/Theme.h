@@ -36,6 +36,9 @@ const QColor &tooltip();
 
 // `color` at `opacity` times its own alpha: tints such as a filled tag's ground.
 [[nodiscard]] QColor withOpacity(const QColor &color, qreal opacity);
+// The colour `amount` of the way from `from` to `to` (clamped to 0...1), alpha included: looks
+// that move between two states.
+[[nodiscard]] QColor blend(const QColor &from, const QColor &to, double amount);
 
 // The dark palette stock widgets (menus, scroll bars, dialogs, line edits) draw with.
 [[nodiscard]] const QPalette &palette();

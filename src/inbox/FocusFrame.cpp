@@ -34,15 +34,3 @@ void RuledBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     Hairline::paint(painter, QRectF(0, height() - 1, width(), 1));
 }
-
-QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextLine.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -35,8 +37,3 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
-
-// Plain text that wraps, in a font and a colour: names, messages and notes from people or the
-// backend, never read as markup.
-[[nodiscard]] QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color,
-                                   QWidget *parent);

@@ -90,11 +90,7 @@ QString TourScene::Person::firstName() const
 
 QColor TourScene::blend(const QColor &from, const QColor &to, double amount)
 {
-    const float t = float(clamp01(amount));
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                            from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+    return Theme::blend(from, to, amount);
 }
 
 const TourScene::Person &TourScene::samplePerson()

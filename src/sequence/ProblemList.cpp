@@ -25,19 +25,6 @@ constexpr qreal kBlockingBorder = 0.4;
 
 } // namespace
 
-QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // ProblemLine
 
 ProblemLine::ProblemLine(const StepProblem &problem, qreal textSize, bool medium, QWidget *parent)

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "CampaignSteps.h"
+#include "TextLine.h"
 
 #include <QWidget>
 
 class QLabel;
 class QVBoxLayout;
-
-// Plain text that wraps to its width, in a font and a colour: the problem lines and the
-// inspector's explanations.
-[[nodiscard]] QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color,
-                                   QWidget *parent);
 
 // The card of what stands between a sequence and its launch: a line for each finding about
 // the whole sequence, and, while anything blocks, a count of every blocking finding, those on

@@ -712,6 +712,11 @@ void OrvaneStore::setCampaigns(QList<Campaign> campaigns)
     Q_EMIT campaignsChanged();
 }
 
+void OrvaneStore::report(QString failure)
+{
+    setError(std::move(failure));
+}
+
 void OrvaneStore::setError(std::optional<QString> error)
 {
     m_error = std::move(error);

@@ -80,6 +80,8 @@ public:
     [[nodiscard]] bool refreshing() const { return m_refreshing; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] int unreadCount() const;
+    // A failure of work that outlived the screen it was started on: shown in the error line.
+    void report(QString failure);
     [[nodiscard]] std::optional<CampaignsSummary> summary(StatsPeriod period) const;
 
     // Reloads everything at once and applies the answers in a fixed order; does nothing while

@@ -1,0 +1,184 @@
+#include "CampaignCreation.h"
+
+#include "Failure.h"
+#include "OrvaneStore.h"
+
+QString campaignName(const QString &typed)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype from = 0;
+    qsizetype to = typed.size();
+    while (from < to && blank(typed.at(from)))
+        ++from;
+    while (to > from && blank(typed.at(to - 1)))
+        --to;
+    return typed.mid(from, to - from);
+}
+
+QString CampaignCreation::addingText(const PeopleChoice &people)
+{
+    if (std::holds_alternative<PeopleChoice::Linkedin>(people.value))
+        return fetchingText;
+    return QStringLiteral("Adding ") + QString::number(people.count()) + QStringLiteral(" people…");
+}
+
+CampaignCreation::CampaignCreation(OrvaneStore &store, Created onCreated, QObject *parent)
+    : QObject(parent)
+    , m_store(&store)
+    , m_onCreated(std::move(onCreated))
+{ }
+
+QCoro::Task<> CampaignCreation::create(QString name, QList<CampaignStep> steps, PeopleChoice people,
+                                       bool launch)
+{
+    if (m_running || !m_store)
+        co_return;
+    QPointer<CampaignCreation> self(this);
+    const QPointer<OrvaneStore> store = m_store;
+    const auto source = store->source();
+    const QString trimmed = campaignName(name);
+    m_running = true;
+    m_error.reset();
+    Q_EMIT changed();
+
+    Campaign campaign;
+    if (!m_saved) {
+        setWorking(savingText);
+        try {
+            campaign = co_await source->createCampaign(trimmed, steps);
+        } catch (...) {
+            if (self)
+                fail(Failure::text());
+            co_return;
+        }
+        if (!self || !carryOn())
+            co_return;
+        store->apply(campaign);
+        m_saved = campaign;
+        m_sentName = trimmed;
+        m_sentSteps = steps;
+    } else {
+        campaign = *m_saved;
+        // The draft must start with what the review page showed, not with what the first
+        // attempt sent.
+        if (steps != m_sentSteps || trimmed != m_sentName) {
+            setWorking(savingText);
+            const std::optional<QString> rename
+                = trimmed != m_sentName ? std::optional(trimmed) : std::nullopt;
+            Campaign updated;
+            try {
+                updated = co_await source->updateCampaign(campaign.id, rename, steps);
+            } catch (...) {
+                if (self)
+                    fail(Failure::text());
+                co_return;
+            }
+            if (!self || !carryOn())
+                co_return;
+            store->applyIfHeld(std::move(updated));
+            m_sentName = trimmed;
+            m_sentSteps = steps;
+        }
+    }
+
+    if (people.count() > 0 && m_added != people) {
+        setWorking(addingText(people));
+        try {
+            co_await store->add(people, campaign.id);
+        } catch (...) {
+            if (self)
+                fail(Failure::text());
+            co_return;
+        }
+        if (!self || !carryOn())
+            co_return;
+        m_added = people;
+    }
+
+    if (launch) {
+        setWorking(launchingText);
+        try {
+            co_await store->run(campaign.id, true);
+        } catch (...) {
+            if (self)
+                fail(Failure::text());
+            co_return;
+        }
+        if (!self || !carryOn())
+            co_return;
+    }
+
+    m_running = false;
+    setWorking(std::nullopt);
+    tell(store->campaign(campaign.id).value_or(campaign));
+    if (!self)
+        co_return;
+    Q_EMIT finished();
+    if (self && m_orphan)
+        deleteLater();
+}
+
+bool CampaignCreation::carryOn()
+{
+    if (m_store)
+        return true;
+    // The session ended under the run: nothing is left to work for.
+    m_running = false;
+    m_working.reset();
+    Q_EMIT changed();
+    return false;
+}
+
+void CampaignCreation::setWorking(std::optional<QString> text)
+{
+    m_working = std::move(text);
+    Q_EMIT changed();
+}
+
+void CampaignCreation::fail(const QString &description)
+{
+    m_running = false;
+    m_working.reset();
+    m_error = m_saved ? draftPrefix + description : description;
+    if (m_orphan) {
+        if (m_store)
+            m_store->report(*m_error);
+        deleteLater();
+    }
+    Q_EMIT changed();
+}
+
+void CampaignCreation::tell(const Campaign &campaign)
+{
+    if (m_told)
+        return;
+    m_told = true;
+    // The host may close what holds this object; nothing here is touched after the call.
+    const Created onCreated = m_onCreated;
+    if (onCreated)
+        onCreated(campaign);
+}
+
+void CampaignCreation::clearError()
+{
+    if (!m_error)
+        return;
+    m_error.reset();
+    Q_EMIT changed();
+}
+
+void CampaignCreation::handOver()
+{
+    if (!m_saved || !m_store)
+        return;
+    tell(m_store->campaign(m_saved->id).value_or(*m_saved));
+}
+
+bool CampaignCreation::outliveSheet()
+{
+    if (!m_running || !m_store)
+        return false;
+    m_orphan = true;
+    setParent(m_store);
+    return true;
+}
