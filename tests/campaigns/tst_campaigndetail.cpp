@@ -3,14 +3,17 @@
 // working list of steps (loaded once, kept by the store's autosave across visits).
 #include "CampaignDetailView.h"
 
+#include "AddPeopleSheet.h"
 #include "BlueButton.h"
 #include "DraftBar.h"
 #include "ErrorLine.h"
 #include "GhostButton.h"
 #include "HomeFixture.h"
 #include "Motion.h"
+#include "PeoplePicker.h"
 #include "Samples.h"
 #include "SaveIndicator.h"
+#include "StepBuilder.h"
 #include "TabStrip.h"
 #include "TextLine.h"
 
@@ -97,6 +100,7 @@ private Q_SLOTS:
     void draftBand();
     void loadingPrefersTheDraftAndSendsNothing();
     void editOutlivesTheScreen();
+    void editorAndAddPeople();
     void rename_data();
     void rename();
     void deleteAsksFirst_data();
@@ -485,6 +489,46 @@ void CampaignDetailTest::editOutlivesTheScreen()
     QCOMPARE(m_view->saveIndicator()->text(), QStringLiteral("Saved"));
     QCOMPARE(bodyOf(*store().campaign(c1)->steps), QStringLiteral("edited"));
     QCOMPARE(m_source->count("updateCampaign"), 1);
+}
+
+void CampaignDetailTest::editorAndAddPeople()
+{
+    // The Steps tab is the sequence editor over the working list, and an edit in it is saved;
+    // "Add people" opens the add-people sheet on the campaign, and its add reloads the people.
+    const Campaign held = campaign("paused");
+    open(held);
+    echoSaves(held);
+    m_view->resize(1180, 800);
+    m_view->show();
+    QTRY_VERIFY(m_view->tabView());
+    auto *editor = qobject_cast<StepBuilder *>(m_view->tabView());
+    QVERIFY(editor);
+    QVERIFY(!editor->isCompact());
+    QCOMPARE(editor->steps(), m_view->steps());
+    Q_EMIT editor->stepsChanged(steps("edited"));
+    QCOMPARE(bodyOf(m_view->steps()), QStringLiteral("edited"));
+    advance(StepAutosave::pause + 100ms);
+    QCOMPARE(sentBodies(), QStringList{"edited"});
+
+    Lead lead;
+    lead.id = QStringLiteral("l1");
+    lead.status = QStringLiteral("new");
+    lead.linkedinUrl = QStringLiteral("https://www.linkedin.com/in/l1");
+    m_source->answer("leads", QList<Lead>{lead});
+    m_source->answer("addLeads", AddResult{1, 0});
+    store().setStatus(Samples::linkedin());
+    QVERIFY(m_view->addPeopleButton()->isEnabled());
+    m_view->addPeopleButton()->click();
+    auto *sheet = m_view->findChild<AddPeopleSheet *>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->campaign().id, c1);
+    QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+    QVERIFY(runUntil(clock(), [&] { return !sheet->picker()->loadingLeads(); }));
+    sheet->picker()->toggleLead(lead.id);
+    sheet->addButton()->click();
+    advance(2s);
+    QCOMPARE(m_source->callsOf("addLeads").first().arguments[0], c1);
+    QCOMPARE(m_view->peopleReload(), 1);
 }
 
 void CampaignDetailTest::rename_data()

@@ -11,6 +11,8 @@
 #include "ErrorLine.h"
 #include "HomeFixture.h"
 #include "Motion.h"
+#include "NewCampaignSheet.h"
+#include "PeoplePicker.h"
 #include "PeriodChart.h"
 #include "PillPicker.h"
 #include "Preferences.h"
@@ -18,6 +20,7 @@
 #include "Samples.h"
 #include "SequenceIcons.h"
 #include "Sparkline.h"
+#include "StartPage.h"
 #include "StatusLabel.h"
 
 #include <QMenu>
@@ -139,6 +142,7 @@ private Q_SLOTS:
     void emptyAccount();
     void beforeTheFirstLoadNothingIsEmpty();
     void newCampaignRequestOpensTheSheet();
+    void createdCampaignOpensInPlace();
     void openingAnotherCampaignStartsAFreshScreen();
     void failedDuplicateShowsInTheErrorLine();
 
@@ -627,6 +631,35 @@ void CampaignListTest::newCampaignRequestOpensTheSheet()
     QCOMPARE(view.findChildren<QDialog *>(QStringLiteral("campaigns.newCampaign")).size(), 1);
     view.sheet()->reject();
     settle();
+    QVERIFY(!view.isCreating());
+}
+
+void CampaignListTest::createdCampaignOpensInPlace()
+{
+    // Asked for while a campaign is shown, the sheet's new campaign takes that one's place.
+    load({Samples::campaign("c1")});
+    Campaign made = Samples::campaign("c7", "Founders");
+    m_source->answer("createCampaign", made);
+    auto *page = new CampaignsView(store());
+    Host host(page);
+    host.show();
+    CampaignsView &view = *page;
+    view.setOpenID(QStringLiteral("c1"));
+    Q_EMIT AppBus::shared().newCampaign();
+    auto *sheet = qobject_cast<NewCampaignSheet *>(view.sheet());
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->start());
+    sheet->setName(QStringLiteral("Founders"));
+    sheet->start()->pickCard(QStringLiteral("blank"));
+    sheet->advance();
+    sheet->advance();
+    sheet->picker()->setSource(PeoplePicker::Source::later);
+    sheet->advance();
+    sheet->create(false);
+    settle();
+    QCOMPARE(view.openID(), std::optional<QString>("c7"));
+    QCOMPARE(view.detail()->campaignID(), QStringLiteral("c7"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!view.isCreating());
 }
 

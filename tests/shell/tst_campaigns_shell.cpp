@@ -1,16 +1,22 @@
 // The campaigns screen inside the shell over the sample account: the shell and the screen
 // share the open campaign both ways, and the list and "Competitor commenters" on each tab are
 // drawn at the window's default size (saved as PNGs when VELTO_SCREENSHOTS names a folder).
+#include "AppBus.h"
 #include "CampaignDetailView.h"
 #include "CampaignsView.h"
 #include "Deferred.h"
 #include "HomeFixture.h"
 #include "MainShell.h"
 #include "Motion.h"
+#include "NewCampaignSheet.h"
+#include "PeoplePicker.h"
 #include "PeriodChart.h"
+#include "PlaybookCard.h"
 #include "Preferences.h"
 #include "SessionModel.h"
 #include "ShellFixture.h"
+#include "StartPage.h"
+#include "StepBuilder.h"
 #include "Updates.h"
 
 #include <QTest>
@@ -32,6 +38,7 @@ private Q_SLOTS:
 
     void shellAndScreenShareTheOpenCampaign();
     void screenshots();
+    void newCampaignSheet();
 
 private:
     CampaignsView *view() const { return m_shell->findChild<CampaignsView *>(); }
@@ -129,6 +136,52 @@ void CampaignsShellTest::screenshots()
                      [&] { return detail->saveState().kind == StepAutosave::State::Kind::saved; }));
     QVERIFY(m_account->store->campaign(QStringLiteral("c1"))->draftSteps);
     shot(QStringLiteral("campaign-unpublished"));
+}
+
+// The sheet opens from the app's request over the shell; its four pages with "Competitor
+// commenters" picked and three leads ticked, as the user walks through them.
+void CampaignsShellTest::newCampaignSheet()
+{
+    FakeClock &clock = m_desktop->clock;
+    Q_EMIT AppBus::shared().newCampaign();
+    auto *sheet = qobject_cast<NewCampaignSheet *>(view()->sheet());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->size(), NewCampaignSheet::sheetSize);
+    QTRY_VERIFY(sheet->pageView());
+    const auto page = [&](const QString &name) {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The badges and the cards' looks move on springs, which keep real time.
+        QTest::qWait(700);
+        keep(sheet->grab().toImage(), name);
+    };
+    page(QStringLiteral("newcampaign-start-empty"));
+    sheet->start()->pickCard(QStringLiteral("pb-commenters"));
+    QWidget *other = sheet->start()->findChild<QWidget *>();
+    for (auto *card : sheet->start()->cards()) {
+        if (card->cardID() == u"pb-hiring")
+            other = card;
+    }
+    QTest::mouseMove(other, other->rect().center());
+    page(QStringLiteral("newcampaign-start"));
+
+    sheet->advance();
+    QVERIFY(sheet->editor());
+    page(QStringLiteral("newcampaign-steps"));
+
+    sheet->advance();
+    QVERIFY(runUntil(clock, [&] { return !sheet->picker()->loadingLeads(); }));
+    const QList<Lead> leads = sheet->picker()->eligible();
+    QVERIFY(leads.size() >= 3);
+    for (int i = 0; i < 3; ++i)
+        sheet->picker()->toggleLead(leads[i].id);
+    clock.advance(1s);
+    page(QStringLiteral("newcampaign-people"));
+
+    sheet->advance();
+    QVERIFY(sheet->review());
+    page(QStringLiteral("newcampaign-launch"));
+    sheet->reject();
 }
 
 QTEST_MAIN(CampaignsShellTest)
