@@ -42,70 +42,50 @@ QCoro::Task<> CampaignCreation::create(QString name, QList<CampaignStep> steps, 
     Q_EMIT changed();
 
     Campaign campaign;
-    if (!m_saved) {
-        setWorking(savingText);
-        try {
-            campaign = co_await source->createCampaign(trimmed, steps);
-        } catch (...) {
-            if (self)
-                fail(Failure::text());
-            co_return;
-        }
-        if (!self || !carryOn())
-            co_return;
-        store->apply(campaign);
-        m_saved = campaign;
-        m_sentName = trimmed;
-        m_sentSteps = steps;
-    } else {
-        campaign = *m_saved;
-        // The draft must start with what the review page showed, not with what the first
-        // attempt sent.
-        if (steps != m_sentSteps || trimmed != m_sentName) {
+    // A failure of any call ends the run there; what was made before it stays.
+    try {
+        if (!m_saved) {
             setWorking(savingText);
-            const std::optional<QString> rename
-                = trimmed != m_sentName ? std::optional(trimmed) : std::nullopt;
-            Campaign updated;
-            try {
-                updated = co_await source->updateCampaign(campaign.id, rename, steps);
-            } catch (...) {
-                if (self)
-                    fail(Failure::text());
-                co_return;
-            }
+            campaign = co_await source->createCampaign(trimmed, steps);
             if (!self || !carryOn())
                 co_return;
-            store->applyIfHeld(std::move(updated));
+            store->apply(campaign);
+            m_saved = campaign;
             m_sentName = trimmed;
             m_sentSteps = steps;
+        } else {
+            campaign = *m_saved;
+            // The draft must start with what the review page showed, not with what the first
+            // attempt sent.
+            if (steps != m_sentSteps || trimmed != m_sentName) {
+                setWorking(savingText);
+                const std::optional<QString> rename
+                    = trimmed != m_sentName ? std::optional(trimmed) : std::nullopt;
+                Campaign updated = co_await source->updateCampaign(campaign.id, rename, steps);
+                if (!self || !carryOn())
+                    co_return;
+                store->applyIfHeld(std::move(updated));
+                m_sentName = trimmed;
+                m_sentSteps = steps;
+            }
         }
-    }
-
-    if (people.count() > 0 && m_added != people) {
-        setWorking(addingText(people));
-        try {
+        if (people.count() > 0 && m_added != people) {
+            setWorking(addingText(people));
             co_await store->add(people, campaign.id);
-        } catch (...) {
-            if (self)
-                fail(Failure::text());
-            co_return;
+            if (!self || !carryOn())
+                co_return;
+            m_added = people;
         }
-        if (!self || !carryOn())
-            co_return;
-        m_added = people;
-    }
-
-    if (launch) {
-        setWorking(launchingText);
-        try {
+        if (launch) {
+            setWorking(launchingText);
             co_await store->run(campaign.id, true);
-        } catch (...) {
-            if (self)
-                fail(Failure::text());
-            co_return;
+            if (!self || !carryOn())
+                co_return;
         }
-        if (!self || !carryOn())
-            co_return;
+    } catch (...) {
+        if (self)
+            fail(Failure::text());
+        co_return;
     }
 
     m_running = false;

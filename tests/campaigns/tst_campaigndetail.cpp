@@ -510,10 +510,7 @@ void CampaignDetailTest::editorAndAddPeople()
     advance(StepAutosave::pause + 100ms);
     QCOMPARE(sentBodies(), QStringList{"edited"});
 
-    Lead lead;
-    lead.id = QStringLiteral("l1");
-    lead.status = QStringLiteral("new");
-    lead.linkedinUrl = QStringLiteral("https://www.linkedin.com/in/l1");
+    const Lead lead = Samples::lead(QStringLiteral("l1"));
     m_source->answer("leads", QList<Lead>{lead});
     m_source->answer("addLeads", AddResult{1, 0});
     store().setStatus(Samples::linkedin());

@@ -36,12 +36,7 @@ const QString searchAddress
 
 Lead lead(int i)
 {
-    Lead value;
-    value.id = QStringLiteral("l%1").arg(i);
-    value.personName = QStringLiteral("Lead %1").arg(i);
-    value.status = QStringLiteral("new");
-    value.linkedinUrl = QStringLiteral("https://www.linkedin.com/in/lead-%1").arg(i);
-    return value;
+    return Samples::lead(QStringLiteral("l%1").arg(i));
 }
 
 QString links(int count)

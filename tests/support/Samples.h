@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Campaign.h"
+#include "CampaignPerson.h"
 #include "InboxItem.h"
 #include "LinkedinStatus.h"
 #include "SupportTicket.h"
@@ -63,6 +64,17 @@ inline QList<CampaignStep> sequence(const QString &text)
 inline QString messageText(const QList<CampaignStep> &steps)
 {
     return steps.size() > 1 ? steps[1].body.value_or(QString()) : QString();
+}
+
+// A lead the people picker lists.
+inline Lead lead(const QString &id)
+{
+    Lead value;
+    value.id = id;
+    value.personName = QStringLiteral("Lead ") + id;
+    value.status = QStringLiteral("new");
+    value.linkedinUrl = QStringLiteral("https://www.linkedin.com/in/lead-") + id;
+    return value;
 }
 
 inline LinkedinStatus linkedin(std::optional<QString> status = QStringLiteral("ok"),
