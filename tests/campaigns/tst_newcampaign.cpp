@@ -683,6 +683,10 @@ void NewCampaignTest::failures()
     QVERIFY(!sheet().working());
     QCOMPARE(cancelText(), cancel);
     QVERIFY(m_told.isEmpty());
+    if (failing == u"addLeads" && qEnvironmentVariableIsSet("VELTO_SCREENSHOTS")) {
+        QTest::qWait(700); // the badges move on springs, in real time
+        keep(sheet().grab().toImage(), QStringLiteral("newcampaign-failure"));
+    }
     QVERIFY(sheet().launchButton()->isEnabled());
     // What exists stays: a draft made before the failure is in the store.
     QCOMPARE(store().campaigns().size(), failing == u"createCampaign" ? 0 : 1);

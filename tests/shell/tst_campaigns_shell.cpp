@@ -181,6 +181,18 @@ void CampaignsShellTest::newCampaignSheet()
     sheet->advance();
     QVERIFY(sheet->review());
     page(QStringLiteral("newcampaign-launch"));
+
+    // Nobody yet, then two connection requests as well.
+    sheet->back();
+    sheet->picker()->setSource(PeoplePicker::Source::later);
+    sheet->advance();
+    page(QStringLiteral("newcampaign-launch-draft"));
+    QList<CampaignStep> steps = sheet->steps();
+    steps.append(StartPage::blankStep());
+    sheet->setSteps(steps);
+    sheet->back();
+    sheet->advance();
+    page(QStringLiteral("newcampaign-launch-problems"));
     sheet->reject();
 }
 
