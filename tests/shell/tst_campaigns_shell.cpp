@@ -152,7 +152,8 @@ void CampaignsShellTest::newCampaignSheet()
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The badges and the cards' looks move on springs, which keep real time.
-        QTest::qWait(700);
+        if (qEnvironmentVariableIsSet("VELTO_SCREENSHOTS"))
+            QTest::qWait(700);
         keep(sheet->grab().toImage(), name);
     };
     page(QStringLiteral("newcampaign-start-empty"));
