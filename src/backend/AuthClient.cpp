@@ -3,30 +3,15 @@
 #include "SignalWait.h"
 
 #include "Clock.h"
-#include "LiveSource.h"
+#include "Network.h"
 #include "Pkce.h"
 #include "SecretStore.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 
-#include <QCoroNetworkReply>
-#include <QCoroSignal>
-
 namespace {
-
-// The app's network manager owns its replies and may delete them first at shutdown.
-struct ReplyGuard
-{
-    QPointer<QNetworkReply> reply;
-    ~ReplyGuard()
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
 
 QString text(const QJsonObject &object, QLatin1StringView key)
 {
@@ -76,7 +61,7 @@ APIError refusal(int status, const QByteArray &body)
     }
     if (message.isEmpty())
         message = statusText(status);
-    return APIError(status, code, message);
+    return APIError(status, code, APIError::messageFromAnswer(message));
 }
 
 // A refresh the service answered with a client error will never succeed: the token is spent,
@@ -178,20 +163,36 @@ QUrl AuthClient::endpoint(const QString &path, const QUrlQuery &query) const
     return url;
 }
 
+void AuthClient::checkTransport() const
+{
+    // Passwords, codes and tokens travel to this address.
+    if (!Network::encryptedOrLocal(m_base))
+        throw APIError(0, std::nullopt,
+                       QStringLiteral("This build of Velto points at a sign-in service address "
+                                      "without encryption (http). Nothing was sent; it needs an "
+                                      "https address."));
+}
+
 QCoro::Task<QJsonObject> AuthClient::call(QByteArray verb, QString path, QUrlQuery query,
                                           QJsonObject body)
 {
+    checkTransport();
     QNetworkRequest request(endpoint(path, query));
     request.setRawHeader("apikey", m_publicKey.toUtf8());
     request.setRawHeader("Accept", "application/json");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(timeoutMs);
-    const ReplyGuard guard{LiveSource::network().sendCustomRequest(
-        request, verb, QJsonDocument(body).toJson(QJsonDocument::Compact))};
-    const QPointer<QNetworkReply> &reply = guard.reply;
-    co_await reply.data();
+    if (m_hook)
+        m_hook(request);
+    const Network::Exchange exchange
+        = co_await Network::send(request, verb, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply = exchange.reply();
     if (!reply)
         throw transportFailure(QNetworkReply::OperationCanceledError);
+    if (exchange.cut() == Network::Cut::deadline)
+        throw transportFailure(QNetworkReply::TimeoutError);
+    if (exchange.cut() == Network::Cut::tooLarge)
+        throw unreadable();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0)
@@ -210,6 +211,8 @@ QCoro::Task<QJsonObject> AuthClient::call(QByteArray verb, QString path, QUrlQue
 
 void AuthClient::sendLogout(const QString &accessToken)
 {
+    if (!Network::encryptedOrLocal(m_base))
+        return;
     QUrlQuery scope;
     scope.addQueryItem(QStringLiteral("scope"), QStringLiteral("global"));
     QNetworkRequest request(endpoint(QStringLiteral("/logout"), scope));
@@ -217,8 +220,10 @@ void AuthClient::sendLogout(const QString &accessToken)
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = LiveSource::network().post(request, QByteArray());
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    if (m_hook)
+        m_hook(request);
+    // Nobody waits for the answer; the exchange ends by itself, deadline and all.
+    (void)Network::send(request, "POST", QByteArray());
 }
 
 AuthSession AuthClient::parseSession(const QJsonObject &answer) const
@@ -422,6 +427,7 @@ QCoro::Task<SignUpResult> AuthClient::signUp(QString email, QString password, QJ
 QUrl AuthClient::beginCodeFlow(const QString &provider, const QUrl &redirectTo,
                                const QList<QPair<QString, QString>> &extraQuery)
 {
+    checkTransport();
     m_verifier = Pkce::makeVerifier();
     m_redirectTo = redirectTo;
     QUrlQuery query;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
 #include <QUrl>
@@ -13,6 +14,7 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,8 +45,9 @@ struct SignUpResult
 // time, every caller that needs one shares it, and the new session is stored before it is
 // handed out. A sign-out overtakes anything still under way: a late answer never brings the
 // session back. Tokens, passwords and verifiers appear in no log and no error text. Its
-// requests go through the app's one network manager (LiveSource::network()), which follows no
-// redirects, so a password or token never travels on to another host.
+// requests go through the app's one network manager (Network::manager()), which follows no
+// redirects, so a password or token never travels on to another host, and only over https
+// (plain http to this machine aside): any other address is refused before anything is sent.
 //
 // Failures are APIError: the service's own message and code for a refused call, a fixed text
 // naming the network for a transport failure.
@@ -56,9 +59,14 @@ public:
     static constexpr int timeoutMs = 30'000;
     static inline const QString storageKey = QStringLiteral("session");
 
+    // Sees every request just before it goes out; tests shorten its time-out there.
+    using RequestHook = std::function<void(QNetworkRequest &)>;
+
     AuthClient(QUrl serviceURL, QString publicKey, std::shared_ptr<SecretStore> secrets,
                QObject *parent = nullptr);
     ~AuthClient() override;
+
+    void setRequestHook(RequestHook hook) { m_hook = std::move(hook); }
 
     // The current session, read from the store on first use and renewed first when it is about
     // to expire. Throws APIError 401 "Not signed in." when there is none; a refresh the service
@@ -72,6 +80,7 @@ public:
 
     // The browser sign-in's first step: the authorize address for a provider with a fresh proof
     // key kept here (replacing any older one), the redirect address and extra query items.
+    // Throws APIError for a service address that is not encrypted.
     [[nodiscard]] QUrl beginCodeFlow(const QString &provider, const QUrl &redirectTo,
                                      const QList<QPair<QString, QString>> &extraQuery);
     [[nodiscard]] bool codeFlowPending() const { return !m_verifier.isEmpty(); }
@@ -111,6 +120,7 @@ private:
     };
 
     [[nodiscard]] QUrl endpoint(const QString &path, const QUrlQuery &query = {}) const;
+    void checkTransport() const;
     QCoro::Task<QJsonObject> call(QByteArray verb, QString path, QUrlQuery query, QJsonObject body);
     void sendLogout(const QString &accessToken);
     QCoro::Task<> loadStored();
@@ -123,6 +133,7 @@ private:
     QUrl m_base;
     QString m_publicKey;
     std::shared_ptr<SecretStore> m_secrets;
+    RequestHook m_hook;
 
     enum class Load { unloaded, loading, loaded };
     Load m_load = Load::unloaded;

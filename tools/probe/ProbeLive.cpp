@@ -78,10 +78,6 @@ int live(ProbeContext &context)
     perform(source, table.value(rest.first().toUtf8()), ProbeArguments(object), run);
     if (!run->finished)
         run->loop.exec();
-    // The finished reply and the idle connections go now, while the network thread still runs:
-    // left to the end of the process, their parts in that thread may be torn down half way.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    LiveSource::network().clearConnectionCache();
     return run->exitCode;
 }
 
