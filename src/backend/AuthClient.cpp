@@ -194,9 +194,9 @@ QCoro::Task<QJsonObject> AuthClient::call(QByteArray verb, QString path, QUrlQue
     if (exchange.cut() == Network::Cut::tooLarge)
         throw unreadable();
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0)
+    if (!Network::isAnswer(*reply))
         throw transportFailure(reply->error());
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = reply->readAll();
     if (status < 200 || status > 299)
         throw refusal(status, bytes);

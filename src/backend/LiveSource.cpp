@@ -210,20 +210,6 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
         == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-// Whether the reply carries an answer of the server, as opposed to a failed transfer.
-bool isAnswer(const QNetworkReply &reply)
-{
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return false;
-    const auto error = reply.error();
-    return error == QNetworkReply::NoError
-        || (error >= QNetworkReply::ContentAccessDenied
-            && error <= QNetworkReply::UnknownContentError)
-        || (error >= QNetworkReply::InternalServerError
-            && error <= QNetworkReply::UnknownServerError)
-        || error == QNetworkReply::ProtocolInvalidOperationError;
-}
-
 } // namespace
 
 LiveSource::LiveSource(QUrl base, TokenProvider token)
@@ -274,7 +260,7 @@ QCoro::Task<QByteArray> LiveSource::request(QString path, QString query, QByteAr
             throw DecodeError(
                 QStringLiteral("an answer larger than %1 bytes").arg(Network::maxAnswerBytes));
 
-        if (!isAnswer(*reply)) {
+        if (!Network::isAnswer(*reply)) {
             if (reply->error() == QNetworkReply::OperationCanceledError)
                 fail(timeoutText());
             fail(statusText(0));

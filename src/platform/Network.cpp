@@ -48,6 +48,19 @@ void shutdown()
     delete theManager;
 }
 
+bool isAnswer(const QNetworkReply &reply)
+{
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return false;
+    const auto error = reply.error();
+    return error == QNetworkReply::NoError
+        || (error >= QNetworkReply::ContentAccessDenied
+            && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError
+            && error <= QNetworkReply::UnknownServerError)
+        || error == QNetworkReply::ProtocolInvalidOperationError;
+}
+
 bool encryptedOrLocal(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty())

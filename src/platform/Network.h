@@ -69,6 +69,10 @@ private:
 [[nodiscard]] QCoro::Task<Exchange> send(QNetworkRequest request, QByteArray verb,
                                          std::optional<QByteArray> body, Limits limits = {});
 
+// Whether the reply carries a whole answer of the server (of any status), as opposed to a
+// transfer that failed or was cut off on the way.
+[[nodiscard]] bool isAnswer(const QNetworkReply &reply);
+
 // Whether passwords and tokens may travel to this address: https, or plain http only to this
 // machine (a loopback address or "localhost"), as tests and local servers use.
 [[nodiscard]] bool encryptedOrLocal(const QUrl &url);

@@ -1,9 +1,10 @@
-#include "Preferences.h"
 #include "AuthClient.h"
-#include "Outcome.h"
 #include "Clock.h"
 #include "FakeAuthServer.h"
+#include "FakeBackend.h"
 #include "FakeDesktop.h"
+#include "Outcome.h"
+#include "Preferences.h"
 #include "SecretStore.h"
 #include "SessionModel.h"
 
@@ -23,6 +24,7 @@ using Phase = SessionModel::Phase;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(SessionModel::Phase)
+Q_DECLARE_METATYPE(FakeBackend::Answer)
 
 char *toString(const SessionModel::Phase &phase)
 {
@@ -149,6 +151,9 @@ private Q_SLOTS:
     void googleBrowserCannotOpen();
     void buildWithoutService_data();
     void buildWithoutService();
+    void unencryptedServiceIsRefused();
+    void serviceFaults_data();
+    void serviceFaults();
     void readable_data();
     void readable();
     void secretsStayOutOfLogsSettingsAndErrors();
@@ -759,6 +764,82 @@ void TestSessionModel::buildWithoutService()
     session->signOut();
     QTRY_COMPARE(session->phase(), Phase::signedOut());
     QCOMPARE(m_server->calls().size(), 0);
+}
+
+// The password, a refresh token or a code would travel in clear to a host that is not this
+// machine: nothing is sent, and the user reads why.
+void TestSessionModel::unencryptedServiceIsRefused()
+{
+    const QString refusal = QStringLiteral(
+        "This build of Velto points at a sign-in service address without encryption (http). "
+        "Nothing was sent; it needs an https address.");
+    const QUrl service(QStringLiteral("http://auth.example.com"));
+    qputenv("VELTO_AUTH_URL", service.toEncoded());
+    auto session = launch();
+    await(session->signIn(ada, adaPassword));
+    QCOMPARE(text(session->error()), refusal);
+    await(session->signUp(ada, adaPassword, QString()));
+    QCOMPARE(text(session->error()), refusal);
+    session->setError(std::nullopt);
+    await(session->signInWithGoogle());
+    QCOMPARE(text(session->error()), refusal);
+    QVERIFY(m_desktop->opener.opened.isEmpty());
+    QCOMPARE(session->phase(), Phase::signedOut());
+
+    // A stored session about to expire is not renewed over it, and sign-out sends no logout.
+    const qint64 expiresAt = m_desktop->clock.now().toSecsSinceEpoch() + 10;
+    m_store->insert(AuthClient::storageKey,
+                    QStringLiteral(R"({"access_token":"a","token_type":"bearer",)"
+                                   R"("refresh_token":"r","expires_at":%1,"user":{"id":"u1"}})")
+                        .arg(expiresAt)
+                        .toUtf8());
+    AuthClient client(service, FakeAuthServer::publicKey, m_store);
+    int sent = 0;
+    client.setRequestHook([&sent](QNetworkRequest &) { ++sent; });
+    const auto failed = [](QCoro::Task<AuthSession> task) {
+        try {
+            await(std::move(task));
+        } catch (const APIError &error) {
+            return error.message;
+        }
+        return none;
+    };
+    QCOMPARE(failed(client.currentSession()), refusal);
+    QCOMPARE(failed(client.signInWithPassword(ada, adaPassword)), refusal);
+    await(client.signOut());
+    QCOMPARE(sent, 0);
+}
+
+void TestSessionModel::serviceFaults_data()
+{
+    using Answer = FakeBackend::Answer;
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("trickles a byte at a time")
+        << Answer::trickle(50) << QStringLiteral("The network did not answer in time.");
+    QTest::newRow("announces a gigabyte")
+        << Answer::announced(qint64(1) << 30)
+        << QStringLiteral("The answer of the sign-in service could not be read.");
+    QTest::newRow("long error text")
+        << Answer::json(R"({"error_code":"x","msg":")" + QByteArray(2000, 'm') + R"("})", 400)
+        << QString(500, u'm');
+}
+
+// A stalled or oversized answer of the service ends the call instead of holding it open or
+// filling the memory; its error text stays readable.
+void TestSessionModel::serviceFaults()
+{
+    QFETCH(FakeBackend::Answer, answer);
+    QFETCH(QString, message);
+    FakeBackend service;
+    service.otherwise(answer);
+    AuthClient client(service.url(), FakeAuthServer::publicKey, m_store);
+    client.setRequestHook([](QNetworkRequest &request) { request.setTransferTimeout(400); });
+    const auto outcome = outcomeOf(client.signInWithPassword(ada, adaPassword));
+    QVERIFY(outcome.done);
+    QVERIFY(outcome.error);
+    QCOMPARE(outcome.error->message, message);
+    QVERIFY(!stored());
 }
 
 void TestSessionModel::readable_data()
