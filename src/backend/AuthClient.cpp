@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Network.h"
 #include "Pkce.h"
+#include "Preferences.h"
 #include "SecretStore.h"
 
 #include <QJsonDocument>
@@ -264,7 +265,12 @@ QCoro::Task<> AuthClient::loadStored()
     m_load = Load::loading;
     const quint64 epoch = m_epoch;
     const std::shared_ptr<SecretStore> secrets = m_secrets;
-    const std::optional<QByteArray> stored = co_await secrets->read(storageKey);
+    // A session signed out of, which the keyring would not let go then, is never restored.
+    std::optional<QByteArray> stored;
+    if (Preferences::shared().sessionRemovalPending())
+        co_await forget(secrets);
+    else
+        stored = co_await secrets->read(storageKey);
     if (!self)
         co_return;
     bool unusable = false;
@@ -273,7 +279,7 @@ QCoro::Task<> AuthClient::loadStored()
         unusable = !m_session;
     }
     if (unusable)
-        co_await secrets->remove(storageKey);
+        co_await forget(secrets);
     if (!self)
         co_return;
     m_load = Load::loaded;
@@ -334,17 +340,17 @@ QCoro::Task<> AuthClient::runRefresh(std::shared_ptr<Refresh> refresh)
     if (self && epoch == m_epoch) {
         if (renewed) {
             // The old refresh token is spent now: keep the new one before anybody uses it.
-            co_await secrets->write(storageKey, encodeStored(*renewed));
+            co_await keep(secrets, *renewed);
             if (self && epoch == m_epoch) {
                 m_session = renewed;
                 refresh->session = renewed;
             } else if (self && !m_session) {
-                co_await secrets->remove(storageKey);
+                co_await forget(secrets);
             }
         } else if (spent) {
             m_session.reset();
             ++m_epoch;
-            co_await secrets->remove(storageKey);
+            co_await forget(secrets);
         }
     }
     refresh->done = true;
@@ -368,12 +374,12 @@ QCoro::Task<AuthSession> AuthClient::adopt(AuthSession session, quint64 signOuts
         Q_EMIT settled();
     }
     // Without a working keyring the session lives in memory only, for this run.
-    co_await secrets->write(storageKey, encodeStored(session));
+    co_await keep(secrets, session);
     if (!self)
         throw Superseded();
     if (epoch != m_epoch) {
         if (!m_session)
-            co_await secrets->remove(storageKey);
+            co_await forget(secrets);
         throw Superseded();
     }
     co_return session;
@@ -474,7 +480,26 @@ QCoro::Task<AuthSession> AuthClient::exchangeCodeFlow(QUrl callback)
     co_return co_await grantSession(QStringLiteral("pkce"), body);
 }
 
-QCoro::Task<> AuthClient::signOut()
+QCoro::Task<bool> AuthClient::forget(std::shared_ptr<SecretStore> secrets)
+{
+    // Marked first, so that not even an exit half way leaves the session to be restored.
+    Preferences::shared().setSessionRemovalPending(true);
+    const bool removed = co_await secrets->remove(storageKey);
+    if (removed)
+        Preferences::shared().setSessionRemovalPending(false);
+    co_return removed;
+}
+
+QCoro::Task<bool> AuthClient::keep(std::shared_ptr<SecretStore> secrets, AuthSession session)
+{
+    // The session written replaces the one whose removal may be pending.
+    const bool written = co_await secrets->write(storageKey, encodeStored(session));
+    if (written)
+        Preferences::shared().setSessionRemovalPending(false);
+    co_return written;
+}
+
+QCoro::Task<bool> AuthClient::signOut()
 {
     const std::optional<AuthSession> old = std::exchange(m_session, std::nullopt);
     ++m_epoch;
@@ -484,7 +509,8 @@ QCoro::Task<> AuthClient::signOut()
     Q_EMIT settled();
     QPointer<AuthClient> self(this);
     const std::shared_ptr<SecretStore> secrets = m_secrets;
-    co_await secrets->remove(storageKey);
+    const bool removed = co_await forget(secrets);
     if (self && old && !old->accessToken.isEmpty())
         sendLogout(old->accessToken);
+    co_return removed;
 }

@@ -93,8 +93,10 @@ public:
     QCoro::Task<AuthSession> exchangeCodeFlow(QUrl callback);
 
     // Forgets the session in memory and in the store, whatever follows, then asks the service
-    // to end all of the user's sessions without waiting for its answer.
-    QCoro::Task<> signOut();
+    // to end all of the user's sessions without waiting for its answer. False when the store
+    // kept the session: its removal is then tried again at the next launch, before (instead
+    // of) restoring anything.
+    QCoro::Task<bool> signOut();
 
     // Thrown by a sign-in whose result was dropped because a sign-out or a later sign-in came
     // first; nobody should show it.
@@ -124,6 +126,9 @@ private:
     QCoro::Task<QJsonObject> call(QByteArray verb, QString path, QUrlQuery query, QJsonObject body);
     void sendLogout(const QString &accessToken);
     QCoro::Task<> loadStored();
+    // Removes or writes the stored session, remembering a removal the store refused.
+    static QCoro::Task<bool> forget(std::shared_ptr<SecretStore> secrets);
+    static QCoro::Task<bool> keep(std::shared_ptr<SecretStore> secrets, AuthSession session);
     QCoro::Task<> runRefresh(std::shared_ptr<Refresh> refresh);
     // A new session from the token endpoint, kept unless a sign-out came first.
     QCoro::Task<AuthSession> grantSession(QString grantType, QJsonObject body);

@@ -257,11 +257,14 @@ void SessionModel::signOut()
 QCoro::Task<> SessionModel::finishSignOut()
 {
     QPointer<SessionModel> self(this);
-    if (m_client)
-        co_await m_client->signOut();
+    const bool removed = m_client ? co_await m_client->signOut() : true;
     if (!self)
         co_return;
     setJustSignedIn(false);
+    // The sign-in screen that comes next shows it.
+    if (!removed)
+        setError(QStringLiteral("You are signed out, but the keyring would not let Velto remove "
+                                "your saved sign-in. Velto removes it when it next starts."));
     setPhase(Phase::signedOut());
 }
 

@@ -137,6 +137,8 @@ private Q_SLOTS:
     void withoutKeyringTheSessionLastsOneRun();
     void signOutLeavesNothingToRestore_data();
     void signOutLeavesNothingToRestore();
+    void signOutTheKeyringRefuses_data();
+    void signOutTheKeyringRefuses();
     void signOutDuringRestoreWins();
     void signOutWhileARenewedSessionIsBeingStored();
     void sampleAccountLaunchFlag_data();
@@ -487,6 +489,49 @@ void TestSessionModel::signOutLeavesNothingToRestore()
     QCOMPARE(launch()->phase(), Phase::signedOut());
     if (!serviceDown)
         QCOMPARE(m_server->calls().size(), callsBefore);
+}
+
+void TestSessionModel::signOutTheKeyringRefuses_data()
+{
+    QTest::addColumn<bool>("refusesAgain"); // at the next launch too
+    QTest::newRow("keyring back at the next launch") << false;
+    QTest::newRow("keyring still refusing") << true;
+}
+
+// A session the keyring would not delete at sign-out would come back at the next launch: the
+// user is told, and the next launch deletes it before it restores anything.
+void TestSessionModel::signOutTheKeyringRefuses()
+{
+    QFETCH(bool, refusesAgain);
+    signInAndQuit();
+    auto session = launch();
+    QCOMPARE(session->phase(), Phase::signedIn(ada));
+    const auto refreshed = m_server->calls().size();
+
+    m_store->setAvailable(false);
+    session->signOut();
+    QTRY_COMPARE(session->phase(), Phase::signedOut());
+    QCOMPARE(text(session->error()),
+             QStringLiteral("You are signed out, but the keyring would not let Velto remove your "
+                            "saved sign-in. Velto removes it when it next starts."));
+    session.reset();
+    QVERIFY(stored());
+
+    m_store->setAvailable(!refusesAgain);
+    QCOMPARE(launch()->phase(), Phase::signedOut());
+    QCOMPARE(stored(), refusesAgain);
+    m_store->setAvailable(true);
+    QCOMPARE(launch()->phase(), Phase::signedOut());
+    QVERIFY(!stored());
+    // Nothing of the old session was used again.
+    QCOMPARE(m_server->calls(QStringLiteral("/token")).size(), 1);
+    QTRY_COMPARE(m_server->calls().size() - refreshed, 1); // the logout
+
+    // A new sign-in is kept as usual and is restored at the next launch.
+    auto next = launch();
+    await(next->signIn(ada, adaPassword));
+    next.reset();
+    QCOMPARE(launch()->phase(), Phase::signedIn(ada));
 }
 
 void TestSessionModel::signOutDuringRestoreWins()
