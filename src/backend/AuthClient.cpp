@@ -286,11 +286,16 @@ QCoro::Task<> AuthClient::loadStored()
     Q_EMIT settled();
 }
 
-QCoro::Task<AuthSession> AuthClient::currentSession()
+QCoro::Task<AuthSession> AuthClient::currentSession(std::optional<quint64> account)
 {
     QPointer<AuthClient> self(this);
+    const auto ended = [&] { return account && (!self || *account != m_epoch); };
+    if (ended())
+        throw sessionEnded();
     co_await loadStored();
     for (;;) {
+        if (ended())
+            throw sessionEnded();
         if (!self || !m_session)
             throw notSignedIn();
         // Copies: QCoro's co_return moves from an lvalue it is given.
@@ -309,7 +314,7 @@ QCoro::Task<AuthSession> AuthClient::currentSession()
         }
         if (refresh->error)
             std::rethrow_exception(refresh->error);
-        if (refresh->session) {
+        if (refresh->session && !ended()) {
             AuthSession renewed = *refresh->session;
             co_return renewed;
         }

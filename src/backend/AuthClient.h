@@ -71,8 +71,12 @@ public:
     // The current session, read from the store on first use and renewed first when it is about
     // to expire. Throws APIError 401 "Not signed in." when there is none; a refresh the service
     // refuses deletes the stored session and throws 401 "Your session ended. Sign in again.";
-    // a refresh that fails on the way keeps the session for the next try.
-    QCoro::Task<AuthSession> currentSession();
+    // a refresh that fails on the way keeps the session for the next try. Given an account(),
+    // only that sign-in's session is handed out: once it has ended (signed out, replaced by
+    // another sign-in, refused at a refresh) the call throws 401 "Your session ended.".
+    QCoro::Task<AuthSession> currentSession(std::optional<quint64> account = std::nullopt);
+    // Who is signed in now: changes with every sign-in and sign-out, not with a refresh.
+    [[nodiscard]] quint64 account() const { return m_epoch; }
 
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
     // data: the account's metadata.

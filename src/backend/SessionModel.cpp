@@ -276,6 +276,21 @@ QCoro::Task<QString> SessionModel::accessToken()
     co_return session.accessToken;
 }
 
+SessionModel::TokenProvider SessionModel::tokenProvider()
+{
+    const QPointer<AuthClient> client = m_client;
+    const quint64 account = client ? client->account() : 0;
+    return [client, account] { return boundToken(client, account); };
+}
+
+QCoro::Task<QString> SessionModel::boundToken(QPointer<AuthClient> client, quint64 account)
+{
+    if (!client)
+        throw AuthClient::notSignedIn();
+    const AuthSession session = co_await client->currentSession(account);
+    co_return session.accessToken;
+}
+
 QString SessionModel::accountKey(const Phase &phase)
 {
     return phase.isSignedIn() ? phase.email() : sampleAccountKey;

@@ -1,6 +1,5 @@
 #include "AppState.h"
 
-#include "APIError.h"
 #include "AppConfig.h"
 #include "DemoSource.h"
 #include "LiveSource.h"
@@ -29,18 +28,9 @@ AppState::Sources AppState::standardSources()
     Sources sources;
     sources.demo = [] { return std::make_shared<DemoSource>(QCoreApplication::arguments()); };
     sources.live = [](SessionModel &session) -> std::shared_ptr<OrvaneSource> {
-        QPointer<SessionModel> owner(&session);
-        return std::make_shared<LiveSource>(AppConfig::apiURL(),
-                                            [owner] { return sessionToken(owner); });
+        return std::make_shared<LiveSource>(AppConfig::apiURL(), session.tokenProvider());
     };
     return sources;
-}
-
-QCoro::Task<QString> AppState::sessionToken(QPointer<SessionModel> session)
-{
-    if (!session)
-        throw APIError(401, std::nullopt, QStringLiteral("Not signed in."));
-    co_return co_await session->accessToken();
 }
 
 void AppState::sync(SessionModel &session)

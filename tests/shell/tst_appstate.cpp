@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "FakeAuthServer.h"
+#include "FakeBackend.h"
 #include "OrvaneStore.h"
 #include "ShellFixture.h"
 #include "SupportChat.h"
@@ -133,10 +135,53 @@ private Q_SLOTS:
     // A live source asks for a token at every call; once the session is gone there is none.
     void tokenWithoutSession()
     {
-        const auto outcome = outcomeOf(AppState::sessionToken(nullptr));
+        const SessionModel::TokenProvider token = m_session->tokenProvider();
+        m_session.reset();
+        const auto outcome = outcomeOf(token());
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->status, 401);
         QCOMPARE(outcome.error->message, QStringLiteral("Not signed in."));
+    }
+
+    // An import sent in batches asks for a token before each one. Ada signs out and Bob signs in
+    // while her first batch is under way: her later batches must not go out under his account.
+    void sourceKeepsToItsAccount()
+    {
+        FakeAuthServer auth;
+        auth.addUser(QStringLiteral("ada@example.com"), QStringLiteral("ada's password"));
+        auth.addUser(QStringLiteral("bob@example.com"), QStringLiteral("bob's password"));
+        FakeBackend backend;
+        backend.otherwise(FakeBackend::Answer::json(R"({"added":1000,"skipped":0})"));
+        qputenv("VELTO_AUTH_URL", auth.url().toEncoded());
+        qputenv("VELTO_AUTH_KEY", auth.publicKey().toUtf8());
+        qputenv("VELTO_API_URL", backend.url().toEncoded());
+        SessionModel session(SessionModel::Services{std::make_shared<MemorySecretStore>()});
+        QVERIFY(waitUntil([&] { return session.phase() == Phase::signedOut(); }));
+        await(session.signIn(QStringLiteral("ada@example.com"), QStringLiteral("ada's password")));
+        QVERIFY(session.phase().isSignedIn());
+        const auto source = AppState::standardSources().live(session);
+
+        backend.holdAnswers(true);
+        QList<ImportPerson> people(2500);
+        for (qsizetype i = 0; i < people.size(); ++i)
+            people[i].linkedinUrl = QStringLiteral("https://www.linkedin.com/in/p%1").arg(i);
+        const auto import = launch(
+            source->importPeople(QStringLiteral("c1"), people, QStringLiteral("people.csv")));
+        QVERIFY(backend.waitForRequests(1));
+        session.signOut();
+        QVERIFY(waitUntil([&] { return session.phase() == Phase::signedOut(); }));
+        await(session.signIn(QStringLiteral("bob@example.com"), QStringLiteral("bob's password")));
+        backend.holdAnswers(false);
+        backend.releaseAnswers();
+
+        QVERIFY(waitUntil([&] { return import->done; }));
+        QVERIFY(import->error);
+        QCOMPARE(import->error->status, 401);
+        QCOMPARE(import->error->message, QStringLiteral("Your session ended. Sign in again."));
+        QCOMPARE(backend.requests().size(), 1);
+        qunsetenv("VELTO_AUTH_URL");
+        qunsetenv("VELTO_AUTH_KEY");
+        qunsetenv("VELTO_API_URL");
     }
 
 private:

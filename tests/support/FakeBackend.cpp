@@ -215,7 +215,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         }
     }
 
-    if (answer.delayMs > 0) {
+    if (m_holding) {
+        m_held.append({socket, answer});
+    } else if (answer.delayMs > 0) {
         QTimer::singleShot(answer.delayMs, socket,
                            [this, socket, answer] { send(socket, answer); });
     } else {
@@ -223,6 +225,14 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
     Q_EMIT received();
     return true;
+}
+
+void FakeBackend::releaseAnswers()
+{
+    for (const auto &[socket, answer] : std::exchange(m_held, {})) {
+        if (socket)
+            send(socket, answer);
+    }
 }
 
 void FakeBackend::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)

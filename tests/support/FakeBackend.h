@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
@@ -111,6 +112,10 @@ public:
     // The answer to every request without one of its own; a 404 with an error body unless set.
     void otherwise(Answer answer);
 
+    // While held, answers wait (in order) until released: a slow server the test controls.
+    void holdAnswers(bool hold) { m_holding = hold; }
+    void releaseAnswers();
+
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
     // Runs the event loop until `count` requests have arrived in all; false after `timeoutMs`.
@@ -136,4 +141,6 @@ private:
     QHash<QByteArray, Route> m_routes; // "METHOD path"
     Answer m_otherwise;
     QList<Request> m_requests;
+    bool m_holding = false;
+    QList<std::pair<QPointer<QTcpSocket>, Answer>> m_held;
 };
