@@ -1,5 +1,5 @@
-#include "Outcome.h"
 #include "FakeAuthServer.h"
+#include "Outcome.h"
 #include "SessionModel.h"
 
 #include <QSettings>
@@ -38,7 +38,7 @@ void TestSessionKeyring::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("tst_sessionkeyring"));
     m_server.addUser(ada, adaPassword);
     qputenv("VELTO_AUTH_URL", m_server.url().toEncoded());
-    qputenv("VELTO_AUTH_KEY", FakeAuthServer::publicKey.toUtf8());
+    qputenv("VELTO_AUTH_KEY", m_server.publicKey().toUtf8());
 }
 
 std::unique_ptr<SessionModel> TestSessionKeyring::launch()

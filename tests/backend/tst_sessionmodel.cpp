@@ -194,7 +194,7 @@ void TestSessionModel::init()
     m_store = std::make_shared<MemorySecretStore>();
     m_desktop = std::make_unique<FakeDesktop>();
     qputenv("VELTO_AUTH_URL", m_server->url().toEncoded());
-    qputenv("VELTO_AUTH_KEY", FakeAuthServer::publicKey.toUtf8());
+    qputenv("VELTO_AUTH_KEY", m_server->publicKey().toUtf8());
     qunsetenv("VELTO_DEMO");
 }
 
@@ -257,7 +257,7 @@ void TestSessionModel::passwordSignInStoresTheSession()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].body.value("email").toString(), ada);
     QCOMPARE(calls[0].body.value("password").toString(), adaPassword);
-    QCOMPARE(calls[0].headers.value("apikey"), FakeAuthServer::publicKey.toUtf8());
+    QCOMPARE(calls[0].headers.value("apikey"), m_server->publicKey().toUtf8());
     QCOMPARE(await(session->accessToken()), m_server->issuedSecrets().first());
     QCOMPARE(m_server->calls().size(), 1);
 }
@@ -838,7 +838,7 @@ void TestSessionModel::unencryptedServiceIsRefused()
                                    R"("refresh_token":"r","expires_at":%1,"user":{"id":"u1"}})")
                         .arg(expiresAt)
                         .toUtf8());
-    AuthClient client(service, FakeAuthServer::publicKey, m_store);
+    AuthClient client(service, m_server->publicKey(), m_store);
     int sent = 0;
     client.setRequestHook([&sent](QNetworkRequest &) { ++sent; });
     const auto failed = [](QCoro::Task<AuthSession> task) {
@@ -878,7 +878,7 @@ void TestSessionModel::serviceFaults()
     QFETCH(QString, message);
     FakeBackend service;
     service.otherwise(answer);
-    AuthClient client(service.url(), FakeAuthServer::publicKey, m_store);
+    AuthClient client(service.url(), QStringLiteral("key"), m_store);
     client.setRequestHook([](QNetworkRequest &request) { request.setTransferTimeout(400); });
     const auto outcome = outcomeOf(client.signInWithPassword(ada, adaPassword));
     QVERIFY(outcome.done);
