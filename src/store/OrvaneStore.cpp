@@ -602,6 +602,8 @@ QCoro::Task<> OrvaneStore::startLinkedinConnect(std::optional<QUrl> page)
     }
     // The page comes from the backend: only a web address is handed to the desktop, and a
     // browser that does not open is reported instead of waiting for a sign-in nobody can do.
+    if (!UrlOpener::isWebPage(*page))
+        throw APIError(0, std::nullopt, QStringLiteral("LinkedIn did not give a sign-in link."));
     if (!UrlOpener::shared().open(*page))
         throw APIError(0, std::nullopt,
                        QStringLiteral("The LinkedIn sign-in page could not be opened in your "

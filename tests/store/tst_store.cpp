@@ -848,26 +848,43 @@ void StoreTest::connectFailureStartsNoWait_data()
 {
     QTest::addColumn<bool>("sourceFails");
     QTest::addColumn<bool>("browserOpens");
+    QTest::addColumn<bool>("given"); // the page comes with the call, as from a "use_page" step
     QTest::addColumn<QString>("address");
-    QTest::newRow("no address from the source") << true << true << "";
-    QTest::newRow("browser does not open") << false << false << "https://www.linkedin.com/x";
-    QTest::newRow("address is no web page") << false << true << "file:///etc/passwd";
+    QTest::addColumn<QString>("text");
+    const QString noLink = QStringLiteral("LinkedIn did not give a sign-in link.");
+    const QString noBrowser
+        = QStringLiteral("The LinkedIn sign-in page could not be opened in your browser.");
+    QTest::newRow("no address from the source") << true << true << false << "" << down.message;
+    QTest::newRow("browser does not open")
+        << false << false << false << "https://www.linkedin.com/x" << noBrowser;
+    QTest::newRow("address is no web page")
+        << false << true << false << "file:///etc/passwd" << noLink;
+    QTest::newRow("sign-in step with no web page")
+        << false << true << true << "javascript:alert(1)" << noLink;
+    QTest::newRow("sign-in step with a relative address")
+        << false << true << true << "/checkpoint/lg/login" << noLink;
+    QTest::newRow("sign-in step with an empty address") << false << true << true << "" << noLink;
+    QTest::newRow("sign-in step, browser does not open")
+        << false << false << true << "https://www.linkedin.com/x" << noBrowser;
 }
 
 void StoreTest::connectFailureStartsNoWait()
 {
     QFETCH(bool, sourceFails);
     QFETCH(bool, browserOpens);
+    QFETCH(bool, given);
     QFETCH(QString, address);
+    QFETCH(QString, text);
     if (sourceFails)
         m_source->fail("connectLinkedin", down);
     else
         m_source->answer("connectLinkedin", QUrl(address));
     m_desktop->opener.result = browserOpens;
-    const auto started = launch(m_store->startLinkedinConnect(std::nullopt));
+    const auto started = launch(
+        m_store->startLinkedinConnect(given ? std::optional(QUrl(address)) : std::nullopt));
     QVERIFY(started->error);
-    if (sourceFails)
-        QCOMPARE(*started->errorText(), down.message);
+    QCOMPARE(*started->errorText(), text);
+    QCOMPARE(m_source->count("connectLinkedin"), given ? 0 : 1);
     QVERIFY(!m_store->awaitingLinkedin());
     clock().advance(1min);
     QCOMPARE(m_source->count("status"), 0);
