@@ -15,6 +15,7 @@ private Q_SLOTS:
     void writeReadOverwriteRemove();
     void removalAskedAfterAWriteWins();
     void nothingLandsInPlainFiles();
+    void storeGoneMidOperation();
 };
 
 namespace {
@@ -62,6 +63,25 @@ void TestKeychainSecretStore::nothingLandsInPlainFiles()
     }
     QCOMPARE(files, QStringList());
     QCoro::waitFor(store.remove(key));
+}
+
+// The store may go (with the session that owns it) while the keyring still works on a job:
+// every operation still ends, as a failure, rather than leaving its caller suspended for good.
+void TestKeychainSecretStore::storeGoneMidOperation()
+{
+    auto *store = new KeychainSecretStore(QStringLiteral("Velto Test"));
+    int ended = 0;
+    int failed = 0;
+    const auto run = [&](QCoro::Task<bool> operation) -> QCoro::Task<> {
+        if (!co_await std::move(operation))
+            ++failed;
+        ++ended;
+    };
+    run(store->write(key, "secret"));
+    run(store->remove(key)); // waiting for its turn
+    delete store;
+    QTRY_COMPARE(ended, 2);
+    QCOMPARE(failed, 2);
 }
 
 QTEST_GUILESS_MAIN(TestKeychainSecretStore)
