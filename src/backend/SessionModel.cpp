@@ -52,7 +52,7 @@ SessionModel::SessionModel(Services services, QObject *parent)
     , m_services(std::move(services))
 {
     if (!m_services.secrets)
-        m_services.secrets = std::make_shared<KeychainSecretStore>();
+        m_services.secrets = std::make_shared<KeychainSecretStore>(m_services.keyringService);
     if (const auto url = AppConfig::supabaseURL(); url && AppConfig::authConfigured())
         m_client = new AuthClient(*url, AppConfig::value(AppConfig::supabaseAnonKeyKey),
                                   m_services.secrets, this);

@@ -54,12 +54,14 @@ public:
         QString m_email;
     };
 
-    // What the session works with: the desktop keyring when no store is given. The browser is
+    // What the session works with: the desktop keyring when no store is given, under the
+    // keyring service name (a test gives one of its own, never the app's). The browser is
     // UrlOpener::shared().
     struct Services
     {
         std::shared_ptr<SecretStore> secrets;
         std::chrono::milliseconds browserTimeout = WebAuth::defaultTimeout;
+        QString keyringService = QStringLiteral("Velto");
     };
 
     static inline const QString sampleAccountKey = QStringLiteral("sample");
