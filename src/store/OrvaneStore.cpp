@@ -209,17 +209,40 @@ void OrvaneStore::applyStatus(LinkedinStatus status)
     }
 }
 
+namespace {
+
+// Whether `latest` is a later message time than `known`; times that cannot be read count as
+// later when they differ.
+bool laterMessage(const QString &latest, const QString &known)
+{
+    const auto a = Dates::parse(latest);
+    const auto b = Dates::parse(known);
+    if (a && b)
+        return *a > *b;
+    return latest != known;
+}
+
+} // namespace
+
 void OrvaneStore::noticeNewReplies(const QList<InboxItem> &items)
 {
-    QSet<QString> replying;
+    // The latest message time of every conversation with unread replies.
+    QHash<QString, QString> replying;
     for (const auto &item : items) {
-        if (item.unread > 0)
-            replying.insert(item.id);
+        if (item.unread > 0 && !replying.contains(item.id))
+            replying.insert(item.id, item.lastAt);
     }
     if (m_seenReplies && !items.isEmpty()) {
+        QSet<QString> announced;
         for (const auto &item : items) {
-            if (!replying.contains(item.id) || m_seenReplies->contains(item.id))
+            const auto latest = replying.constFind(item.id);
+            if (latest == replying.cend() || announced.contains(item.id))
                 continue;
+            // Once per message: again only when a later one has come in since.
+            const auto seen = m_seenReplies->constFind(item.id);
+            if (seen != m_seenReplies->cend() && !laterMessage(*latest, *seen))
+                continue;
+            announced.insert(item.id);
             const QString body = item.campaignName ? QStringLiteral("From ") + *item.campaignName
                     + QStringLiteral(". Open Velto to answer.")
                                                    : QStringLiteral("Open Velto to answer.");
@@ -229,7 +252,13 @@ void OrvaneStore::noticeNewReplies(const QList<InboxItem> &items)
     }
     if (!m_seenReplies)
         m_seenReplies.emplace();
-    m_seenReplies->unite(replying);
+    for (auto latest = replying.cbegin(); latest != replying.cend(); ++latest) {
+        const auto seen = m_seenReplies->find(latest.key());
+        if (seen == m_seenReplies->end())
+            m_seenReplies->insert(latest.key(), latest.value());
+        else if (laterMessage(latest.value(), *seen))
+            *seen = latest.value();
+    }
 }
 
 void OrvaneStore::notify(const QString &title, const QString &body, const QString &identifier)

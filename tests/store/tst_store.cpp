@@ -65,6 +65,8 @@ private Q_SLOTS:
     void refreshFetchesInParallelAndAppliesInOrder();
     void secondRefreshDuringRefreshDoesNothing();
     void replyIsAnnouncedOncePerConversation();
+    void laterReplyIsAnnouncedAgain_data();
+    void laterReplyIsAnnouncedAgain();
     void replyNotificationTexts_data();
     void replyNotificationTexts();
     void reconnectIsAnnouncedOncePerEpisode_data();
@@ -209,7 +211,7 @@ void StoreTest::secondRefreshDuringRefreshDoesNothing()
 
 void StoreTest::replyIsAnnouncedOncePerConversation()
 {
-    // The first load only records; a conversation is announced once in the store's life.
+    // The first load only records; the same message is announced once, however often it loads.
     auto &posted = m_desktop->notifier.posted;
     m_source->answer("inbox", page({conversation("i1", 2), conversation("i2")}));
     refresh();
@@ -226,6 +228,48 @@ void StoreTest::replyIsAnnouncedOncePerConversation()
     m_source->answer("inbox", page({conversation("i1", 1), conversation("i2", 4)}));
     refresh(true);
     QCOMPARE(m_desktop->notifier.identifiers(), QStringList{"reply-i2"});
+}
+
+void StoreTest::laterReplyIsAnnouncedAgain_data()
+{
+    // Each load: "id unread HH:MM" per conversation, the time of its latest message that day.
+    QTest::addColumn<QList<QStringList>>("loads");
+    QTest::addColumn<QStringList>("posted");
+    QTest::newRow("a new message hours after the first was read")
+        << QList<QStringList>{{"i1 1 09:00"}, {"i1 0 09:00"}, {"i1 1 13:00"}}
+        << QStringList{"reply-i1"};
+    QTest::newRow("a second message before the first was read")
+        << QList<QStringList>{{"i1 1 09:00"}, {"i1 2 09:05"}} << QStringList{"reply-i1"};
+    QTest::newRow("announced, then one more")
+        << QList<QStringList>{{"i1 0 08:00"}, {"i1 1 10:00"}, {"i1 1 10:00"}, {"i1 2 11:00"}}
+        << QStringList{"reply-i1", "reply-i1"};
+    QTest::newRow("read and unread again with no new message")
+        << QList<QStringList>{{"i1 1 09:00"}, {"i1 0 09:00"}, {"i1 1 09:00"}} << QStringList{};
+    QTest::newRow("an earlier time than the one seen")
+        << QList<QStringList>{{"i1 1 09:00"}, {"i1 1 08:30"}} << QStringList{};
+    QTest::newRow("only the conversation with the new message")
+        << QList<QStringList>{{"i1 1 09:00", "i2 1 09:00"}, {"i1 1 09:00", "i2 1 09:30"}}
+        << QStringList{"reply-i2"};
+}
+
+// A reply in a conversation announced earlier is a new reply all the same: the user must hear
+// of it, once.
+void StoreTest::laterReplyIsAnnouncedAgain()
+{
+    QFETCH(QList<QStringList>, loads);
+    QFETCH(QStringList, posted);
+    for (const QStringList &load : loads) {
+        QList<InboxItem> items;
+        for (const QString &entry : load) {
+            const QStringList parts = entry.split(u' ');
+            InboxItem item = conversation(parts[0], parts[1].toLongLong());
+            item.lastAt = QStringLiteral("2025-03-05T%1:00Z").arg(parts[2]);
+            items.append(item);
+        }
+        m_source->answer("inbox", page(items));
+        refresh(true);
+    }
+    QCOMPARE(m_desktop->notifier.identifiers(), posted);
 }
 
 void StoreTest::replyNotificationTexts_data()
