@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <QCoroTask>
@@ -22,6 +23,9 @@ public:
     virtual void post(const QString &identifier, const QString &title, const QString &body) = 0;
     // Whether notifications can be shown at all: true when a notification server answers.
     virtual QCoro::Task<bool> requestPermission() = 0;
+    // Takes every notification we posted off the screen (the account they spoke of is gone),
+    // those still on their way too.
+    virtual void withdrawAll() = 0;
 
     // The notifier in use: the desktop's, unless a test installed another.
     static Notifier &shared();
@@ -43,6 +47,7 @@ public:
 
     void post(const QString &identifier, const QString &title, const QString &body) override;
     QCoro::Task<bool> requestPermission() override;
+    void withdrawAll() override;
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
@@ -55,6 +60,7 @@ private:
         QString body;
     };
     QCoro::Task<> send(QString identifier, Request request);
+    void close(uint id);
     QCoro::Task<bool> bodyMarkup();
 
     QDBusConnection m_bus;
@@ -63,4 +69,6 @@ private:
     // A post for an identifier whose Notify is still unanswered waits here, so that it can
     // replace the first one instead of standing next to it.
     QHash<QString, std::optional<Request>> m_inFlight;
+    // Posts in flight when everything was withdrawn: closed as soon as they are numbered.
+    QSet<QString> m_withdrawing;
 };

@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "AppConfig.h"
+#include "Badge.h"
 #include "DemoSource.h"
 #include "LiveSource.h"
 #include "Notifier.h"
@@ -39,8 +40,12 @@ void AppState::sync(SessionModel &session)
     if (m_owner && *m_owner == phase)
         return;
     m_owner = phase;
-    if (m_store)
+    if (m_store) {
         m_store->stop();
+        // The old account's count and notifications, whose actions would lead nowhere now.
+        Badge::shared().setCount(0);
+        Notifier::shared().withdrawAll();
+    }
 
     std::shared_ptr<OrvaneSource> source;
     if (phase.kind() == Phase::Kind::demo)

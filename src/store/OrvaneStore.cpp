@@ -93,6 +93,8 @@ void OrvaneStore::start()
 
 void OrvaneStore::stop()
 {
+    // A refresh still under way says nothing more to the desktop: the next store speaks now.
+    m_stopped = true;
     m_support->stop();
     if (auto poller = std::exchange(m_poller, nullptr))
         poller->cancel();
@@ -263,12 +265,14 @@ void OrvaneStore::noticeNewReplies(const QList<InboxItem> &items)
 
 void OrvaneStore::notify(const QString &title, const QString &body, const QString &identifier)
 {
-    Notifier::shared().post(identifier, title, body);
+    if (!m_stopped)
+        Notifier::shared().post(identifier, title, body);
 }
 
 void OrvaneStore::updateBadge()
 {
-    Badge::shared().setCount(unreadCount());
+    if (!m_stopped)
+        Badge::shared().setCount(unreadCount());
 }
 
 QCoro::Task<> OrvaneStore::want(StatsPeriod period)

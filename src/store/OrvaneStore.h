@@ -202,6 +202,7 @@ private:
     bool m_sending = false;
     QSet<QString> m_busyCampaigns;
     Cancellation m_poller;
+    bool m_stopped = false;
     // The latest message time of each conversation with unread replies seen so far.
     std::optional<QHash<QString, QString>> m_seenReplies;
     bool m_warnedReconnect = false;

@@ -2,6 +2,7 @@
 #include "FakeAuthServer.h"
 #include "FakeBackend.h"
 #include "OrvaneStore.h"
+#include "Samples.h"
 #include "ShellFixture.h"
 #include "SupportChat.h"
 
@@ -22,6 +23,8 @@ private Q_SLOTS:
         m_desktop = std::make_unique<FakeDesktop>();
         Notifier::setShared(&m_notifier);
         m_notifier.asked = 0;
+        m_notifier.withdrawals = 0;
+        m_notifier.posted.clear();
         m_sources = std::make_unique<BuiltSources>();
         m_session = makeSession();
     }
@@ -130,6 +133,41 @@ private Q_SLOTS:
         // The old store goes once nothing shows it any more.
         waitUntil([&] { return first.isNull(); }, 1000);
         QVERIFY(first.isNull());
+    }
+
+    // Signing out or changing accounts takes the old account's badge count and notifications
+    // away: their actions would open what is no longer there.
+    void leavingAnAccountClearsBadgeAndNotifications_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("sign-out") << "signedOut";
+        QTest::newRow("another account") << "signedIn:bob@example.com";
+    }
+    void leavingAnAccountClearsBadgeAndNotifications()
+    {
+        QFETCH(QString, next);
+        AppState app([] {
+            AppState::Sources sources;
+            sources.live = [](SessionModel &) {
+                auto source = std::make_shared<ScriptedSource>();
+                source->answer("inbox", Samples::page({Samples::conversation("i1", 2)}));
+                return source;
+            };
+            return sources;
+        }());
+        m_session->setPhase(Phase::signedIn(QStringLiteral("ada@example.com")));
+        app.sync(*m_session);
+        QVERIFY(waitUntil([&] { return app.store()->loaded(); }));
+        QCOMPARE(m_desktop->badge.last(), 1);
+        m_notifier.post(QStringLiteral("reply-i1"), QStringLiteral("Ana replied"), QString());
+
+        const qsizetype before = m_desktop->badge.counts.size();
+        m_session->setPhase(phaseNamed(next));
+        app.sync(*m_session);
+        // Cleared first; another account's store then shows its own count.
+        QCOMPARE(m_desktop->badge.counts.value(before, -1), 0);
+        QCOMPARE(m_notifier.withdrawals, 1);
+        QVERIFY(m_notifier.posted.isEmpty());
     }
 
     // A live source asks for a token at every call; once the session is gone there is none.

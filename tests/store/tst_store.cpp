@@ -65,6 +65,7 @@ private Q_SLOTS:
     void refreshFetchesInParallelAndAppliesInOrder();
     void secondRefreshDuringRefreshDoesNothing();
     void replyIsAnnouncedOncePerConversation();
+    void stoppedStoreSaysNothingMore();
     void laterReplyIsAnnouncedAgain_data();
     void laterReplyIsAnnouncedAgain();
     void replyNotificationTexts_data();
@@ -228,6 +229,23 @@ void StoreTest::replyIsAnnouncedOncePerConversation()
     m_source->answer("inbox", page({conversation("i1", 1), conversation("i2", 4)}));
     refresh(true);
     QCOMPARE(m_desktop->notifier.identifiers(), QStringList{"reply-i2"});
+}
+
+// A refresh that was under way when the store was retired (at sign-out) brings its answers in
+// after the next account has the desktop: it posts nothing and leaves the badge alone.
+void StoreTest::stoppedStoreSaysNothingMore()
+{
+    m_source->answer("inbox", page({conversation("i1")}));
+    refresh();
+    m_source->answer("inbox", page({conversation("i1", 2)}), 5s);
+    const auto late = launch(m_store->refresh(true));
+    const qsizetype counts = m_desktop->badge.counts.size();
+    m_store->stop();
+    clock().advance(5s);
+    QVERIFY(late->done);
+    QCOMPARE(m_store->unreadCount(), 1);
+    QVERIFY(m_desktop->notifier.posted.isEmpty());
+    QCOMPARE(m_desktop->badge.counts.size(), counts);
 }
 
 void StoreTest::laterReplyIsAnnouncedAgain_data()
