@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Notifier.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <optional>
+
+// The freedesktop notification service (org.freedesktop.Notifications) on a bus.
+class DesktopNotifier : public Notifier
+{
+    Q_OBJECT
+public:
+    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
+                             QObject *parent = nullptr);
+
+    void post(const QString &identifier, const QString &title, const QString &body) override;
+    QCoro::Task<bool> requestPermission() override;
+    void withdrawAll() override;
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString &actionKey);
+    void onClosed(uint id, uint reason);
+
+private:
+    struct Request
+    {
+        QString title;
+        QString body;
+    };
+    QCoro::Task<> send(QString identifier, Request request);
+    void close(uint id);
+    QCoro::Task<bool> bodyMarkup();
+
+    QDBusConnection m_bus;
+    std::optional<QStringList> m_capabilities;
+    QHash<QString, uint> m_serverIDs;
+    // A post for an identifier whose Notify is still unanswered waits here, so that it can
+    // replace the first one instead of standing next to it.
+    QHash<QString, std::optional<Request>> m_inFlight;
+    // Posts in flight when everything was withdrawn: closed as soon as they are numbered.
+    QSet<QString> m_withdrawing;
+};
