@@ -1,7 +1,7 @@
-#include "LauncherBadge.h"
-#include "FakeNotificationServer.h"
 #include "DesktopNotifier.h"
 #include "DesktopUrlOpener.h"
+#include "FakeNotificationServer.h"
+#include "LauncherBadge.h"
 
 #include <QDBusConnectionInterface>
 #include <QSignalSpy>
