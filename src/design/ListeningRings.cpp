@@ -1,12 +1,19 @@
 #include "ListeningRings.h"
 
-#include "Animation.h"
+#include "Clock.h"
+#include "FrameTicker.h"
 #include "Motion.h"
+#include "Paint.h"
 
+#include <QEasingCurve>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -32,21 +39,173 @@ bool pulses(const CARings::Spec &spec)
     return spec.count > 0 && spec.duration > 0;
 }
 
+// Beats of the shared ticker per frame of the pulse.
+constexpr int beatsPerFrame = 1;
+
+// How a pixel square projects onto a direction: a trapezoid of half-width `outer`, flat within
+// `inner` of its centre, as wide as the sum of the direction's components. Answers the share of
+// the pixel's area that lies below an offset along the direction.
+struct Footprint
+{
+    float outer, inner, ramp, flat; // ramp: 1 / (2ab); flat: 1 / b
+
+    // `a` and `b`: the smaller and the larger component of the unit direction.
+    Footprint(float a, float b)
+        : outer((a + b) / 2)
+        , inner((b - a) / 2)
+        , ramp(a > 1e-4f ? 1 / (2 * a * b) : 0)
+        , flat(1 / b)
+    { }
+
+    [[nodiscard]] float below(float offset) const
+    {
+        if (offset <= -outer)
+            return 0;
+        if (offset >= outer)
+            return 1;
+        if (ramp == 0) // along an axis the trapezoid is the pixel's own width
+            return offset * flat + 0.5f;
+        if (offset < -inner)
+            return (offset + outer) * (offset + outer) * ramp;
+        if (offset <= inner)
+            return (outer - inner) * flat / 2 + (offset + inner) * flat;
+        return 1 - (outer - offset) * (outer - offset) * ramp;
+    }
+};
+
+// A pixel's centre is never further than this from any line through its square.
+constexpr float pixelReach = 0.7072f;
+
+// x * a / 255 on each byte of x, rounded.
+quint32 byteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// Adds the stroke of a circle over `image` inside `clip`, each pixel by the share of its area
+// the stroke covers, as an exact coverage rasteriser does where the circle is locally straight.
+// The centre is put on the nearest half pixel, which makes the circle symmetric about both axes
+// through it (and about the diagonals when both lie alike): one eighth of the pixels is worked
+// out and mirrored onto the rest.
+class CircleStroke
+{
+public:
+    CircleStroke(QImage &image, const QRect &clip, QPointF centre, float radius, float width,
+                 const float colour[4])
+        : m_image(image)
+        , m_clip(clip & image.rect())
+        , m_centreX(std::round(centre.x() * 2) / 2)
+        , m_centreY(std::round(centre.y() * 2) / 2)
+        , m_radius(radius)
+        , m_half(width / 2)
+        , m_colour(colour)
+    { }
+
+    void draw()
+    {
+        const float outer = m_radius + m_half + pixelReach;
+        const float inner = std::max(0.0f, m_radius - m_half - pixelReach);
+        const float outer2 = outer * outer, inner2 = inner * inner;
+        // Pixel centres sit at whole offsets from a centre on a pixel centre, at halves from one
+        // on a pixel corner.
+        const float firstX = m_centreX == std::floor(m_centreX) ? 0.5f : 0.0f;
+        const float firstY = m_centreY == std::floor(m_centreY) ? 0.5f : 0.0f;
+        const bool diagonal = firstX == firstY;
+        for (float v = firstY; v < outer; v += 1) {
+            const float v2 = v * v;
+            // With the diagonal mirror, only the flat eighth where u <= v is worked out.
+            const float last = std::sqrt(std::max(0.0f, outer2 - v2));
+            const float first = v2 < inner2 ? std::sqrt(inner2 - v2) : 0.0f;
+            float u = firstX + std::max(0.0f, std::ceil(first - firstX));
+            for (; u < last && (!diagonal || u <= v); u += 1) {
+                const float distance2 = u * u + v2;
+                if (distance2 >= outer2 || distance2 <= inner2)
+                    continue;
+                const float distance = std::sqrt(distance2);
+                const float offset = distance - m_radius;
+                if (std::abs(offset) >= m_half + pixelReach)
+                    continue;
+                const Footprint footprint(std::min(u, v) / distance, std::max(u, v) / distance);
+                const float share
+                    = footprint.below(m_half - offset) - footprint.below(-m_half - offset);
+                if (share <= 0)
+                    continue;
+                const quint32 pixel = source(share);
+                mirror(u, v, pixel);
+                if (diagonal && u != v)
+                    mirror(v, u, pixel);
+            }
+        }
+    }
+
+private:
+    [[nodiscard]] quint32 source(float share) const
+    {
+        const auto byte = [share](float value) {
+            return quint32(std::clamp(int(value * share * 255 + 0.5f), 0, 255));
+        };
+        return byte(m_colour[3]) << 24 | byte(m_colour[0]) << 16 | byte(m_colour[1]) << 8
+            | byte(m_colour[2]);
+    }
+
+    // The pixel at offset (u, v) from the centre and its mirror images about the two axes.
+    void mirror(float u, float v, quint32 pixel)
+    {
+        // Whole numbers, since the centre sits on a half pixel.
+        const int right = int(std::lround(m_centreX + u - 0.5f));
+        const int left = int(std::lround(m_centreX - u - 0.5f));
+        const int below = int(std::lround(m_centreY + v - 0.5f));
+        const int above = int(std::lround(m_centreY - v - 0.5f));
+        put(right, below, pixel);
+        if (left != right)
+            put(left, below, pixel);
+        if (above != below) {
+            put(right, above, pixel);
+            if (left != right)
+                put(left, above, pixel);
+        }
+    }
+
+    void put(int x, int y, quint32 pixel)
+    {
+        if (!m_clip.contains(x, y))
+            return;
+        auto &under = reinterpret_cast<quint32 *>(m_image.scanLine(y))[x];
+        under = under == 0 ? pixel : pixel + byteMul(under, 255 - (pixel >> 24));
+    }
+
+    QImage &m_image;
+    QRect m_clip;
+    float m_centreX, m_centreY;
+    float m_radius, m_half;
+    const float *m_colour;
+};
+
+qint64 clockMs()
+{
+    return Clock::shared().now().toMSecsSinceEpoch();
+}
+
 } // namespace
 
 CARings::CARings(const Spec &spec, QWidget *parent)
     : QWidget(parent)
-    , m_clock(new Animation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_clock->setEasing(QEasingCurve::Linear);
-    m_clock->setLooping(true);
-    connect(m_clock, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
     // A changed desktop setting is a rebuild of its own, so the rings follow it at once.
     connect(&Motion::shared(), &Motion::reducedChanged, this, &CARings::rebuild);
     configure(spec);
+}
+
+CARings::~CARings()
+{
+    FrameTicker::shared().leave(this);
 }
 
 void CARings::configure(const Spec &spec)
@@ -56,6 +215,8 @@ void CARings::configure(const Spec &spec)
     m_spec = spec;
     m_configured = true;
     if (same) {
+        // The inset may have moved with the line width.
+        m_stale = true;
         update();
         return;
     }
@@ -67,6 +228,8 @@ void CARings::rebuild()
     m_built = m_spec;
     m_still = Motion::reduce();
     ++m_builds;
+    m_seconds = 0;
+    m_stale = true;
     run();
     update();
 }
@@ -74,16 +237,30 @@ void CARings::rebuild()
 void CARings::run()
 {
     if (isVisible() && !m_still && pulses(m_built)) {
-        m_clock->setDuration(int(std::lround(m_built.duration * 1000)));
-        m_clock->start(0, m_built.duration);
+        m_startMs = clockMs();
+        m_seconds = 0;
+        m_stale = true;
+        FrameTicker::shared().join(this, beatsPerFrame, [this] { beat(); });
     } else {
-        m_clock->stop();
+        FrameTicker::shared().leave(this);
     }
+}
+
+void CARings::beat()
+{
+    const qint64 now = clockMs();
+    // A clock set back restarts the pulse rather than running it backwards.
+    if (now < m_startMs)
+        m_startMs = now;
+    m_seconds = double(now - m_startMs) / 1000.0;
+    const QRegion changed = redraw();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 bool CARings::isAnimating() const
 {
-    return m_clock->isRunning();
+    return FrameTicker::shared().hasJoined(this);
 }
 
 double CARings::timeOffset(const Spec &spec, int index)
@@ -111,7 +288,7 @@ QList<CARings::Ring> CARings::rings() const
 {
     QList<Ring> rings;
     for (int i = 0; i < m_built.count; ++i)
-        rings.append(m_still ? stillRing(m_built, i) : ringAt(m_built, i, m_clock->value()));
+        rings.append(m_still ? stillRing(m_built, i) : ringAt(m_built, i, m_seconds));
     return rings;
 }
 
@@ -123,27 +300,114 @@ QRectF CARings::circleRect() const
     return square.adjusted(inset, inset, -inset, -inset);
 }
 
-void CARings::paintEvent(QPaintEvent *)
+QRectF CARings::ringBounds(const Spec &spec, const QRectF &circle, const Ring &ring)
 {
-    const QRectF circle = circleRect();
-    if (circle.width() <= 0 || !m_built.color.isValid())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(m_built.color, m_built.lineWidth));
+    // Half the stroke, and a pixel for the antialiased edge.
+    const qreal reach = ring.scale * (circle.width() + spec.lineWidth) / 2 + 1;
+    return {circle.center() - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)};
+}
+
+QRegion CARings::ringCover(const Spec &spec, const QRectF &circle, const Ring &ring)
+{
+    const QRect bounds = ringBounds(spec, circle, ring).toAlignedRect();
+    // The square inside the stroke's inner edge (less the antialiased pixel) holds nothing.
+    const qreal inside = (ring.scale * (circle.width() - spec.lineWidth) / 2 - 1) / M_SQRT2;
+    if (inside <= 1)
+        return bounds;
     const QPointF centre = circle.center();
-    const QRectF shape = circle.translated(-centre);
-    for (const Ring &ring : rings()) {
+    const QRect hole(QPoint(qCeil(centre.x() - inside), qCeil(centre.y() - inside)),
+                     QPoint(qFloor(centre.x() + inside) - 1, qFloor(centre.y() + inside) - 1));
+    return QRegion(bounds).subtracted(hole);
+}
+
+void CARings::drawRings(QImage &image, const Spec &spec, const QRectF &circle,
+                        const QList<Ring> &rings, const QRect &clip)
+{
+    if (image.isNull() || circle.width() <= 0 || !spec.color.isValid())
+        return;
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
+    const QRect within = clip.isNull() ? image.rect() : clip & image.rect();
+    const float ratio = float(image.devicePixelRatio());
+    const QPointF centre = circle.center() * ratio;
+    for (const Ring &ring : rings) {
         if (ring.opacity <= 0 || ring.scale <= 0)
             continue;
-        painter.save();
-        painter.setOpacity(ring.opacity);
-        painter.translate(centre);
-        painter.scale(ring.scale, ring.scale);
-        painter.drawEllipse(shape);
-        painter.restore();
+        const float alpha = float(spec.color.alphaF() * ring.opacity);
+        const float colour[4]
+            = {float(spec.color.redF()) * alpha, float(spec.color.greenF()) * alpha,
+               float(spec.color.blueF()) * alpha, alpha};
+        CircleStroke(image, within, centre, float(ring.scale * circle.width() / 2) * ratio,
+                     float(ring.scale * spec.lineWidth) * ratio, colour)
+            .draw();
     }
+}
+
+QRect CARings::visibleArea() const
+{
+    // Ancestors clip a child to their own bounds; a ring beyond them would be drawn for nothing.
+    QRect area = rect();
+    const QWidget *child = this;
+    for (const QWidget *ancestor = parentWidget(); ancestor && !child->isWindow();
+         child = ancestor, ancestor = ancestor->parentWidget())
+        area &= QRect(mapFrom(ancestor, QPoint(0, 0)), ancestor->size());
+    return area;
+}
+
+QRegion CARings::redraw()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const QRect visible = visibleArea();
+    const QRectF circle = circleRect();
+    const QList<Ring> now = rings();
+    QRegion covered;
+    if (circle.width() > 0 && m_built.color.isValid()) {
+        for (const Ring &ring : now)
+            if (ring.opacity > 0 && ring.scale > 0)
+                covered += ringCover(m_built, circle, ring);
+    }
+    covered &= visible;
+
+    const auto toPixels = [ratio](const QRect &area) {
+        return QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+    };
+    QRegion changed;
+    if (m_stale || m_image.size() != pixels || m_image.devicePixelRatio() != ratio
+        || visible != m_visible) {
+        if (m_image.size() != pixels)
+            m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(ratio);
+        m_image.fill(Qt::transparent);
+        m_stale = false;
+        m_visible = visible;
+        changed = rect();
+    } else {
+        // Only what the last rings covered needs clearing.
+        for (const QRect &area : m_covered) {
+            const QRect clear = toPixels(area) & m_image.rect();
+            for (int y = clear.top(); y <= clear.bottom(); ++y)
+                std::memset(m_image.scanLine(y) + size_t(clear.left()) * 4, 0,
+                            size_t(clear.width()) * 4);
+        }
+        changed = m_covered + covered;
+    }
+    drawRings(m_image, m_built, circle, now, toPixels(visible));
+    m_covered = covered;
+    return changed;
+}
+
+void CARings::paintEvent(QPaintEvent *event)
+{
+    if (m_stale || m_image.isNull() || visibleArea() != m_visible)
+        redraw();
+    QPainter painter(this);
+    Paint::blit(painter, event->region() & m_covered, m_image);
+}
+
+void CARings::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_stale = true;
 }
 
 void CARings::showEvent(QShowEvent *event)
@@ -155,7 +419,7 @@ void CARings::showEvent(QShowEvent *event)
 void CARings::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_clock->stop();
+    FrameTicker::shared().leave(this);
 }
 
 void CARings::changeEvent(QEvent *event)

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
+#include <QRegion>
 #include <QWidget>
 
-class Animation;
-
 // Concentric rings that swell out from the centre and fade, spread evenly over one pulse. They
-// never take clicks. The pulse runs only while shown and while motion is allowed; under reduce
-// motion (read at each rebuild) the rings stand still at full size with fading opacities.
+// never take clicks. The pulse runs only while shown and while motion is allowed, on the beats of
+// the shared FrameTicker, its time taken from the clock; under reduce motion (read at each
+// rebuild) the rings stand still at full size with fading opacities. The rings are drawn into an
+// image of their own and only the part of the view they cover is repainted, so what lies under
+// them is copied, not drawn again.
 class CARings : public QWidget
 {
     Q_OBJECT
@@ -35,6 +38,7 @@ public:
     };
 
     explicit CARings(const Spec &spec, QWidget *parent = nullptr);
+    ~CARings() override;
 
     // A new colour, count or duration rebuilds the rings and restarts their pulse; the other
     // fields alone move the inset at once and the rest at the next rebuild.
@@ -56,9 +60,21 @@ public:
     [[nodiscard]] static Ring stillRing(const Spec &spec, int index);
     // How far ring `index` runs ahead of ring 0.
     [[nodiscard]] static double timeOffset(const Spec &spec, int index);
+    // Draws `rings` over `image` (premultiplied ARGB32, its device pixel ratio mapping view units
+    // to pixels) in the spec's colour and line width, each circle scaled about the centre of
+    // `circle` with its stroke, antialiased; only inside `clip` (in pixels) when one is given.
+    static void drawRings(QImage &image, const Spec &spec, const QRectF &circle,
+                          const QList<Ring> &rings, const QRect &clip = QRect());
+    // The square in view units that `ring`'s antialiased stroke stays inside.
+    [[nodiscard]] static QRectF ringBounds(const Spec &spec, const QRectF &circle,
+                                           const Ring &ring);
+    // That square less the empty one inside the ring: what a change of the ring repaints.
+    [[nodiscard]] static QRegion ringCover(const Spec &spec, const QRectF &circle,
+                                           const Ring &ring);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -66,13 +82,22 @@ protected:
 private:
     void rebuild();
     void run();
+    void beat();
+    // Brings the image up to the rings as they stand; answers the part of the view that changed.
+    QRegion redraw();
+    [[nodiscard]] QRect visibleArea() const;
 
     Spec m_spec;
     Spec m_built; // what the rings were built with
     bool m_configured = false;
     bool m_still = false;
     int m_builds = 0;
-    Animation *m_clock;
+    qint64 m_startMs = 0; // the clock's time when the pulse started
+    double m_seconds = 0; // into the pulse at the last beat
+    QImage m_image; // the rings as last drawn
+    QRegion m_covered; // the part of the view they cover
+    QRect m_visible; // the part of the view its ancestors let show, when last drawn
+    bool m_stale = true; // the image must be drawn afresh
 };
 
 // The decoration of the sign-in and onboarding screens: rings from 18% to the full size of the

@@ -2,8 +2,11 @@
 
 #include "Brand.h"
 #include "Clock.h"
+#include "FrameTicker.h"
 #include "Motion.h"
+#include "Paint.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -18,6 +21,9 @@
 namespace {
 
 constexpr double defaultSpeed = 0.14;
+// Beats of the shared ticker per frame: just under 15 frames a second.
+constexpr int beatsPerFrame = 2;
+static_assert(beatsPerFrame * FrameTicker::beatMs >= SkyMesh::minimumIntervalMs);
 // 1 January 2001, 00:00:00 UTC: the clock the phase counts from.
 constexpr qint64 epochMs = 978307200000;
 
@@ -262,9 +268,6 @@ SkyMesh::SkyMesh(double speed, bool dim, QWidget *parent)
     , m_speed(speed)
     , m_dim(dim)
 {
-    m_ticks.setInterval(minimumIntervalMs);
-    m_ticks.setTimerType(Qt::PreciseTimer);
-    connect(&m_ticks, &QTimer::timeout, this, &SkyMesh::refreshPhase);
     connect(&Motion::shared(), &Motion::reducedChanged, this, [this] {
         refreshPhase();
         updateTicking();
@@ -273,6 +276,16 @@ SkyMesh::SkyMesh(double speed, bool dim, QWidget *parent)
     // The normal set is opaque everywhere; the dim set lets a little through at its centre.
     setAttribute(Qt::WA_OpaquePaintEvent, !m_dim);
     refreshPhase();
+}
+
+SkyMesh::~SkyMesh()
+{
+    FrameTicker::shared().leave(this);
+}
+
+bool SkyMesh::isAnimating() const
+{
+    return FrameTicker::shared().hasJoined(this);
 }
 
 void SkyMesh::setSpeed(double speed)
@@ -377,19 +390,24 @@ void SkyMesh::drawFrame(QImage &image, double phase, bool dim)
     stretch(samples.data(), samplesX, samplesY, image);
 }
 
-void SkyMesh::paintEvent(QPaintEvent *)
+void SkyMesh::paintEvent(QPaintEvent *event)
 {
     // Rendered at the logical size: the sky has no detail a denser frame would show, and the
     // cost then does not grow with the screen's pixel ratio.
     if (m_frame.size() != size() || m_framePhase != m_phase || m_frameDim != m_dim) {
         if (m_frame.size() != size())
             m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        m_frame.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
         drawFrame(m_frame, m_phase, m_dim);
+        // The normal sky is opaque to the last pixel: told so, the painter copies it instead of
+        // blending it.
+        if (!m_dim)
+            m_frame.reinterpretAsFormat(QImage::Format_RGB32);
         m_framePhase = m_phase;
         m_frameDim = m_dim;
     }
     QPainter painter(this);
-    painter.drawImage(rect(), m_frame);
+    Paint::blit(painter, event->region(), m_frame);
 }
 
 void SkyMesh::showEvent(QShowEvent *event)
@@ -408,10 +426,10 @@ void SkyMesh::hideEvent(QHideEvent *event)
 void SkyMesh::updateTicking()
 {
     const bool wanted = isVisible() && !Motion::reduce();
-    if (wanted == m_ticks.isActive())
+    if (wanted == isAnimating())
         return;
     if (wanted)
-        m_ticks.start();
+        FrameTicker::shared().join(this, beatsPerFrame, [this] { refreshPhase(); });
     else
-        m_ticks.stop();
+        FrameTicker::shared().leave(this);
 }
