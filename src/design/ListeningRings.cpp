@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -90,19 +90,21 @@ quint32 byteMul(quint32 x, quint32 a)
 // the stroke covers, as an exact coverage rasteriser does where the circle is locally straight.
 // The centre is put on the nearest half pixel, which makes the circle symmetric about both axes
 // through it (and about the diagonals when both lie alike): one eighth of the pixels is worked
-// out and mirrored onto the rest.
+// out and mirrored onto the rest. Each pixel written is noted in `inked`, when given.
 class CircleStroke
 {
 public:
     CircleStroke(QImage &image, const QRect &clip, QPointF centre, float radius, float width,
-                 const float colour[4])
-        : m_image(image)
+                 const float colour[4], std::vector<quint32> *inked)
+        : m_bits(reinterpret_cast<quint32 *>(image.bits()))
+        , m_stride(image.bytesPerLine() / 4)
         , m_clip(clip & image.rect())
-        , m_centreX(std::round(centre.x() * 2) / 2)
-        , m_centreY(std::round(centre.y() * 2) / 2)
+        , m_centreX(std::round(float(centre.x()) * 2) / 2)
+        , m_centreY(std::round(float(centre.y()) * 2) / 2)
         , m_radius(radius)
         , m_half(width / 2)
         , m_colour(colour)
+        , m_inked(inked)
     { }
 
     void draw()
@@ -115,13 +117,20 @@ public:
         const float firstX = m_centreX == std::floor(m_centreX) ? 0.5f : 0.0f;
         const float firstY = m_centreY == std::floor(m_centreY) ? 0.5f : 0.0f;
         const bool diagonal = firstX == firstY;
-        for (float v = firstY; v < outer; v += 1) {
-            const float v2 = v * v;
+        // The pixels at the first offsets right of and below the centre, and left of and above it.
+        m_right = int(std::lround(m_centreX + firstX - 0.5f));
+        m_left = int(std::lround(m_centreX - firstX - 0.5f));
+        m_below = int(std::lround(m_centreY + firstY - 0.5f));
+        m_above = int(std::lround(m_centreY - firstY - 0.5f));
+        for (int j = 0; firstY + float(j) < outer; ++j) {
+            const float v = firstY + float(j), v2 = v * v;
             // With the diagonal mirror, only the flat eighth where u <= v is worked out.
             const float last = std::sqrt(std::max(0.0f, outer2 - v2));
             const float first = v2 < inner2 ? std::sqrt(inner2 - v2) : 0.0f;
-            float u = firstX + std::max(0.0f, std::ceil(first - firstX));
-            for (; u < last && (!diagonal || u <= v); u += 1) {
+            for (int i = int(std::max(0.0f, std::ceil(first - firstX)));; ++i) {
+                const float u = firstX + float(i);
+                if (u >= last || (diagonal && u > v))
+                    break;
                 const float distance2 = u * u + v2;
                 if (distance2 >= outer2 || distance2 <= inner2)
                     continue;
@@ -135,9 +144,9 @@ public:
                 if (share <= 0)
                     continue;
                 const quint32 pixel = source(share);
-                mirror(u, v, pixel);
-                if (diagonal && u != v)
-                    mirror(v, u, pixel);
+                mirror(i, j, pixel);
+                if (diagonal && i != j)
+                    mirror(j, i, pixel);
             }
         }
     }
@@ -152,14 +161,12 @@ private:
             | byte(m_colour[2]);
     }
 
-    // The pixel at offset (u, v) from the centre and its mirror images about the two axes.
-    void mirror(float u, float v, quint32 pixel)
+    // The pixel `i` steps right of the centre and `j` below it, and its mirror images about the
+    // two axes.
+    void mirror(int i, int j, quint32 pixel)
     {
-        // Whole numbers, since the centre sits on a half pixel.
-        const int right = int(std::lround(m_centreX + u - 0.5f));
-        const int left = int(std::lround(m_centreX - u - 0.5f));
-        const int below = int(std::lround(m_centreY + v - 0.5f));
-        const int above = int(std::lround(m_centreY - v - 0.5f));
+        const int right = m_right + i, left = m_left - i;
+        const int below = m_below + j, above = m_above - j;
         put(right, below, pixel);
         if (left != right)
             put(left, below, pixel);
@@ -174,16 +181,45 @@ private:
     {
         if (!m_clip.contains(x, y))
             return;
-        auto &under = reinterpret_cast<quint32 *>(m_image.scanLine(y))[x];
+        const quint32 at = quint32(y * m_stride + x);
+        quint32 &under = m_bits[at];
         under = under == 0 ? pixel : pixel + byteMul(under, 255 - (pixel >> 24));
+        if (m_inked)
+            m_inked->push_back(at);
     }
 
-    QImage &m_image;
+    quint32 *m_bits;
+    qsizetype m_stride;
     QRect m_clip;
     float m_centreX, m_centreY;
     float m_radius, m_half;
     const float *m_colour;
+    std::vector<quint32> *m_inked;
+    int m_right = 0, m_left = 0, m_below = 0, m_above = 0;
 };
+
+// Draws the rings as CARings::drawRings does, noting each pixel written in `inked` when given.
+void strokeRings(QImage &image, const CARings::Spec &spec, const QRectF &circle,
+                 const QList<CARings::Ring> &rings, const QRect &clip, std::vector<quint32> *inked)
+{
+    if (image.isNull() || circle.width() <= 0 || !spec.color.isValid())
+        return;
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
+    const QRect within = clip.isNull() ? image.rect() : clip & image.rect();
+    const float ratio = float(image.devicePixelRatio());
+    const QPointF centre = circle.center() * ratio;
+    for (const CARings::Ring &ring : rings) {
+        if (ring.opacity <= 0 || ring.scale <= 0)
+            continue;
+        const float alpha = float(spec.color.alphaF() * ring.opacity);
+        const float colour[4]
+            = {float(spec.color.redF()) * alpha, float(spec.color.greenF()) * alpha,
+               float(spec.color.blueF()) * alpha, alpha};
+        CircleStroke(image, within, centre, float(ring.scale * circle.width() / 2) * ratio,
+                     float(ring.scale * spec.lineWidth) * ratio, colour, inked)
+            .draw();
+    }
+}
 
 qint64 clockMs()
 {
@@ -323,23 +359,7 @@ QRegion CARings::ringCover(const Spec &spec, const QRectF &circle, const Ring &r
 void CARings::drawRings(QImage &image, const Spec &spec, const QRectF &circle,
                         const QList<Ring> &rings, const QRect &clip)
 {
-    if (image.isNull() || circle.width() <= 0 || !spec.color.isValid())
-        return;
-    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
-    const QRect within = clip.isNull() ? image.rect() : clip & image.rect();
-    const float ratio = float(image.devicePixelRatio());
-    const QPointF centre = circle.center() * ratio;
-    for (const Ring &ring : rings) {
-        if (ring.opacity <= 0 || ring.scale <= 0)
-            continue;
-        const float alpha = float(spec.color.alphaF() * ring.opacity);
-        const float colour[4]
-            = {float(spec.color.redF()) * alpha, float(spec.color.greenF()) * alpha,
-               float(spec.color.blueF()) * alpha, alpha};
-        CircleStroke(image, within, centre, float(ring.scale * circle.width() / 2) * ratio,
-                     float(ring.scale * spec.lineWidth) * ratio, colour)
-            .draw();
-    }
+    strokeRings(image, spec, circle, rings, clip, nullptr);
 }
 
 QRect CARings::visibleArea() const
@@ -382,16 +402,14 @@ QRegion CARings::redraw()
         m_visible = visible;
         changed = rect();
     } else {
-        // Only what the last rings covered needs clearing.
-        for (const QRect &area : m_covered) {
-            const QRect clear = toPixels(area) & m_image.rect();
-            for (int y = clear.top(); y <= clear.bottom(); ++y)
-                std::memset(m_image.scanLine(y) + size_t(clear.left()) * 4, 0,
-                            size_t(clear.width()) * 4);
-        }
+        // Only the pixels the last rings wrote need clearing.
+        auto *bits = reinterpret_cast<quint32 *>(m_image.bits());
+        for (const quint32 at : m_inked)
+            bits[at] = 0;
         changed = m_covered + covered;
     }
-    drawRings(m_image, m_built, circle, now, toPixels(visible));
+    m_inked.clear();
+    strokeRings(m_image, m_built, circle, now, toPixels(visible), &m_inked);
     m_covered = covered;
     return changed;
 }

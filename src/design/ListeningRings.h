@@ -6,6 +6,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <vector>
+
 // Concentric rings that swell out from the centre and fade, spread evenly over one pulse. They
 // never take clicks. The pulse runs only while shown and while motion is allowed, on the beats of
 // the shared FrameTicker, its time taken from the clock; under reduce motion (read at each
@@ -95,6 +97,7 @@ private:
     qint64 m_startMs = 0; // the clock's time when the pulse started
     double m_seconds = 0; // into the pulse at the last beat
     QImage m_image; // the rings as last drawn
+    std::vector<quint32> m_inked; // the pixels of the image they wrote
     QRegion m_covered; // the part of the view they cover
     QRect m_visible; // the part of the view its ancestors let show, when last drawn
     bool m_stale = true; // the image must be drawn afresh
