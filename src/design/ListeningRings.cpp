@@ -7,6 +7,7 @@
 
 #include <QEasingCurve>
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
@@ -37,6 +38,12 @@ const QEasingCurve &easeOut()
 bool pulses(const CARings::Spec &spec)
 {
     return spec.count > 0 && spec.duration > 0;
+}
+
+// A ring too faint to change a pixel by one level, as the last of a pulse is, is left out.
+bool showsAny(const CARings::Spec &spec, const CARings::Ring &ring)
+{
+    return ring.scale > 0 && spec.color.alphaF() * ring.opacity * 255 >= 0.5;
 }
 
 // Beats of the shared ticker per frame of the pulse.
@@ -86,25 +93,66 @@ quint32 byteMul(quint32 x, quint32 a)
     return x | t;
 }
 
+// Where in an image a drawing may write: a region of pixels, looked up row by row.
+class PixelClip
+{
+public:
+    PixelClip(const QRegion &region, const QRect &image)
+    {
+        const QRegion within = region & image;
+        m_bounds = within.boundingRect();
+        if (within.rectCount() <= 1)
+            return;
+        m_rows.assign(size_t(m_bounds.height()) + 1, 0);
+        // Rows in order, each with its spans; a region's rectangles come in bands from the top.
+        std::vector<std::vector<std::pair<int, int>>> rows(size_t(m_bounds.height()));
+        for (const QRect &rect : within)
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                rows[size_t(y - m_bounds.top())].emplace_back(rect.left(), rect.right());
+        for (size_t row = 0; row < rows.size(); ++row) {
+            m_rows[row] = int(m_spans.size());
+            m_spans.insert(m_spans.end(), rows[row].begin(), rows[row].end());
+        }
+        m_rows.back() = int(m_spans.size());
+    }
+
+    [[nodiscard]] bool contains(int x, int y) const
+    {
+        if (!m_bounds.contains(x, y))
+            return false;
+        if (m_rows.empty())
+            return true;
+        const size_t row = size_t(y - m_bounds.top());
+        for (int span = m_rows[row]; span < m_rows[row + 1]; ++span)
+            if (x >= m_spans[size_t(span)].first && x <= m_spans[size_t(span)].second)
+                return true;
+        return false;
+    }
+
+private:
+    QRect m_bounds;
+    std::vector<int> m_rows; // where each row's spans start; empty for one rectangle
+    std::vector<std::pair<int, int>> m_spans;
+};
+
 // Adds the stroke of a circle over `image` inside `clip`, each pixel by the share of its area
 // the stroke covers, as an exact coverage rasteriser does where the circle is locally straight.
 // The centre is put on the nearest half pixel, which makes the circle symmetric about both axes
 // through it (and about the diagonals when both lie alike): one eighth of the pixels is worked
-// out and mirrored onto the rest. Each pixel written is noted in `inked`, when given.
+// out and mirrored onto the rest.
 class CircleStroke
 {
 public:
-    CircleStroke(QImage &image, const QRect &clip, QPointF centre, float radius, float width,
-                 const float colour[4], std::vector<quint32> *inked)
+    CircleStroke(QImage &image, const PixelClip &clip, QPointF centre, float radius, float width,
+                 const float colour[4])
         : m_bits(reinterpret_cast<quint32 *>(image.bits()))
         , m_stride(image.bytesPerLine() / 4)
-        , m_clip(clip & image.rect())
+        , m_clip(clip)
         , m_centreX(std::round(float(centre.x()) * 2) / 2)
         , m_centreY(std::round(float(centre.y()) * 2) / 2)
         , m_radius(radius)
         , m_half(width / 2)
         , m_colour(colour)
-        , m_inked(inked)
     { }
 
     void draw()
@@ -181,49 +229,42 @@ private:
     {
         if (!m_clip.contains(x, y))
             return;
-        const quint32 at = quint32(y * m_stride + x);
-        quint32 &under = m_bits[at];
+        quint32 &under = m_bits[y * m_stride + x];
         under = under == 0 ? pixel : pixel + byteMul(under, 255 - (pixel >> 24));
-        if (m_inked)
-            m_inked->push_back(at);
     }
 
     quint32 *m_bits;
     qsizetype m_stride;
-    QRect m_clip;
+    const PixelClip &m_clip;
     float m_centreX, m_centreY;
     float m_radius, m_half;
     const float *m_colour;
-    std::vector<quint32> *m_inked;
     int m_right = 0, m_left = 0, m_below = 0, m_above = 0;
 };
 
-// Draws the rings as CARings::drawRings does, noting each pixel written in `inked` when given.
-void strokeRings(QImage &image, const CARings::Spec &spec, const QRectF &circle,
-                 const QList<CARings::Ring> &rings, const QRect &clip, std::vector<quint32> *inked)
+// Draws `rings` over `image` in pixels: about `centre`, `radius` the full size, `unit` the pixels
+// of one view unit for the line width.
+void strokeRings(QImage &image, const PixelClip &clip, const CARings::Spec &spec, QPointF centre,
+                 qreal radius, qreal unit, const QList<CARings::Ring> &rings)
 {
-    if (image.isNull() || circle.width() <= 0 || !spec.color.isValid())
+    if (radius <= 0 || !spec.color.isValid())
         return;
-    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
-    const QRect within = clip.isNull() ? image.rect() : clip & image.rect();
-    const float ratio = float(image.devicePixelRatio());
-    const QPointF centre = circle.center() * ratio;
     for (const CARings::Ring &ring : rings) {
-        if (ring.opacity <= 0 || ring.scale <= 0)
+        if (!showsAny(spec, ring))
             continue;
         const float alpha = float(spec.color.alphaF() * ring.opacity);
         const float colour[4]
             = {float(spec.color.redF()) * alpha, float(spec.color.greenF()) * alpha,
                float(spec.color.blueF()) * alpha, alpha};
-        CircleStroke(image, within, centre, float(ring.scale * circle.width() / 2) * ratio,
-                     float(ring.scale * spec.lineWidth) * ratio, colour, inked)
+        CircleStroke(image, clip, centre, float(ring.scale * radius),
+                     float(ring.scale * spec.lineWidth * unit), colour)
             .draw();
     }
 }
 
 qint64 clockMs()
 {
-    return Clock::shared().now().toMSecsSinceEpoch();
+    return Clock::shared().nowMSecsSinceEpoch();
 }
 
 } // namespace
@@ -252,7 +293,6 @@ void CARings::configure(const Spec &spec)
     m_configured = true;
     if (same) {
         // The inset may have moved with the line width.
-        m_stale = true;
         update();
         return;
     }
@@ -265,7 +305,6 @@ void CARings::rebuild()
     m_still = Motion::reduce();
     ++m_builds;
     m_seconds = 0;
-    m_stale = true;
     run();
     update();
 }
@@ -275,7 +314,6 @@ void CARings::run()
     if (isVisible() && !m_still && pulses(m_built)) {
         m_startMs = clockMs();
         m_seconds = 0;
-        m_stale = true;
         FrameTicker::shared().join(this, beatsPerFrame, [this] { beat(); });
     } else {
         FrameTicker::shared().leave(this);
@@ -289,7 +327,10 @@ void CARings::beat()
     if (now < m_startMs)
         m_startMs = now;
     m_seconds = double(now - m_startMs) / 1000.0;
-    const QRegion changed = redraw();
+    // The old rings go where the new ones leave the sky bare, so both are repainted.
+    const QRegion covered = cover();
+    const QRegion changed = covered + m_covered;
+    m_covered = covered;
     if (!changed.isEmpty())
         update(changed);
 }
@@ -359,7 +400,12 @@ QRegion CARings::ringCover(const Spec &spec, const QRectF &circle, const Ring &r
 void CARings::drawRings(QImage &image, const Spec &spec, const QRectF &circle,
                         const QList<Ring> &rings, const QRect &clip)
 {
-    strokeRings(image, spec, circle, rings, clip, nullptr);
+    if (image.isNull())
+        return;
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = image.devicePixelRatio();
+    strokeRings(image, PixelClip(clip.isNull() ? image.rect() : clip, image.rect()), spec,
+                circle.center() * ratio, circle.width() / 2 * ratio, ratio, rings);
 }
 
 QRect CARings::visibleArea() const
@@ -373,59 +419,52 @@ QRect CARings::visibleArea() const
     return area;
 }
 
-QRegion CARings::redraw()
+QRegion CARings::cover() const
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    const QRect visible = visibleArea();
     const QRectF circle = circleRect();
-    const QList<Ring> now = rings();
     QRegion covered;
-    if (circle.width() > 0 && m_built.color.isValid()) {
-        for (const Ring &ring : now)
-            if (ring.opacity > 0 && ring.scale > 0)
-                covered += ringCover(m_built, circle, ring);
-    }
-    covered &= visible;
-
-    const auto toPixels = [ratio](const QRect &area) {
-        return QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
-    };
-    QRegion changed;
-    if (m_stale || m_image.size() != pixels || m_image.devicePixelRatio() != ratio
-        || visible != m_visible) {
-        if (m_image.size() != pixels)
-            m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_image.setDevicePixelRatio(ratio);
-        m_image.fill(Qt::transparent);
-        m_stale = false;
-        m_visible = visible;
-        changed = rect();
-    } else {
-        // Only the pixels the last rings wrote need clearing.
-        auto *bits = reinterpret_cast<quint32 *>(m_image.bits());
-        for (const quint32 at : m_inked)
-            bits[at] = 0;
-        changed = m_covered + covered;
-    }
-    m_inked.clear();
-    strokeRings(m_image, m_built, circle, now, toPixels(visible), &m_inked);
-    m_covered = covered;
-    return changed;
+    if (circle.width() <= 0 || !m_built.color.isValid())
+        return covered;
+    for (const Ring &ring : rings())
+        if (showsAny(m_built, ring))
+            covered += ringCover(m_built, circle, ring);
+    return covered & visibleArea();
 }
 
 void CARings::paintEvent(QPaintEvent *event)
 {
-    if (m_stale || m_image.isNull() || visibleArea() != m_visible)
-        redraw();
     QPainter painter(this);
-    Paint::blit(painter, event->region() & m_covered, m_image);
-}
-
-void CARings::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_stale = true;
+    const QRegion region = event->region();
+    const QRectF circle = circleRect();
+    const QList<Ring> now = rings();
+    // Drawn straight onto the pixels under way when the painter shows them (a raster image,
+    // held without rotation or shear): nothing of the view's own needs keeping between frames
+    // then, nor copying over what lies beneath.
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    const QTransform toDevice = painter.deviceTransform();
+    if (engine && engine->type() == QPaintEngine::Raster && device
+        && device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxScale
+        && toDevice.m11() == toDevice.m22()) {
+        auto &target = *static_cast<QImage *>(device);
+        if (target.format() == QImage::Format_ARGB32_Premultiplied
+            || target.format() == QImage::Format_RGB32) {
+            QRegion clip = toDevice.map(region);
+            if (const QRegion system = engine->systemClip(); !system.isEmpty())
+                clip &= system;
+            strokeRings(target, PixelClip(clip, target.rect()), m_built,
+                        toDevice.map(circle.center()), circle.width() / 2 * toDevice.m11(),
+                        toDevice.m11(), now);
+            return;
+        }
+    }
+    // Anywhere else, through an image of the rings.
+    const qreal ratio = devicePixelRatioF();
+    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    drawRings(image, m_built, circle, now);
+    Paint::blit(painter, region, image);
 }
 
 void CARings::showEvent(QShowEvent *event)

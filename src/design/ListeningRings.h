@@ -6,14 +6,11 @@
 #include <QRegion>
 #include <QWidget>
 
-#include <vector>
-
 // Concentric rings that swell out from the centre and fade, spread evenly over one pulse. They
 // never take clicks. The pulse runs only while shown and while motion is allowed, on the beats of
 // the shared FrameTicker, its time taken from the clock; under reduce motion (read at each
-// rebuild) the rings stand still at full size with fading opacities. The rings are drawn into an
-// image of their own and only the part of the view they cover is repainted, so what lies under
-// them is copied, not drawn again.
+// rebuild) the rings stand still at full size with fading opacities. Only the part of the view
+// the rings cover is repainted, and they are drawn straight onto what lies beneath.
 class CARings : public QWidget
 {
     Q_OBJECT
@@ -64,7 +61,8 @@ public:
     [[nodiscard]] static double timeOffset(const Spec &spec, int index);
     // Draws `rings` over `image` (premultiplied ARGB32, its device pixel ratio mapping view units
     // to pixels) in the spec's colour and line width, each circle scaled about the centre of
-    // `circle` with its stroke, antialiased; only inside `clip` (in pixels) when one is given.
+    // `circle` with its stroke, antialiased as an exact coverage rasteriser would, the centre on
+    // the nearest half pixel; only inside `clip` (in pixels) when one is given.
     static void drawRings(QImage &image, const Spec &spec, const QRectF &circle,
                           const QList<Ring> &rings, const QRect &clip = QRect());
     // The square in view units that `ring`'s antialiased stroke stays inside.
@@ -76,7 +74,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -85,8 +82,8 @@ private:
     void rebuild();
     void run();
     void beat();
-    // Brings the image up to the rings as they stand; answers the part of the view that changed.
-    QRegion redraw();
+    // What the rings as they stand cover of the part of the view its ancestors let show.
+    [[nodiscard]] QRegion cover() const;
     [[nodiscard]] QRect visibleArea() const;
 
     Spec m_spec;
@@ -96,11 +93,7 @@ private:
     int m_builds = 0;
     qint64 m_startMs = 0; // the clock's time when the pulse started
     double m_seconds = 0; // into the pulse at the last beat
-    QImage m_image; // the rings as last drawn
-    std::vector<quint32> m_inked; // the pixels of the image they wrote
-    QRegion m_covered; // the part of the view they cover
-    QRect m_visible; // the part of the view its ancestors let show, when last drawn
-    bool m_stale = true; // the image must be drawn afresh
+    QRegion m_covered; // the part of the view the rings covered at the last beat
 };
 
 // The decoration of the sign-in and onboarding screens: rings from 18% to the full size of the

@@ -257,6 +257,11 @@ void stretch(const Pixel *samples, int samplesX, int samplesY, QImage &image)
     }
 }
 
+double phaseAtMs(qint64 msecsSinceEpoch, double speed)
+{
+    return speed * (double(msecsSinceEpoch - epochMs) / 1000.0);
+}
+
 } // namespace
 
 SkyMesh::SkyMesh(QWidget *parent)
@@ -309,7 +314,8 @@ void SkyMesh::setDim(bool dim)
 // widget on top, an expose) reuse the frame and the sky renders at most 15 frames a second.
 void SkyMesh::refreshPhase()
 {
-    const double next = Motion::reduce() ? 0.0 : phaseAt(Clock::shared().now(), m_speed);
+    const double next
+        = Motion::reduce() ? 0.0 : phaseAtMs(Clock::shared().nowMSecsSinceEpoch(), m_speed);
     if (next == m_phase)
         return;
     m_phase = next;
@@ -318,7 +324,7 @@ void SkyMesh::refreshPhase()
 
 double SkyMesh::phaseAt(const QDateTime &moment, double speed)
 {
-    return speed * (double(moment.toMSecsSinceEpoch() - epochMs) / 1000.0);
+    return phaseAtMs(moment.toMSecsSinceEpoch(), speed);
 }
 
 SkyMesh::Points SkyMesh::points(double phase)

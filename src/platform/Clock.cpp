@@ -53,6 +53,11 @@ QDateTime Clock::now() const
     return QDateTime::currentDateTime();
 }
 
+qint64 Clock::nowMSecsSinceEpoch() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 QCoro::Task<> Clock::sleep(std::chrono::milliseconds duration)
 {
     return sleep(duration, nullptr);
@@ -115,6 +120,11 @@ FakeClock::~FakeClock()
 QDateTime FakeClock::now() const
 {
     return m_now;
+}
+
+qint64 FakeClock::nowMSecsSinceEpoch() const
+{
+    return m_now.toMSecsSinceEpoch();
 }
 
 QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration)
