@@ -35,6 +35,18 @@ void renderFrame(benchmark::State &state, bool dim)
     }
 }
 
+// The sky behind the sign-in screen's showcase, 430 points wide below the menu bar.
+void renderPanel(benchmark::State &state)
+{
+    QImage image(430, 861, QImage::Format_ARGB32_Premultiplied);
+    double phase = 0;
+    for (auto _ : state) {
+        SkyMesh::drawFrame(image, phase, false);
+        benchmark::DoNotOptimize(image.constBits());
+        phase += signInSpeed * SkyMesh::minimumIntervalMs / 1000.0;
+    }
+}
+
 // What the widget pays for one tick: a new frame and its paint into the window's image. Each
 // new speed is a new phase, as each tick is.
 void paintWidget(benchmark::State &state)
@@ -80,6 +92,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("sky frame", renderFrame, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("sky frame, dim", renderFrame, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sky frame, sign-in panel", renderPanel)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("sky widget paint", paintWidget)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("rings frame", renderRings)->Unit(benchmark::kMillisecond);

@@ -328,8 +328,8 @@ void CARings::beat()
         m_startMs = now;
     m_seconds = double(now - m_startMs) / 1000.0;
     // The old rings go where the new ones leave the sky bare, so both are repainted.
-    const QRegion covered = cover();
-    const QRegion changed = covered + m_covered;
+    const QRect covered = cover();
+    const QRect changed = covered | m_covered;
     m_covered = covered;
     if (!changed.isEmpty())
         update(changed);
@@ -384,19 +384,6 @@ QRectF CARings::ringBounds(const Spec &spec, const QRectF &circle, const Ring &r
     return {circle.center() - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)};
 }
 
-QRegion CARings::ringCover(const Spec &spec, const QRectF &circle, const Ring &ring)
-{
-    const QRect bounds = ringBounds(spec, circle, ring).toAlignedRect();
-    // The square inside the stroke's inner edge (less the antialiased pixel) holds nothing.
-    const qreal inside = (ring.scale * (circle.width() - spec.lineWidth) / 2 - 1) / M_SQRT2;
-    if (inside <= 1)
-        return bounds;
-    const QPointF centre = circle.center();
-    const QRect hole(QPoint(qCeil(centre.x() - inside), qCeil(centre.y() - inside)),
-                     QPoint(qFloor(centre.x() + inside) - 1, qFloor(centre.y() + inside) - 1));
-    return QRegion(bounds).subtracted(hole);
-}
-
 void CARings::drawRings(QImage &image, const Spec &spec, const QRectF &circle,
                         const QList<Ring> &rings, const QRect &clip)
 {
@@ -419,16 +406,17 @@ QRect CARings::visibleArea() const
     return area;
 }
 
-QRegion CARings::cover() const
+QRect CARings::cover() const
 {
     const QRectF circle = circleRect();
-    QRegion covered;
+    QRectF covered;
     if (circle.width() <= 0 || !m_built.color.isValid())
-        return covered;
+        return {};
+    // One rectangle: a few more pixels cost less than a region of many.
     for (const Ring &ring : rings())
         if (showsAny(m_built, ring))
-            covered += ringCover(m_built, circle, ring);
-    return covered & visibleArea();
+            covered |= ringBounds(m_built, circle, ring);
+    return covered.toAlignedRect() & visibleArea();
 }
 
 void CARings::paintEvent(QPaintEvent *event)

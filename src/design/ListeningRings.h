@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
-#include <QRegion>
 #include <QWidget>
 
 // Concentric rings that swell out from the centre and fade, spread evenly over one pulse. They
@@ -68,9 +67,6 @@ public:
     // The square in view units that `ring`'s antialiased stroke stays inside.
     [[nodiscard]] static QRectF ringBounds(const Spec &spec, const QRectF &circle,
                                            const Ring &ring);
-    // That square less the empty one inside the ring: what a change of the ring repaints.
-    [[nodiscard]] static QRegion ringCover(const Spec &spec, const QRectF &circle,
-                                           const Ring &ring);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -83,7 +79,7 @@ private:
     void run();
     void beat();
     // What the rings as they stand cover of the part of the view its ancestors let show.
-    [[nodiscard]] QRegion cover() const;
+    [[nodiscard]] QRect cover() const;
     [[nodiscard]] QRect visibleArea() const;
 
     Spec m_spec;
@@ -93,7 +89,7 @@ private:
     int m_builds = 0;
     qint64 m_startMs = 0; // the clock's time when the pulse started
     double m_seconds = 0; // into the pulse at the last beat
-    QRegion m_covered; // the part of the view the rings covered at the last beat
+    QRect m_covered; // the part of the view the rings covered at the last beat
 };
 
 // The decoration of the sign-in and onboarding screens: rings from 18% to the full size of the
