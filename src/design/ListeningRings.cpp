@@ -46,8 +46,9 @@ bool showsAny(const CARings::Spec &spec, const CARings::Ring &ring)
     return ring.scale > 0 && spec.color.alphaF() * ring.opacity * 255 >= 0.5;
 }
 
-// Beats of the shared ticker per frame of the pulse.
-constexpr int beatsPerFrame = 1;
+// Beats of the shared ticker per frame of the pulse: 20 frames a second. Each frame repaints the
+// square the rings cover and what lies under it, so more would cost more than the motion gains.
+constexpr int beatsPerFrame = 3;
 
 // How a pixel square projects onto a direction: a trapezoid of half-width `outer`, flat within
 // `inner` of its centre, as wide as the sum of the direction's components. Answers the share of

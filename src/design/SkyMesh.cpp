@@ -21,9 +21,23 @@
 namespace {
 
 constexpr double defaultSpeed = 0.14;
-// Beats of the shared ticker per frame: just under 15 frames a second.
-constexpr int beatsPerFrame = 2;
-static_assert(beatsPerFrame * FrameTicker::beatMs >= SkyMesh::minimumIntervalMs);
+// A new frame each time the phase has moved this far: the mesh's points then move by under half
+// a percent of the view, which shifts no colour by a whole level at any size. At the sign-in's
+// speed that is five frames a second.
+constexpr double phasePerFrame = 1.0 / 36;
+// Beats of the shared ticker per frame: never more than 15 frames a second, never fewer than one,
+// and on a multiple of the quickest, so that a sky shares its passes with what beats faster.
+constexpr int quickestBeats = FrameTicker::beatsPerSecond / 15;
+constexpr int slowestBeats = FrameTicker::beatsPerSecond;
+
+int beatsPerFrame(double speed)
+{
+    const double beats = phasePerFrame / std::abs(speed) * FrameTicker::beatsPerSecond;
+    if (!(beats < slowestBeats))
+        return slowestBeats;
+    const int frames = int(std::ceil(beats / quickestBeats));
+    return std::clamp(frames * quickestBeats, quickestBeats, slowestBeats);
+}
 // 1 January 2001, 00:00:00 UTC: the clock the phase counts from.
 constexpr qint64 epochMs = 978307200000;
 
@@ -299,6 +313,9 @@ void SkyMesh::setSpeed(double speed)
         return;
     m_speed = speed;
     refreshPhase();
+    // A new speed is a new frame rate.
+    if (isAnimating())
+        joinTicker();
 }
 
 void SkyMesh::setDim(bool dim)
@@ -435,7 +452,12 @@ void SkyMesh::updateTicking()
     if (wanted == isAnimating())
         return;
     if (wanted)
-        FrameTicker::shared().join(this, beatsPerFrame, [this] { refreshPhase(); });
+        joinTicker();
     else
         FrameTicker::shared().leave(this);
+}
+
+void SkyMesh::joinTicker()
+{
+    FrameTicker::shared().join(this, beatsPerFrame(m_speed), [this] { refreshPhase(); });
 }

@@ -10,9 +10,9 @@
 
 // The animated brand sky: a 3 x 3 mesh of brand blues whose inner points drift slowly. The
 // drift is a pure function of the wall clock, so every sky of one speed shows the same mesh at
-// the same moment. It renders at most 15 frames a second, on every second beat of the shared
-// FrameTicker and only while it is shown; repaints in between copy the last frame. Under reduce
-// motion it stands still at phase 0 and takes no beats.
+// the same moment. It renders a frame only when the drift has moved far enough to show, at most
+// 15 a second, on beats of the shared FrameTicker and only while it is shown; repaints in between
+// copy the last frame. Under reduce motion it stands still at phase 0 and takes no beats.
 class SkyMesh : public QWidget
 {
     Q_OBJECT
@@ -51,6 +51,7 @@ protected:
 
 private:
     void updateTicking();
+    void joinTicker();
     void refreshPhase();
 
     double m_speed;
