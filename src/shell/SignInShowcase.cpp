@@ -85,6 +85,7 @@ public:
 
 // A plain text on one line, or wrapped at the width it is given, measured and set as a plain
 // label sets it.
+constexpr int kTextRoom = 2000;
 class TextPlace : public QWidget
 {
 public:
@@ -104,7 +105,7 @@ public:
         }
     }
 
-    QSize sizeHint() const override { return measure(QWIDGETSIZE_MAX).size(); }
+    QSize sizeHint() const override { return measure(kTextRoom).size(); }
     QSize minimumSizeHint() const override { return m_wrap ? QSize(0, 0) : sizeHint(); }
     bool hasHeightForWidth() const override { return m_wrap; }
     int heightForWidth(int width) const override { return measure(width).height(); }
@@ -121,9 +122,11 @@ private:
     {
         return Qt::AlignLeft | Qt::AlignVCenter | (m_wrap ? Qt::TextWordWrap : 0);
     }
+    // Measured top-aligned: centring in the box would round the height.
     [[nodiscard]] QRect measure(int width) const
     {
-        return fontMetrics().boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), flags(), m_text);
+        return fontMetrics().boundingRect(QRect(0, 0, width, kTextRoom),
+                                          flags() & ~Qt::AlignVCenter, m_text);
     }
 
     QString m_text;
