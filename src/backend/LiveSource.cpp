@@ -75,19 +75,19 @@ struct ImportBody
 
 } // namespace
 
-VELTO_RECORD(Messages, messages)
-VELTO_RECORD(Campaigns, campaigns)
-VELTO_RECORD(OneCampaign, campaign)
-VELTO_RECORD(Summary, summary)
-VELTO_RECORD(ConnectBody, url)
-VELTO_RECORD(SentBody, status)
-VELTO_RECORD(TicketsBody, tickets)
-VELTO_RECORD(TicketBody, ticket)
-VELTO_RECORD(SupportMessagesBody, messages)
-VELTO_RECORD(ErrorBody, error, message)
-VELTO_RECORD(CampaignBody, name, steps)
-VELTO_RECORD(LeadsBody, engagementIds)
-VELTO_RECORD(ImportBody, people, fileName)
+VELTO_RECORD(Messages, (messages, "messages"))
+VELTO_RECORD(Campaigns, (campaigns, "campaigns"))
+VELTO_RECORD(OneCampaign, (campaign, "campaign"))
+VELTO_RECORD(Summary, (summary, "summary"))
+VELTO_RECORD(ConnectBody, (url, "url"))
+VELTO_RECORD(SentBody, (status, "status"))
+VELTO_RECORD(TicketsBody, (tickets, "tickets"))
+VELTO_RECORD(TicketBody, (ticket, "ticket"))
+VELTO_RECORD(SupportMessagesBody, (messages, "messages"))
+VELTO_RECORD(ErrorBody, (error, "error"), (message, "message"))
+VELTO_RECORD(CampaignBody, (name, "name"), (steps, "steps"))
+VELTO_RECORD(LeadsBody, (engagementIds, "engagement_ids"))
+VELTO_RECORD(ImportBody, (people, "people"), (fileName, "file_name"))
 
 namespace {
 

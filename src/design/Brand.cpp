@@ -35,6 +35,12 @@ const QColor &Brand::accent()
     return Theme::blue();
 }
 
+const QColor &Brand::linkedin()
+{
+    static const QColor colour = QColor::fromRgbF(0.04f, 0.40f, 0.76f);
+    return colour;
+}
+
 const std::array<QList<QPointF>, 4> &VeltoMarkGeometry::pieces()
 {
     // Four sides of a frame with mitred gaps between them: thin bevelled bands above and below,

@@ -20,6 +20,8 @@ const QColor &skyLight(); // sky
 const QColor &skyDeep(); // sky
 // Theme::blue itself: icons and dots that mark an available update or unread replies.
 const QColor &accent();
+// LinkedIn's own blue, only on the LinkedIn tile.
+const QColor &linkedin();
 
 } // namespace Brand
 

@@ -1,5 +1,6 @@
 #include "Hairline.h"
 
+#include "Paint.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -14,7 +15,8 @@ Hairline::Hairline(QWidget *parent)
 
 void Hairline::paint(QPainter &painter, const QRectF &rule)
 {
-    painter.fillRect(rule, Theme::line());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.fillRect(Paint::snapped(rule, ratio), Theme::line());
 }
 
 void Hairline::paintEvent(QPaintEvent *)

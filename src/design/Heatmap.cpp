@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "Theme.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -255,6 +256,21 @@ QList<Heatmap::MonthStart> Heatmap::monthStarts(const Layout &layout, qsizetype 
     return kept;
 }
 
+QList<std::pair<QRectF, QString>> Heatmap::monthLabels() const
+{
+    const Layout grid = layout();
+    const qreal top = canvasHeight(grid) + labelSpacing;
+    const QFontMetricsF metrics(labelFont());
+    QList<std::pair<QRectF, QString>> labels;
+    for (const MonthStart &month : monthStarts(grid, m_values.size(), today())) {
+        const qreal textWidth = metrics.horizontalAdvance(month.name);
+        const qreal x = std::max(
+            0.0, std::min(month.column * (grid.cell + grid.gap) + margin, width() - textWidth));
+        labels.append({QRectF(x, top, textWidth, labelRowHeight), month.name});
+    }
+    return labels;
+}
+
 QString Heatmap::dayTitle(const QDate &day)
 {
     const QLocale locale;
@@ -346,14 +362,10 @@ void Heatmap::paintEvent(QPaintEvent *)
     }
     painter.restore();
 
-    const qreal labelTop = canvasHeight(grid) + labelSpacing;
     painter.setFont(labelFont());
     painter.setPen(Theme::text3());
-    for (const MonthStart &month : monthStarts(grid, m_values.size(), today())) {
-        const qreal x = month.column * (grid.cell + grid.gap) + margin;
-        painter.drawText(QRectF(x, labelTop, width(), labelRowHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, month.name);
-    }
+    for (const auto &[box, name] : monthLabels())
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, name);
 
     if (const std::optional<Tip> shown = tip()) {
         const QSizeF box = ChartTip::boxSize(shown->title, shown->value);

@@ -87,6 +87,9 @@ public:
     [[nodiscard]] std::optional<Hover> hover() const { return m_hover; }
     [[nodiscard]] std::optional<Tip> tip() const;
     [[nodiscard]] qreal canvasHeight(const Layout &layout) const;
+    // Where each month's name is drawn, for the current width and day; a name that would run
+    // past the right edge moves left to end there.
+    [[nodiscard]] QList<std::pair<QRectF, QString>> monthLabels() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

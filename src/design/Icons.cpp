@@ -2,8 +2,12 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,12 +21,18 @@ struct Symbol
 {
     const char *name;
     char16_t glyph;
+    // The font has no filled-disc form of this sign: it is drawn cut out of a solid disc.
+    bool onDisc = false;
 };
+
+// The disc of an on-disc symbol, as a share of its square, and its sign within the disc.
+constexpr qreal discShare = 0.84;
+constexpr qreal signShare = 0.5;
 
 // Name → glyph of the Material Icons font (its own name in the comment).
 constexpr Symbol table[] = {
     {"arrow.clockwise", 0xe5d5}, // refresh
-    {"arrow.down.circle.fill", 0xf181}, // arrow_circle_down
+    {"arrow.down.circle.fill", 0xf000}, // download_for_offline: the filled circle
     {"arrow.down.doc", 0xf090}, // download
     {"arrow.right", 0xe5c8}, // arrow_forward
     {"arrow.triangle.2.circlepath", 0xe627}, // sync
@@ -69,7 +79,7 @@ constexpr Symbol table[] = {
     {"lock", 0xe899}, // lock_outline
     {"magnifyingglass", 0xe8b6}, // search
     {"paperplane", 0xe163}, // send
-    {"paperplane.circle.fill", 0xe163}, // send
+    {"paperplane.circle.fill", 0xe163, true}, // send, on a disc
     {"paperplane.fill", 0xe163}, // send
     {"pause", 0xe034}, // pause
     {"pause.circle", 0xe036}, // pause_circle_outline
@@ -88,17 +98,33 @@ constexpr Symbol table[] = {
     {"questionmark.circle", 0xe8fd}, // help_outline
     {"questionmark.folder", 0xeb83}, // folder_off
     {"rectangle.portrait.and.arrow.right", 0xe9ba}, // logout
+    {"safari", 0xe87a}, // explore
     {"sidebar.right", 0xf114}, // view_sidebar
     {"sparkles", 0xe65f}, // auto_awesome
     {"square.and.arrow.down.on.square", 0xe171}, // save_alt
     {"square.dashed", 0xe3c2}, // crop_free
     {"square.grid.3x3", 0xe3ec}, // grid_on
+    {"tablecells", 0xe265}, // table_chart
     {"tortoise", 0xe88b}, // hourglass_empty
     {"tray", 0xe156}, // inbox
     {"trash", 0xe92e}, // delete_outline
     {"wifi.exclamationmark", 0xe648}, // wifi_off
     {"xmark", 0xe5cd}, // close
 };
+
+const QHash<QString, QString> &glyphs();
+
+bool onDisc(const QString &symbol)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> set;
+        for (const Symbol &s : table)
+            if (s.onDisc)
+                set.insert(QString::fromLatin1(s.name));
+        return set;
+    }();
+    return names.contains(symbol);
+}
 
 const QHash<QString, QString> &glyphs()
 {
@@ -161,9 +187,35 @@ void Icons::draw(QPainter &painter, const QRectF &box, const QString &symbol, qr
     if (g.isEmpty())
         return;
     painter.save();
-    painter.setFont(font(size));
-    painter.setPen(color);
-    painter.drawText(box, Qt::AlignCenter, g);
+    if (onDisc(symbol)) {
+        // The sign is cut out of the disc on a layer of its own, so that what lies under the
+        // symbol shows through the cut.
+        const qreal side = std::min<qreal>(extent(size), std::min(box.width(), box.height()));
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        QImage layer(QSize(qCeil(side * ratio), qCeil(side * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const qreal disc = side * discShare;
+        const QRectF square(0, 0, side, side);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QRectF((side - disc) / 2, (side - disc) / 2, disc, disc));
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        p.setFont(font(size * signShare));
+        p.setPen(Qt::black);
+        p.drawText(square, Qt::AlignCenter, g);
+        p.end();
+        painter.drawImage(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                          layer);
+    } else {
+        painter.setFont(font(size));
+        painter.setPen(color);
+        painter.drawText(box, Qt::AlignCenter, g);
+    }
     painter.restore();
 }
 

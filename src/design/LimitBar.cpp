@@ -118,10 +118,19 @@ void LimitBar::paintEvent(QPaintEvent *)
                         Theme::text2(), m_label);
     }
 
-    const QRectF track(0, metrics.height() + kSpacing, width(), kBarHeight);
+    const QRectF track = trackRect();
     Paint::fillRounded(painter, track, kBarRadius, Theme::selected());
     const qreal fill = track.width() * fillRatio(m_used, m_cap);
     if (fill > 0)
-        Paint::fillRounded(painter, QRectF(track.topLeft(), QSizeF(fill, kBarHeight)), kBarRadius,
-                           Theme::blue());
+        Paint::fillRounded(painter,
+                           Paint::snapped(QRectF(track.topLeft(), QSizeF(fill, track.height())),
+                                          devicePixelRatioF()),
+                           kBarRadius, Theme::blue());
+}
+
+QRectF LimitBar::trackRect() const
+{
+    const QFontMetricsF metrics(labelFont());
+    return Paint::snapped(QRectF(0, metrics.height() + kSpacing, width(), kBarHeight),
+                          devicePixelRatioF());
 }

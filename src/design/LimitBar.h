@@ -21,6 +21,9 @@ public:
     // The filled share of the track, 0 to 1.
     [[nodiscard]] static qreal fillRatio(qint64 used, qint64 cap);
 
+    // Where the bar is drawn, on whole device pixels.
+    [[nodiscard]] QRectF trackRect() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -1,5 +1,8 @@
 #include "Paint.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -82,4 +85,17 @@ QString Paint::plainToolTip(const QString &text)
     if (!Qt::mightBeRichText(text))
         return text;
     return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
+
+QRectF Paint::snapped(const QRectF &rect, qreal devicePixelRatio)
+{
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const auto snap = [ratio](qreal v) { return std::round(v * ratio) / ratio; };
+    const qreal left = snap(rect.left());
+    const qreal top = snap(rect.top());
+    // A rule never vanishes: at least one device pixel stays in each direction it had extent.
+    const qreal minimum = 1.0 / ratio;
+    const qreal width = rect.width() > 0 ? std::max(minimum, snap(rect.right()) - left) : 0.0;
+    const qreal height = rect.height() > 0 ? std::max(minimum, snap(rect.bottom()) - top) : 0.0;
+    return {left, top, width, height};
 }

@@ -31,6 +31,10 @@ void textLine(QPainter &painter, const QRectF &box, const QFont &font, const QCo
 [[nodiscard]] qreal textWidth(const QFont &font, const QString &text);
 [[nodiscard]] qreal lineHeight(const QFont &font);
 
+// `rect` moved and sized to whole device pixels, so that thin bars and rules are drawn sharp
+// instead of blurred across two pixel rows.
+[[nodiscard]] QRectF snapped(const QRectF &rect, qreal devicePixelRatio);
+
 // A tooltip that shows `text` exactly as written, even when it looks like markup.
 [[nodiscard]] QString plainToolTip(const QString &text);
 

@@ -41,11 +41,14 @@ struct Campaign
 
     friend bool operator==(const Campaign &, const Campaign &) = default;
 };
-VELTO_RECORD(Campaign::Counts, total, inProgress, replied, finished, stopped, invited, accepted,
-             messaged)
-VELTO_RECORD(Campaign::RecentReply, name, avatarUrl, demoAvatar)
-VELTO_RECORD(Campaign, id, name, status, activity, recentReplies, counts, createdAt, updatedAt,
-             steps, draftSteps)
+VELTO_RECORD(Campaign::Counts, (total, "total"), (inProgress, "in_progress"), (replied, "replied"),
+             (finished, "finished"), (stopped, "stopped"), (invited, "invited"),
+             (accepted, "accepted"), (messaged, "messaged"))
+VELTO_RECORD(Campaign::RecentReply, (name, "name"), (avatarUrl, "avatar_url"),
+             (demoAvatar, "demo_avatar"))
+VELTO_RECORD(Campaign, (id, "id"), (name, "name"), (status, "status"), (activity, "activity"),
+             (recentReplies, "recent_replies"), (counts, "counts"), (createdAt, "created_at"),
+             (updatedAt, "updated_at"), (steps, "steps"), (draftSteps, "draft_steps"))
 size_t qHash(const Campaign &value, size_t seed = 0);
 size_t qHash(const Campaign::Counts &value, size_t seed = 0);
 size_t qHash(const Campaign::RecentReply &value, size_t seed = 0);
@@ -60,7 +63,8 @@ struct CampaignDay
     qint64 replies = 0;
     friend bool operator==(const CampaignDay &, const CampaignDay &) = default;
 };
-VELTO_RECORD(CampaignDay, date, invites, accepted, messages, replies)
+VELTO_RECORD(CampaignDay, (date, "date"), (invites, "invites"), (accepted, "accepted"),
+             (messages, "messages"), (replies, "replies"))
 size_t qHash(const CampaignDay &value, size_t seed = 0);
 
 // The totals of all campaigns over one period.
@@ -81,8 +85,10 @@ struct CampaignsSummary
     std::optional<Totals> previous;
     std::optional<QList<CampaignDay>> days;
 };
-VELTO_RECORD(CampaignsSummary::Totals, invites, accepted, messages, replies)
-VELTO_RECORD(CampaignsSummary, invites, accepted, messages, replies, previous, days)
+VELTO_RECORD(CampaignsSummary::Totals, (invites, "invites"), (accepted, "accepted"),
+             (messages, "messages"), (replies, "replies"))
+VELTO_RECORD(CampaignsSummary, (invites, "invites"), (accepted, "accepted"), (messages, "messages"),
+             (replies, "replies"), (previous, "previous"), (days, "days"))
 
 // The periods over which figures are shown; the value is the length in days.
 enum class StatsPeriod { today = 1, week = 7, month = 30, quarter = 90 };
@@ -90,7 +96,10 @@ enum class StatsPeriod { today = 1, week = 7, month = 30, quarter = 90 };
 namespace StatsPeriods {
 inline constexpr std::array<StatsPeriod, 4> allCases{StatsPeriod::today, StatsPeriod::week,
                                                      StatsPeriod::month, StatsPeriod::quarter};
-[[nodiscard]] constexpr int rawValue(StatsPeriod period) { return int(period); }
+[[nodiscard]] constexpr int rawValue(StatsPeriod period)
+{
+    return int(period);
+}
 [[nodiscard]] std::optional<StatsPeriod> fromRawValue(qint64 days);
 [[nodiscard]] QString sentLabel(StatsPeriod period);
 } // namespace StatsPeriods

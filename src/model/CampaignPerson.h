@@ -11,7 +11,8 @@ struct CampaignPerson
     std::optional<QString> title;
     std::optional<QString> company;
     QString profileUrl;
-    QString state; // "queued", "invited", "accepted", "messaged", "replied", "finished", "expired", …
+    QString
+        state; // "queued", "invited", "accepted", "messaged", "replied", "finished", "expired", …
     std::optional<QString> avatarUrl;
     std::optional<QString> lastError;
     std::optional<QString> stopReason;
@@ -27,13 +28,17 @@ struct CampaignPerson
 
     friend bool operator==(const CampaignPerson &, const CampaignPerson &) = default;
 };
-VELTO_RECORD(CampaignPerson, id, personName, title, company, profileUrl, state, avatarUrl,
-             lastError, stopReason, stepIndex, nextAt, updatedAt, demoAvatar)
+VELTO_RECORD(CampaignPerson, (id, "id"), (personName, "person_name"), (title, "title"),
+             (company, "company"), (profileUrl, "profile_url"), (state, "state"),
+             (avatarUrl, "avatar_url"), (lastError, "last_error"), (stopReason, "stop_reason"),
+             (stepIndex, "step_index"), (nextAt, "next_at"), (updatedAt, "updated_at"),
+             (demoAvatar, "demo_avatar"))
 size_t qHash(const CampaignPerson &value, size_t seed = 0);
 
 // The tabs of a campaign's people screen.
 enum class PeopleGroup { waiting, requested, messaged, replied, finished, stopped };
-VELTO_ENUM(PeopleGroup, waiting, requested, messaged, replied, finished, stopped)
+VELTO_ENUM(PeopleGroup, (waiting, "waiting"), (requested, "requested"), (messaged, "messaged"),
+           (replied, "replied"), (finished, "finished"), (stopped, "stopped"))
 
 // The group a person state belongs to.
 [[nodiscard]] PeopleGroup peopleGroup(const QString &state);
@@ -43,7 +48,7 @@ struct PeoplePage
     QList<CampaignPerson> items;
     QMap<QString, qint64> counts;
 };
-VELTO_RECORD(PeoplePage, items, counts)
+VELTO_RECORD(PeoplePage, (items, "items"), (counts, "counts"))
 
 // A person the backend found engaging with the user's sources.
 struct Lead
@@ -63,8 +68,10 @@ struct Lead
 
     friend bool operator==(const Lead &, const Lead &) = default;
 };
-VELTO_RECORD(Lead, id, personName, personTitle, linkedinUrl, companyName, avatarUrl, status,
-             targetLabel, demoAvatar)
+VELTO_RECORD(Lead, (id, "id"), (personName, "person_name"), (personTitle, "person_title"),
+             (linkedinUrl, "linkedin_url"), (companyName, "company_name"),
+             (avatarUrl, "avatar_url"), (status, "status"), (targetLabel, "target_label"),
+             (demoAvatar, "demo_avatar"))
 size_t qHash(const Lead &value, size_t seed = 0);
 
 struct LeadsPage
@@ -72,7 +79,7 @@ struct LeadsPage
     QList<Lead> engagements;
     std::optional<bool> capped;
 };
-VELTO_RECORD(LeadsPage, engagements, capped)
+VELTO_RECORD(LeadsPage, (engagements, "engagements"), (capped, "capped"))
 
 // One person to add from a file or pasted links; identified by the link.
 struct ImportPerson
@@ -87,7 +94,8 @@ struct ImportPerson
 
     friend bool operator==(const ImportPerson &, const ImportPerson &) = default;
 };
-VELTO_RECORD(ImportPerson, linkedinUrl, firstName, lastName, company, title)
+VELTO_RECORD(ImportPerson, (linkedinUrl, "linkedin_url"), (firstName, "first_name"),
+             (lastName, "last_name"), (company, "company"), (title, "title"))
 size_t qHash(const ImportPerson &value, size_t seed = 0);
 
 struct AddResult
@@ -95,7 +103,7 @@ struct AddResult
     qint64 added = 0;
     qint64 skipped = 0;
 };
-VELTO_RECORD(AddResult, added, skipped)
+VELTO_RECORD(AddResult, (added, "added"), (skipped, "skipped"))
 
 struct CampaignStats
 {
@@ -118,7 +126,9 @@ struct CampaignStats
     QList<StepCount> steps;
     std::optional<Totals> totals;
 };
-VELTO_RECORD(CampaignStats::StepCount, stepId, reached, replied)
-VELTO_RECORD(CampaignStats::Totals, invites, messages, visits, likes)
-VELTO_RECORD(CampaignStats, days, steps, totals)
+VELTO_RECORD(CampaignStats::StepCount, (stepId, "step_id"), (reached, "reached"),
+             (replied, "replied"))
+VELTO_RECORD(CampaignStats::Totals, (invites, "invites"), (messages, "messages"),
+             (visits, "visits"), (likes, "likes"))
+VELTO_RECORD(CampaignStats, (days, "days"), (steps, "steps"), (totals, "totals"))
 size_t qHash(const CampaignStats::StepCount &value, size_t seed = 0);

@@ -12,7 +12,7 @@
 
 // The kind of a step, in listing order.
 enum class StepType { visit, like, invite, message };
-VELTO_ENUM(StepType, visit, like, invite, message)
+VELTO_ENUM(StepType, (visit, "visit"), (like, "like"), (invite, "invite"), (message, "message"))
 
 // One step of a campaign's sequence.
 struct CampaignStep
@@ -33,7 +33,8 @@ struct CampaignStep
     // translation unit, deleting equality for steps and every record that holds them.
     friend bool operator==(const CampaignStep &a, const CampaignStep &b);
 };
-VELTO_RECORD(CampaignStep, id, type, waitDays, note, body, unaccepted)
+VELTO_RECORD(CampaignStep, (id, "id"), (type, "type"), (waitDays, "wait_days"), (note, "note"),
+             (body, "body"), (unaccepted, "unaccepted"))
 size_t qHash(const CampaignStep &step, size_t seed = 0);
 
 // One finding about a sequence.
@@ -48,7 +49,7 @@ struct StepProblem
 
     friend bool operator==(const StepProblem &, const StepProblem &) = default;
 };
-VELTO_RECORD(StepProblem, stepID, message, blocking)
+VELTO_RECORD(StepProblem, (stepID, "step_i_d"), (message, "message"), (blocking, "blocking"))
 size_t qHash(const StepProblem &problem, size_t seed = 0);
 
 // The one judge of a step sequence.

@@ -8,7 +8,8 @@
 
 // The inbox's filters.
 enum class InboxFilter { all, unread, replied, waiting };
-VELTO_ENUM(InboxFilter, all, unread, replied, waiting)
+VELTO_ENUM(InboxFilter, (all, "all"), (unread, "unread"), (replied, "replied"),
+           (waiting, "waiting"))
 
 // One conversation with one person.
 struct InboxItem
@@ -41,9 +42,12 @@ struct InboxItem
 
     friend bool operator==(const InboxItem &, const InboxItem &) = default;
 };
-VELTO_RECORD(InboxItem, id, personName, title, company, profileUrl, state, campaignId,
-             campaignName, unread, lastAt, avatarUrl, invitedAt, acceptedAt, messagedAt, repliedAt,
-             createdAt, demoAvatar)
+VELTO_RECORD(InboxItem, (id, "id"), (personName, "person_name"), (title, "title"),
+             (company, "company"), (profileUrl, "profile_url"), (state, "state"),
+             (campaignId, "campaign_id"), (campaignName, "campaign_name"), (unread, "unread"),
+             (lastAt, "last_at"), (avatarUrl, "avatar_url"), (invitedAt, "invited_at"),
+             (acceptedAt, "accepted_at"), (messagedAt, "messaged_at"), (repliedAt, "replied_at"),
+             (createdAt, "created_at"), (demoAvatar, "demo_avatar"))
 size_t qHash(const InboxItem &value, size_t seed = 0);
 
 struct InboxPage
@@ -52,7 +56,7 @@ struct InboxPage
     QMap<QString, qint64> counts;
     bool unreadKnown = false;
 };
-VELTO_RECORD(InboxPage, items, counts, unreadKnown)
+VELTO_RECORD(InboxPage, (items, "items"), (counts, "counts"), (unreadKnown, "unread_known"))
 
 // One LinkedIn message of a conversation.
 struct ChatMessage
@@ -63,5 +67,5 @@ struct ChatMessage
     bool mine = false;
     friend bool operator==(const ChatMessage &, const ChatMessage &) = default;
 };
-VELTO_RECORD(ChatMessage, id, text, at, mine)
+VELTO_RECORD(ChatMessage, (id, "id"), (text, "text"), (at, "at"), (mine, "mine"))
 size_t qHash(const ChatMessage &value, size_t seed = 0);

@@ -31,10 +31,13 @@ struct LinkedinStatus
     qint64 dailyInvites = 0;
     Today today;
 };
-VELTO_RECORD(LinkedinStatus::Schedule, timezone, days, startHour, endHour)
-VELTO_RECORD(LinkedinStatus::Today, invites, inviteCap, messages, messageCap)
-VELTO_RECORD(LinkedinStatus, enabled, connected, schedule, sendingNow, pausedUntil, status, error,
-             name, dailyInvites, today)
+VELTO_RECORD(LinkedinStatus::Schedule, (timezone, "timezone"), (days, "days"),
+             (startHour, "start_hour"), (endHour, "end_hour"))
+VELTO_RECORD(LinkedinStatus::Today, (invites, "invites"), (inviteCap, "invite_cap"),
+             (messages, "messages"), (messageCap, "message_cap"))
+VELTO_RECORD(LinkedinStatus, (enabled, "enabled"), (connected, "connected"), (schedule, "schedule"),
+             (sendingNow, "sending_now"), (pausedUntil, "paused_until"), (status, "status"),
+             (error, "error"), (name, "name"), (dailyInvites, "daily_invites"), (today, "today"))
 
 // The sending schedule the user saves.
 struct ScheduleSettings
@@ -46,7 +49,8 @@ struct ScheduleSettings
     qint64 endHour = 0;
     friend bool operator==(const ScheduleSettings &, const ScheduleSettings &) = default;
 };
-VELTO_RECORD(ScheduleSettings, dailyInvites, timezone, days, startHour, endHour)
+VELTO_RECORD(ScheduleSettings, (dailyInvites, "daily_invites"), (timezone, "timezone"),
+             (days, "days"), (startHour, "start_hour"), (endHour, "end_hour"))
 
 // The backend's answer to one step of signing the LinkedIn account in.
 struct LinkedinLoginStep
@@ -59,4 +63,5 @@ struct LinkedinLoginStep
     std::optional<QString> url;
     friend bool operator==(const LinkedinLoginStep &, const LinkedinLoginStep &) = default;
 };
-VELTO_RECORD(LinkedinLoginStep, status, step, via, number, intent, url)
+VELTO_RECORD(LinkedinLoginStep, (status, "status"), (step, "step"), (via, "via"),
+             (number, "number"), (intent, "intent"), (url, "url"))

@@ -6,6 +6,16 @@
 
 #include <variant>
 
+// LinkedIn's addresses, as the app recognises and writes them.
+namespace LinkedinAddress {
+// The public web domain that links are recognised by: "linkedin.com".
+[[nodiscard]] const QString &domain();
+// The secure scheme and the "www" host, where written links start: "https://www.linkedin.com".
+[[nodiscard]] const QString &site();
+// A profile's canonical address is this followed by its identifier.
+[[nodiscard]] const QString &profilePrefix();
+} // namespace LinkedinAddress
+
 // A LinkedIn source of people.
 struct LinkedinImport
 {
@@ -24,8 +34,10 @@ struct LinkedinImport
 
     friend bool operator==(const LinkedinImport &, const LinkedinImport &) = default;
 };
-VELTO_ENUM(LinkedinImport::Kind, search, salesNavigator, post, connections)
-VELTO_RECORD(LinkedinImport, kind, url, limit, reactions, comments)
+VELTO_ENUM(LinkedinImport::Kind, (search, "search"), (salesNavigator, "sales_navigator"),
+           (post, "post"), (connections, "connections"))
+VELTO_RECORD(LinkedinImport, (kind, "kind"), (url, "url"), (limit, "limit"),
+             (reactions, "reactions"), (comments, "comments"))
 
 // Who goes into a campaign, as the people picker answers it.
 struct PeopleChoice
@@ -85,7 +97,8 @@ struct PreviewPerson
 
     friend bool operator==(const PreviewPerson &, const PreviewPerson &) = default;
 };
-VELTO_RECORD(PreviewPerson, name, subtitle, url, avatarUrl)
+VELTO_RECORD(PreviewPerson, (name, "name"), (subtitle, "subtitle"), (url, "url"),
+             (avatarUrl, "avatar_url"))
 size_t qHash(const PreviewPerson &value, size_t seed = 0);
 
 struct SourcePreview
@@ -93,4 +106,4 @@ struct SourcePreview
     QList<PreviewPerson> people;
     std::optional<qint64> total;
 };
-VELTO_RECORD(SourcePreview, people, total)
+VELTO_RECORD(SourcePreview, (people, "people"), (total, "total"))

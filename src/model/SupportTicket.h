@@ -16,7 +16,9 @@ struct SupportTicket
 
     friend bool operator==(const SupportTicket &, const SupportTicket &) = default;
 };
-VELTO_RECORD(SupportTicket, id, subject, status, unreadByCustomer, createdAt, lastMessageAt)
+VELTO_RECORD(SupportTicket, (id, "id"), (subject, "subject"), (status, "status"),
+             (unreadByCustomer, "unread_by_customer"), (createdAt, "created_at"),
+             (lastMessageAt, "last_message_at"))
 
 // One message of a ticket; "customer" is the user, any other author the support staff.
 struct SupportMessage
@@ -30,11 +32,12 @@ struct SupportMessage
 
     friend bool operator==(const SupportMessage &, const SupportMessage &) = default;
 };
-VELTO_RECORD(SupportMessage, id, author, body, createdAt)
+VELTO_RECORD(SupportMessage, (id, "id"), (author, "author"), (body, "body"),
+             (createdAt, "created_at"))
 
 struct SupportThread
 {
     SupportTicket ticket;
     QList<SupportMessage> messages;
 };
-VELTO_RECORD(SupportThread, ticket, messages)
+VELTO_RECORD(SupportThread, (ticket, "ticket"), (messages, "messages"))

@@ -44,10 +44,13 @@ struct TemplateLibrary
     [[nodiscard]] QString situationLabel(const QString &id) const;
     [[nodiscard]] const Playbook *playbook(const QString &id) const;
 };
-VELTO_RECORD(TemplateLibrary::Situation, id, label, detail)
-VELTO_RECORD(TemplateLibrary::Message, id, kind, situation, name, text)
-VELTO_RECORD(TemplateLibrary::Playbook, id, situation, name, detail, steps)
-VELTO_RECORD(TemplateLibrary, situations, library, playbooks)
+VELTO_RECORD(TemplateLibrary::Situation, (id, "id"), (label, "label"), (detail, "detail"))
+VELTO_RECORD(TemplateLibrary::Message, (id, "id"), (kind, "kind"), (situation, "situation"),
+             (name, "name"), (text, "text"))
+VELTO_RECORD(TemplateLibrary::Playbook, (id, "id"), (situation, "situation"), (name, "name"),
+             (detail, "detail"), (steps, "steps"))
+VELTO_RECORD(TemplateLibrary, (situations, "situations"), (library, "library"),
+             (playbooks, "playbooks"))
 size_t qHash(const TemplateLibrary::Situation &value, size_t seed = 0);
 size_t qHash(const TemplateLibrary::Message &value, size_t seed = 0);
 size_t qHash(const TemplateLibrary::Playbook &value, size_t seed = 0);

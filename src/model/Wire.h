@@ -15,60 +15,63 @@
 #include <type_traits>
 #include <utility>
 
-// The wire form of every record, written once per record as its field list:
+// The wire form of every record, written once per record as its field list, each member with
+// its key on the wire:
 //
-//     struct Point { qint64 x = 0; std::optional<qint64> y; };
-//     VELTO_RECORD(Point, x, y)
+//     struct Point { qint64 x = 0; std::optional<qint64> waitDays; };
+//     VELTO_RECORD(Point, (x, "x"), (waitDays, "wait_days"))
 //
-// gives Wire::decode<Point>(bytes), Wire::encode(point) and Wire::hashFields(point). Keys on
-// the wire are the field names in snake case ("waitDays" travels as "wait_days"). A required
-// field must be present, not null, and of its JSON type; an optional one may be absent or
-// null and is left out when written; unknown members are ignored; any fault fails the whole
-// read with a DecodeError.
+// gives Wire::decode<Point>(bytes), Wire::encode(point) and Wire::hashFields(point). The keys
+// are written out rather than derived from the member names, so that renaming a member cannot
+// change the protocol. A required field must be present, not null, and of its JSON type; an
+// optional one may be absent or null and is left out when written; unknown members are
+// ignored; any fault fails the whole read with a DecodeError.
 //
-// Closed enumerations are declared with VELTO_ENUM(Type, case, ...): their raw values are the
-// case names in snake case ("salesNavigator" is "sales_navigator").
+// Closed enumerations are declared the same way, each case with its raw value:
+// VELTO_ENUM(Kind, (search, "search"), (salesNavigator, "sales_navigator")).
 namespace Wire {
 
-template<typename T>
-struct Record; // specialised by VELTO_RECORD
+template <typename T> struct Record; // specialised by VELTO_RECORD
 
-template<typename T>
-struct Enum; // specialised by VELTO_ENUM
+template <typename T> struct Enum; // specialised by VELTO_ENUM
 
-template<typename C, typename M>
-struct Field
+template <typename C, typename M> struct Field
 {
     const char *name;
     M C::*member;
 };
 
-template<typename T>
-concept IsRecord = requires { Record<T>::fields(); };
+template <typename T>
+concept IsRecord = requires
+{
+    Record<T>::fields();
+};
 
-template<typename T>
-concept IsEnum = requires { Enum<T>::values; };
+template <typename T>
+concept IsEnum = requires
+{
+    Enum<T>::values;
+};
 
-template<typename T>
-struct IsOptional : std::false_type
-{};
-template<typename T>
-struct IsOptional<std::optional<T>> : std::true_type
-{};
+template <typename T> struct IsOptional : std::false_type
+{
+};
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type
+{
+};
 
 // "inProgress" -> "in_progress"
 QByteArray snakeCase(const char *camelCase);
 
-template<IsRecord T>
+template <IsRecord T>
 constexpr std::size_t fieldCount = std::tuple_size_v<decltype(Record<T>::fields())>;
 
-template<IsRecord T>
-const std::array<QByteArray, fieldCount<T>> &keysOf()
+template <IsRecord T> const std::array<QByteArray, fieldCount<T>> &keysOf()
 {
     static const auto keys = [] {
         std::array<QByteArray, fieldCount<T>> out;
         std::size_t i = 0;
-        std::apply([&](const auto &...f) { ((out[i++] = snakeCase(f.name)), ...); },
+        std::apply([&](const auto &...f) { ((out[i++] = QByteArray(f.name)), ...); },
                    Record<T>::fields());
         return out;
     }();
@@ -77,13 +80,12 @@ const std::array<QByteArray, fieldCount<T>> &keysOf()
 
 // Enumerations
 
-template<IsEnum E>
-QString rawValue(E value)
+template <IsEnum E> QString rawValue(E value)
 {
     static const auto names = [] {
         std::array<QString, Enum<E>::values.size()> out;
         for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = QString::fromLatin1(snakeCase(Enum<E>::names[i]));
+            out[i] = QString::fromLatin1(Enum<E>::names[i]);
         return out;
     }();
     for (std::size_t i = 0; i < Enum<E>::values.size(); ++i) {
@@ -93,8 +95,7 @@ QString rawValue(E value)
     return {};
 }
 
-template<IsEnum E>
-std::optional<E> fromRawValue(QStringView raw)
+template <IsEnum E> std::optional<E> fromRawValue(QStringView raw)
 {
     for (const E value : Enum<E>::values) {
         if (rawValue(value) == raw)
@@ -103,25 +104,19 @@ std::optional<E> fromRawValue(QStringView raw)
     return std::nullopt;
 }
 
-template<IsEnum E>
-constexpr const auto &allCases()
+template <IsEnum E> constexpr const auto &allCases()
 {
     return Enum<E>::values;
 }
 
 // Reading
 
-template<typename T>
-void read(Json::Reader &r, QList<T> &out);
-template<typename V>
-void read(Json::Reader &r, QMap<QString, V> &out);
-template<typename T>
-void read(Json::Reader &r, T &out);
-template<typename M>
-void readField(Json::Reader &r, M &field);
+template <typename T> void read(Json::Reader &r, QList<T> &out);
+template <typename V> void read(Json::Reader &r, QMap<QString, V> &out);
+template <typename T> void read(Json::Reader &r, T &out);
+template <typename M> void readField(Json::Reader &r, M &field);
 
-template<typename T>
-void readValue(Json::Reader &r, T &out)
+template <typename T> void readValue(Json::Reader &r, T &out)
 {
     if constexpr (std::is_same_v<T, QString>) {
         out = r.readString();
@@ -132,7 +127,8 @@ void readValue(Json::Reader &r, T &out)
     } else if constexpr (std::is_integral_v<T>) {
         const qint64 v = r.readInteger();
         if constexpr (!std::is_same_v<T, qint64>) {
-            if (v < qint64(std::numeric_limits<T>::min()) || v > qint64(std::numeric_limits<T>::max()))
+            if (v < qint64(std::numeric_limits<T>::min())
+                || v > qint64(std::numeric_limits<T>::max()))
                 r.fail(QStringLiteral("integer out of range"));
         }
         out = T(v);
@@ -157,8 +153,7 @@ void readValue(Json::Reader &r, T &out)
     }
 }
 
-template<typename T>
-void read(Json::Reader &r, QList<T> &out)
+template <typename T> void read(Json::Reader &r, QList<T> &out)
 {
     out.clear();
     r.beginArray();
@@ -176,8 +171,7 @@ void read(Json::Reader &r, QList<T> &out)
     }
 }
 
-template<typename V>
-void read(Json::Reader &r, QMap<QString, V> &out)
+template <typename V> void read(Json::Reader &r, QMap<QString, V> &out)
 {
     out.clear();
     r.beginObject();
@@ -197,8 +191,7 @@ void read(Json::Reader &r, QMap<QString, V> &out)
     }
 }
 
-template<typename T>
-void read(Json::Reader &r, T &out)
+template <typename T> void read(Json::Reader &r, T &out)
 {
     static_assert(IsRecord<T>, "not a record: declare it with VELTO_RECORD");
     constexpr std::size_t n = fieldCount<T>;
@@ -227,12 +220,14 @@ void read(Json::Reader &r, T &out)
             continue;
         }
         try {
-            [&]<std::size_t... I>(std::index_sequence<I...>) {
+            [&]<std::size_t... I>(std::index_sequence<I...>)
+            {
                 const auto fields = Record<T>::fields();
                 (void)((index == I ? (readField(r, out.*(std::get<I>(fields).member)), true)
                                    : false)
                        || ...);
-            }(std::make_index_sequence<n>{});
+            }
+            (std::make_index_sequence<n>{});
         } catch (DecodeError &e) {
             e.prependKey(keys[index]);
             throw;
@@ -241,22 +236,23 @@ void read(Json::Reader &r, T &out)
         expected = index + 1;
     }
 
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
+    [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
         const auto fields = Record<T>::fields();
         auto check = [&](std::size_t i, auto member) {
             using M = std::remove_cvref_t<decltype(out.*member)>;
             if (!IsOptional<M>::value && !(seen & (std::uint64_t(1) << i))) {
-                DecodeError e(QStringLiteral("missing member \"%1\"")
-                                  .arg(QString::fromLatin1(keys[i])));
+                DecodeError e(
+                    QStringLiteral("missing member \"%1\"").arg(QString::fromLatin1(keys[i])));
                 throw e;
             }
         };
         (check(I, std::get<I>(fields).member), ...);
-    }(std::make_index_sequence<n>{});
+    }
+    (std::make_index_sequence<n>{});
 }
 
-template<typename M>
-void readField(Json::Reader &r, M &field)
+template <typename M> void readField(Json::Reader &r, M &field)
 {
     if constexpr (!IsOptional<M>::value) {
         if (r.peek() == Json::Kind::Null)
@@ -266,8 +262,7 @@ void readField(Json::Reader &r, M &field)
 }
 
 // Reads one whole JSON text as T; throws DecodeError.
-template<typename T>
-T decode(QByteArrayView json)
+template <typename T> T decode(QByteArrayView json)
 {
     Json::Reader r(json);
     T out{};
@@ -278,15 +273,11 @@ T decode(QByteArrayView json)
 
 // Writing
 
-template<typename T>
-void write(Json::Writer &w, const QList<T> &list);
-template<typename V>
-void write(Json::Writer &w, const QMap<QString, V> &map);
-template<typename T>
-void write(Json::Writer &w, const T &value);
+template <typename T> void write(Json::Writer &w, const QList<T> &list);
+template <typename V> void write(Json::Writer &w, const QMap<QString, V> &map);
+template <typename T> void write(Json::Writer &w, const T &value);
 
-template<typename T>
-void writeValue(Json::Writer &w, const T &value)
+template <typename T> void writeValue(Json::Writer &w, const T &value)
 {
     if constexpr (std::is_same_v<T, QString>) {
         w.value(value);
@@ -308,8 +299,7 @@ void writeValue(Json::Writer &w, const T &value)
     }
 }
 
-template<typename T>
-void write(Json::Writer &w, const QList<T> &list)
+template <typename T> void write(Json::Writer &w, const QList<T> &list)
 {
     w.beginArray();
     for (const T &element : list)
@@ -317,8 +307,7 @@ void write(Json::Writer &w, const QList<T> &list)
     w.endArray();
 }
 
-template<typename V>
-void write(Json::Writer &w, const QMap<QString, V> &map)
+template <typename V> void write(Json::Writer &w, const QMap<QString, V> &map)
 {
     w.beginObject();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -328,13 +317,13 @@ void write(Json::Writer &w, const QMap<QString, V> &map)
     w.endObject();
 }
 
-template<typename T>
-void write(Json::Writer &w, const T &value)
+template <typename T> void write(Json::Writer &w, const T &value)
 {
     static_assert(IsRecord<T>, "not a record: declare it with VELTO_RECORD");
     const auto &keys = keysOf<T>();
     w.beginObject();
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
+    [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
         const auto fields = Record<T>::fields();
         auto one = [&](std::size_t i, const auto &field) {
             using M = std::remove_cvref_t<decltype(field)>;
@@ -346,13 +335,13 @@ void write(Json::Writer &w, const T &value)
             writeValue(w, field);
         };
         (one(I, value.*(std::get<I>(fields).member)), ...);
-    }(std::make_index_sequence<fieldCount<T>>{});
+    }
+    (std::make_index_sequence<fieldCount<T>>{});
     w.endObject();
 }
 
 // Compact JSON of one value, keys in field order.
-template<typename T>
-QByteArray encode(const T &value)
+template <typename T> QByteArray encode(const T &value)
 {
     Json::Writer w;
     writeValue(w, value);
@@ -361,20 +350,16 @@ QByteArray encode(const T &value)
 
 // Hashing over every field in field order, consistent with field-by-field equality.
 
-template<typename T>
-std::size_t hashValue(const T &value, std::size_t seed);
+template <typename T> std::size_t hashValue(const T &value, std::size_t seed);
 
-template<IsRecord T>
-std::size_t hashFields(const T &value, std::size_t seed = 0)
+template <IsRecord T> std::size_t hashFields(const T &value, std::size_t seed = 0)
 {
-    std::apply(
-        [&](const auto &...f) { ((seed = hashValue(value.*(f.member), seed)), ...); },
-        Record<T>::fields());
+    std::apply([&](const auto &...f) { ((seed = hashValue(value.*(f.member), seed)), ...); },
+               Record<T>::fields());
     return seed;
 }
 
-template<typename T>
-std::size_t hashValue(const T &value, std::size_t seed)
+template <typename T> std::size_t hashValue(const T &value, std::size_t seed)
 {
     if constexpr (IsOptional<T>::value) {
         seed = qHashMulti(seed, value.has_value());
@@ -383,7 +368,11 @@ std::size_t hashValue(const T &value, std::size_t seed)
         return qHashMulti(seed, rawValue(value));
     } else if constexpr (IsRecord<T>) {
         return hashFields(value, seed);
-    } else if constexpr (requires { value.size(); value.cbegin(); typename T::value_type; }
+    } else if constexpr (requires {
+                             value.size();
+                             value.cbegin();
+                             typename T::value_type;
+                         }
                          && !std::is_same_v<T, QString>) {
         seed = qHashMulti(seed, value.size());
         for (const auto &element : value)
@@ -420,39 +409,46 @@ std::size_t hashValue(const T &value, std::size_t seed)
 #define VELTO_PP_FE_22(M, T, a, ...) M(T, a), VELTO_PP_FE_21(M, T, __VA_ARGS__)
 #define VELTO_PP_FE_23(M, T, a, ...) M(T, a), VELTO_PP_FE_22(M, T, __VA_ARGS__)
 #define VELTO_PP_FE_24(M, T, a, ...) M(T, a), VELTO_PP_FE_23(M, T, __VA_ARGS__)
-#define VELTO_PP_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, \
-                      _17, _18, _19, _20, _21, _22, _23, _24, NAME, ...)                     \
+#define VELTO_PP_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17,  \
+                      _18, _19, _20, _21, _22, _23, _24, NAME, ...)                                \
     NAME
-#define VELTO_PP_FOR_EACH(M, T, ...)                                                          \
-    VELTO_PP_PICK(__VA_ARGS__, VELTO_PP_FE_24, VELTO_PP_FE_23, VELTO_PP_FE_22, VELTO_PP_FE_21, \
-                  VELTO_PP_FE_20, VELTO_PP_FE_19, VELTO_PP_FE_18, VELTO_PP_FE_17,             \
-                  VELTO_PP_FE_16, VELTO_PP_FE_15, VELTO_PP_FE_14, VELTO_PP_FE_13,             \
-                  VELTO_PP_FE_12, VELTO_PP_FE_11, VELTO_PP_FE_10, VELTO_PP_FE_9,              \
-                  VELTO_PP_FE_8, VELTO_PP_FE_7, VELTO_PP_FE_6, VELTO_PP_FE_5, VELTO_PP_FE_4,  \
-                  VELTO_PP_FE_3, VELTO_PP_FE_2, VELTO_PP_FE_1)                                \
+#define VELTO_PP_FOR_EACH(M, T, ...)                                                               \
+    VELTO_PP_PICK(__VA_ARGS__, VELTO_PP_FE_24, VELTO_PP_FE_23, VELTO_PP_FE_22, VELTO_PP_FE_21,     \
+                  VELTO_PP_FE_20, VELTO_PP_FE_19, VELTO_PP_FE_18, VELTO_PP_FE_17, VELTO_PP_FE_16,  \
+                  VELTO_PP_FE_15, VELTO_PP_FE_14, VELTO_PP_FE_13, VELTO_PP_FE_12, VELTO_PP_FE_11,  \
+                  VELTO_PP_FE_10, VELTO_PP_FE_9, VELTO_PP_FE_8, VELTO_PP_FE_7, VELTO_PP_FE_6,      \
+                  VELTO_PP_FE_5, VELTO_PP_FE_4, VELTO_PP_FE_3, VELTO_PP_FE_2, VELTO_PP_FE_1)       \
     (M, T, __VA_ARGS__)
 
-#define VELTO_PP_FIELD(T, m) ::Wire::Field<T, decltype(T::m)>{#m, &T::m}
-#define VELTO_PP_CASE(T, c) T::c
-#define VELTO_PP_NAME(T, c) #c
+// Each entry is a pair "(member, "key")".
+#define VELTO_PP_STRIP(...) __VA_ARGS__
+#define VELTO_PP_APPLY(M, args) M args
+#define VELTO_PP_FIELD_PAIR(T, m, key)                                                             \
+    ::Wire::Field<T, decltype(T::m)>                                                               \
+    {                                                                                              \
+        key, &T::m                                                                                 \
+    }
+#define VELTO_PP_CASE_PAIR(T, c, key) T::c
+#define VELTO_PP_NAME_PAIR(T, c, key) key
+#define VELTO_PP_FIELD(T, pair) VELTO_PP_APPLY(VELTO_PP_FIELD_PAIR, (T, VELTO_PP_STRIP pair))
+#define VELTO_PP_CASE(T, pair) VELTO_PP_APPLY(VELTO_PP_CASE_PAIR, (T, VELTO_PP_STRIP pair))
+#define VELTO_PP_NAME(T, pair) VELTO_PP_APPLY(VELTO_PP_NAME_PAIR, (T, VELTO_PP_STRIP pair))
 
 // Declares the field list of a record, in field order, at global scope after the record.
-#define VELTO_RECORD(T, ...)                                                                 \
-    template<>                                                                               \
-    struct Wire::Record<T>                                                                   \
-    {                                                                                        \
-        static constexpr const char *name = #T;                                              \
-        static constexpr auto fields()                                                       \
-        {                                                                                    \
-            return std::make_tuple(VELTO_PP_FOR_EACH(VELTO_PP_FIELD, T, __VA_ARGS__));       \
-        }                                                                                    \
+#define VELTO_RECORD(T, ...)                                                                       \
+    template <> struct Wire::Record<T>                                                             \
+    {                                                                                              \
+        static constexpr const char *name = #T;                                                    \
+        static constexpr auto fields()                                                             \
+        {                                                                                          \
+            return std::make_tuple(VELTO_PP_FOR_EACH(VELTO_PP_FIELD, T, __VA_ARGS__));             \
+        }                                                                                          \
     };
 
 // Declares the cases of a closed enumeration, in their listing order.
-#define VELTO_ENUM(T, ...)                                                                   \
-    template<>                                                                               \
-    struct Wire::Enum<T>                                                                     \
-    {                                                                                        \
-        static constexpr std::array values{VELTO_PP_FOR_EACH(VELTO_PP_CASE, T, __VA_ARGS__)}; \
-        static constexpr std::array names{VELTO_PP_FOR_EACH(VELTO_PP_NAME, T, __VA_ARGS__)};  \
+#define VELTO_ENUM(T, ...)                                                                         \
+    template <> struct Wire::Enum<T>                                                               \
+    {                                                                                              \
+        static constexpr std::array values{VELTO_PP_FOR_EACH(VELTO_PP_CASE, T, __VA_ARGS__)};      \
+        static constexpr std::array names{VELTO_PP_FOR_EACH(VELTO_PP_NAME, T, __VA_ARGS__)};       \
     };

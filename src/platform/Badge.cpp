@@ -1,20 +1,26 @@
 #include "Badge.h"
 
-#include <QDBusMessage>
-#include <QVariantMap>
-
-#include <algorithm>
-
 namespace {
+
 Badge *installed = nullptr;
-}
+Badge *fallback = nullptr;
+
+class NoBadge : public Badge
+{
+public:
+    void setCount(qint64) override { }
+};
+
+} // namespace
 
 Badge &Badge::shared()
 {
     if (installed)
         return *installed;
-    static LauncherBadge launcher;
-    return launcher;
+    if (fallback)
+        return *fallback;
+    static NoBadge none;
+    return none;
 }
 
 void Badge::setShared(Badge *badge)
@@ -22,20 +28,7 @@ void Badge::setShared(Badge *badge)
     installed = badge;
 }
 
-LauncherBadge::LauncherBadge(QDBusConnection bus, QString appURI)
-    : m_bus(std::move(bus))
-    , m_appURI(std::move(appURI))
-{ }
-
-void LauncherBadge::setCount(qint64 count)
+void Badge::setDefault(Badge *badge)
 {
-    if (!m_bus.isConnected())
-        return;
-    auto signal = QDBusMessage::createSignal(
-        QStringLiteral("/com/canonical/unity/launcherentry/velto"),
-        QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
-    signal << m_appURI
-           << QVariantMap{{QStringLiteral("count"), qint64(std::max<qint64>(count, 0))},
-                          {QStringLiteral("count-visible"), count > 0}};
-    m_bus.send(signal);
+    fallback = badge;
 }

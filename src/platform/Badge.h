@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QString>
+#include <QtGlobal>
 
 // The unread count on the app's launcher icon; zero removes it.
 class Badge
@@ -10,23 +10,11 @@ public:
     virtual ~Badge() = default;
     virtual void setCount(qint64 count) = 0;
 
-    // The badge in use: the launcher's, unless a test installed another.
+    // The badge in use: the one installed, else the launcher's (DesktopServices installs it),
+    // else none.
     static Badge &shared();
-    // Installs a badge (not owned); nullptr goes back to the launcher's.
+    // Installs a badge (not owned); nullptr goes back to the default.
     static void setShared(Badge *badge);
-};
-
-// The launcher-entry signal (com.canonical.Unity.LauncherEntry) that docks and panels read.
-// They tie the badge to the sending connection, so it is always sent on the one given here
-// (the session bus, which lives as long as the app).
-class LauncherBadge : public Badge
-{
-public:
-    explicit LauncherBadge(QDBusConnection bus = QDBusConnection::sessionBus(),
-                           QString appURI = QStringLiteral("application://velto.desktop"));
-    void setCount(qint64 count) override;
-
-private:
-    QDBusConnection m_bus;
-    QString m_appURI;
+    // The badge used when none is installed (not owned).
+    static void setDefault(Badge *badge);
 };

@@ -1,28 +1,16 @@
 #include "Notifier.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QPointer>
-
-#include <QCoroSignal>
-
 namespace {
 
 Notifier *installed = nullptr;
+Notifier *fallback = nullptr;
 
-const QString service = QStringLiteral("org.freedesktop.Notifications");
-const QString path = QStringLiteral("/org/freedesktop/Notifications");
-const QString interface = QStringLiteral("org.freedesktop.Notifications");
-
-// Waits for a D-Bus answer without blocking the event loop.
-QCoro::Task<QDBusMessage> answer(QDBusConnection bus, QDBusMessage call)
+class SilentNotifier : public Notifier
 {
-    QDBusPendingCallWatcher watcher(bus.asyncCall(call));
-    if (!watcher.isFinished())
-        co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
-    co_return watcher.reply();
-}
+public:
+    void post(const QString &, const QString &, const QString &) override { }
+    QCoro::Task<bool> requestPermission() override { co_return false; }
+};
 
 } // namespace
 
@@ -30,8 +18,10 @@ Notifier &Notifier::shared()
 {
     if (installed)
         return *installed;
-    static DesktopNotifier desktop;
-    return desktop;
+    if (fallback)
+        return *fallback;
+    static SilentNotifier silent;
+    return silent;
 }
 
 void Notifier::setShared(Notifier *notifier)
@@ -39,104 +29,7 @@ void Notifier::setShared(Notifier *notifier)
     installed = notifier;
 }
 
-DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject *parent)
-    : Notifier(parent)
-    , m_bus(std::move(bus))
+void Notifier::setDefault(Notifier *notifier)
 {
-    if (!m_bus.isConnected())
-        return;
-    // Only the owner of the service name can send these (QtDBus matches the sender).
-    m_bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
-                  SLOT(onActionInvoked(uint, QString)));
-    m_bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
-                  SLOT(onClosed(uint, uint)));
-}
-
-void DesktopNotifier::post(const QString &identifier, const QString &title, const QString &body)
-{
-    if (!m_bus.isConnected())
-        return;
-    Request request{title, body};
-    if (m_inFlight.contains(identifier)) {
-        m_inFlight[identifier] = request;
-        return;
-    }
-    m_inFlight.insert(identifier, std::nullopt);
-    send(identifier, std::move(request));
-}
-
-QCoro::Task<> DesktopNotifier::send(QString identifier, Request request)
-{
-    QPointer<DesktopNotifier> self(this);
-    for (;;) {
-        const bool markup = co_await bodyMarkup();
-        if (!self)
-            co_return;
-        auto call
-            = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-        const QVariantMap hints{
-            {QStringLiteral("desktop-entry"), QStringLiteral("velto")},
-            {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
-        };
-        call << QStringLiteral("Velto") << m_serverIDs.value(identifier, 0u)
-             << QStringLiteral("velto") << request.title
-             << (markup ? request.body.toHtmlEscaped() : request.body)
-             << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints
-             << qint32(-1);
-        const QDBusMessage reply = co_await answer(m_bus, call);
-        if (!self)
-            co_return;
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            m_serverIDs.insert(identifier, reply.arguments().constFirst().toUInt());
-        const std::optional<Request> waiting = m_inFlight.take(identifier);
-        if (!waiting)
-            co_return;
-        request = *waiting;
-        m_inFlight.insert(identifier, std::nullopt);
-    }
-}
-
-QCoro::Task<bool> DesktopNotifier::bodyMarkup()
-{
-    if (!m_capabilities) {
-        QPointer<DesktopNotifier> self(this);
-        const QDBusMessage reply
-            = co_await answer(m_bus,
-                              QDBusMessage::createMethodCall(service, path, interface,
-                                                             QStringLiteral("GetCapabilities")));
-        if (!self)
-            co_return true;
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            co_return true; // unknown server: escaping is the safe side
-        if (!m_capabilities)
-            m_capabilities = reply.arguments().constFirst().toStringList();
-    }
-    co_return m_capabilities->contains(QStringLiteral("body-markup"));
-}
-
-QCoro::Task<bool> DesktopNotifier::requestPermission()
-{
-    if (!m_bus.isConnected())
-        co_return false;
-    const QDBusMessage reply
-        = co_await answer(m_bus,
-                          QDBusMessage::createMethodCall(service, path, interface,
-                                                         QStringLiteral("GetServerInformation")));
-    co_return reply.type() == QDBusMessage::ReplyMessage;
-}
-
-void DesktopNotifier::onActionInvoked(uint id, const QString &actionKey)
-{
-    if (actionKey != u"default")
-        return;
-    const QString identifier = m_serverIDs.key(id);
-    if (!identifier.isEmpty())
-        Q_EMIT activated(identifier);
-}
-
-void DesktopNotifier::onClosed(uint id, uint)
-{
-    const QString identifier = m_serverIDs.key(id);
-    if (!identifier.isEmpty())
-        m_serverIDs.remove(identifier);
+    fallback = notifier;
 }

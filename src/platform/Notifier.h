@@ -1,13 +1,8 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QHash>
 #include <QObject>
-#include <QStringList>
 
 #include <QCoroTask>
-
-#include <optional>
 
 // Local notifications, shown at once with the default sound. Our identifiers ("reply-…",
 // "reconnect", "support-…") name a notification: posting again under the same identifier
@@ -23,44 +18,15 @@ public:
     // Whether notifications can be shown at all: true when a notification server answers.
     virtual QCoro::Task<bool> requestPermission() = 0;
 
-    // The notifier in use: the desktop's, unless a test installed another.
+    // The notifier in use: the one installed, else the desktop's (DesktopServices installs
+    // it), else one that shows nothing.
     static Notifier &shared();
-    // Installs a notifier (not owned); nullptr goes back to the desktop's.
+    // Installs a notifier (not owned); nullptr goes back to the default.
     static void setShared(Notifier *notifier);
+    // The notifier used when none is installed (not owned).
+    static void setDefault(Notifier *notifier);
 
 Q_SIGNALS:
     // The user clicked a notification we posted.
     void activated(const QString &identifier);
-};
-
-// The freedesktop notification service (org.freedesktop.Notifications) on a bus.
-class DesktopNotifier : public Notifier
-{
-    Q_OBJECT
-public:
-    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
-                             QObject *parent = nullptr);
-
-    void post(const QString &identifier, const QString &title, const QString &body) override;
-    QCoro::Task<bool> requestPermission() override;
-
-private Q_SLOTS:
-    void onActionInvoked(uint id, const QString &actionKey);
-    void onClosed(uint id, uint reason);
-
-private:
-    struct Request
-    {
-        QString title;
-        QString body;
-    };
-    QCoro::Task<> send(QString identifier, Request request);
-    QCoro::Task<bool> bodyMarkup();
-
-    QDBusConnection m_bus;
-    std::optional<QStringList> m_capabilities;
-    QHash<QString, uint> m_serverIDs;
-    // A post for an identifier whose Notify is still unanswered waits here, so that it can
-    // replace the first one instead of standing next to it.
-    QHash<QString, std::optional<Request>> m_inFlight;
 };

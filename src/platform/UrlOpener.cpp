@@ -1,10 +1,17 @@
 #include "UrlOpener.h"
 
-#include <QDesktopServices>
-
 namespace {
+
 UrlOpener *installed = nullptr;
-}
+UrlOpener *fallback = nullptr;
+
+class NoOpener : public UrlOpener
+{
+protected:
+    bool openAllowed(const QUrl &) override { return false; }
+};
+
+} // namespace
 
 bool UrlOpener::open(const QUrl &url)
 {
@@ -25,8 +32,10 @@ UrlOpener &UrlOpener::shared()
 {
     if (installed)
         return *installed;
-    static DesktopUrlOpener desktop;
-    return desktop;
+    if (fallback)
+        return *fallback;
+    static NoOpener none;
+    return none;
 }
 
 void UrlOpener::setShared(UrlOpener *opener)
@@ -34,7 +43,7 @@ void UrlOpener::setShared(UrlOpener *opener)
     installed = opener;
 }
 
-bool DesktopUrlOpener::openAllowed(const QUrl &url)
+void UrlOpener::setDefault(UrlOpener *opener)
 {
-    return QDesktopServices::openUrl(url);
+    fallback = opener;
 }

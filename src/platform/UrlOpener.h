@@ -13,17 +13,14 @@ public:
     [[nodiscard]] bool open(const QUrl &url);
     [[nodiscard]] static bool allowed(const QUrl &url);
 
-    // The opener in use: the desktop's, unless a test installed another.
+    // The opener in use: the one installed, else the desktop's (DesktopServices installs it),
+    // else one that opens nothing.
     static UrlOpener &shared();
-    // Installs an opener (not owned); nullptr goes back to the desktop's.
+    // Installs an opener (not owned); nullptr goes back to the default.
     static void setShared(UrlOpener *opener);
+    // The opener used when none is installed (not owned).
+    static void setDefault(UrlOpener *opener);
 
 protected:
     virtual bool openAllowed(const QUrl &url) = 0;
-};
-
-class DesktopUrlOpener : public UrlOpener
-{
-protected:
-    bool openAllowed(const QUrl &url) override;
 };

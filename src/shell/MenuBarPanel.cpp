@@ -151,6 +151,15 @@ QString MenuBarReplyRow::campaignText() const
     return m_item.campaignName.value_or(QStringLiteral("One-off message"));
 }
 
+QRectF MenuBarReplyRow::dotRect() const
+{
+    const QRectF inner
+        = QRectF(rect()).adjusted(rowPaddingX, rowPaddingY, -rowPaddingX, -rowPaddingY);
+    const qreal right
+        = inner.right() - Fonts::tabularWidth(Fonts::system(timeSize), timeText()) - rowGap;
+    return {right - dotSize, inner.center().y() - dotSize / 2, dotSize, dotSize};
+}
+
 QString MenuBarReplyRow::timeText() const
 {
     return Dates::shortText(m_item.lastAt);
@@ -182,16 +191,20 @@ void MenuBarReplyRow::paintEvent(QPaintEvent *)
     // From the right: the time, the dot, the flexible space; the texts take what is left.
     const QFont timeFont = Fonts::system(timeSize);
     const QString time = timeText();
-    const qreal timeWidth = Paint::textWidth(timeFont, time);
+    // Tabular digits keep the times, and the dots beside them, in one column.
+    const qreal timeWidth = Fonts::tabularWidth(timeFont, time);
     qreal right = inner.right();
-    Paint::textLine(painter, QRectF(right - timeWidth, inner.top(), timeWidth, inner.height()),
-                    timeFont, SystemLook::secondary(colours), time);
+    painter.setPen(SystemLook::secondary(colours));
+    Fonts::drawTabular(
+        painter,
+        QPointF(right - timeWidth, Paint::centredBaseline(timeFont, inner.top(), inner.height())),
+        timeFont, time);
     right -= timeWidth;
     if (showsDot()) {
-        right -= rowGap + dotSize;
         painter.setPen(Qt::NoPen);
         painter.setBrush(Brand::accent());
-        painter.drawEllipse(QRectF(right, inner.center().y() - dotSize / 2, dotSize, dotSize));
+        painter.drawEllipse(dotRect());
+        right -= rowGap + dotSize;
     }
     right -= rowGap + flexibleMinimum + rowGap;
 

@@ -30,6 +30,8 @@ public:
     [[nodiscard]] QString campaignText() const;
     [[nodiscard]] QString timeText() const;
     [[nodiscard]] bool showsDot() const { return m_item.unread >= 1; }
+    // Where the unread dot sits, left of the time.
+    [[nodiscard]] QRectF dotRect() const;
 
     QSize sizeHint() const override;
 

@@ -1,27 +1,14 @@
 #include "Placeholders.h"
 
-#include "AppBus.h"
-#include "BlueButton.h"
 #include "Fonts.h"
 #include "GhostButton.h"
-#include "MenuBarPanel.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "QuietState.h"
-#include "Screens.h"
 #include "SessionModel.h"
-#include "SettingsView.h"
-#include "ShellState.h"
-#include "SignInView.h"
-#include "Surfaces.h"
-#include "TextLine.h"
 #include "Theme.h"
-#include "TodayView.h"
-#include "Updates.h"
 
-#include <QDialog>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -49,28 +36,10 @@ QString signOutTitle(const OrvaneStore &store)
     return store.isDemo() ? QStringLiteral("Leave sample data") : QStringLiteral("Sign out");
 }
 
-QWidget *campaignsPage(OrvaneStore &store, ShellState &shell, QWidget *parent)
-{
-    auto *page = new PlaceholderPage(QStringLiteral("paperplane"), QStringLiteral("Campaigns"),
-                                     QString::fromLatin1(laterNote), parent);
-    auto *open = noteLabel(QString(), page);
-    auto *asked = noteLabel(QString(), page);
-    page->extras()->addWidget(open);
-    page->extras()->addWidget(asked);
-    QPointer<OrvaneStore> source(&store);
-    const auto showOpen = [open, source, &shell] {
-        const auto campaign = source ? source->campaign(shell.openCampaign()) : std::nullopt;
-        open->setText(campaign ? QStringLiteral("Open: ") + campaign->name : QString());
-    };
-    showOpen();
-    QObject::connect(&shell, &ShellState::openCampaignChanged, open, showOpen);
-    QObject::connect(&AppBus::shared(), &AppBus::newCampaign, asked,
-                     [asked] { asked->setText(QStringLiteral("A new campaign was asked for.")); });
-    return page;
-}
+} // namespace
 
-QWidget *onboardingPage(OrvaneStore &store, SessionModel &session, OnboardingStep step,
-                        const QString &, std::function<void()>, QWidget *parent)
+QWidget *StandIns::onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
+                              const QString &, std::function<void()>, QWidget *parent)
 {
     auto *page = new PlaceholderPage(QStringLiteral("sparkles"), QStringLiteral("Getting set up"),
                                      OnboardingSteps::title(step), parent);
@@ -83,62 +52,6 @@ QWidget *onboardingPage(OrvaneStore &store, SessionModel &session, OnboardingSte
     page->extras()->addWidget(leave, 0, Qt::AlignHCenter);
     return page;
 }
-
-// A card over the dimmed shell, as the tour will be.
-class TourStandIn : public QWidget
-{
-public:
-    TourStandIn(std::function<void()> done, QWidget *parent)
-        : QWidget(parent)
-    {
-        auto *content = new QWidget;
-        content->setMinimumWidth(380);
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(28, 24, 28, 24);
-        column->setSpacing(10);
-        column->addWidget(new TextLine(QStringLiteral("Welcome to Velto"),
-                                       Fonts::system(16, Fonts::Weight::Semibold), Theme::text()));
-        column->addWidget(noteLabel(QString::fromLatin1(laterNote), content));
-        auto *close = new BlueButton(QStringLiteral("Done"), content);
-        column->addWidget(close, 0, Qt::AlignRight);
-        auto *card = veltoCard(content, 14);
-        auto *outer = new QVBoxLayout(this);
-        outer->addWidget(card, 0, Qt::AlignCenter);
-        connect(close, &QAbstractButton::clicked, this, [this, done] {
-            if (m_done)
-                return;
-            m_done = true;
-            done();
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Theme::withOpacity(Theme::bg0(), 0.6));
-    }
-
-private:
-    bool m_done = false;
-};
-
-QDialog *linkedinSheet(OrvaneStore &, QWidget *parent)
-{
-    auto *sheet = new QDialog(parent);
-    sheet->setWindowTitle(QStringLiteral("Connect LinkedIn"));
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->addWidget(new TextLine(QStringLiteral("Connect LinkedIn"),
-                                   Fonts::system(15, Fonts::Weight::Semibold), Theme::text()));
-    column->addWidget(noteLabel(QString::fromLatin1(laterNote), sheet));
-    auto *close = new GhostButton(QStringLiteral("Close"), QString(), Theme::text(), sheet);
-    QObject::connect(close, &QAbstractButton::clicked, sheet, &QDialog::reject);
-    column->addWidget(close, 0, Qt::AlignRight);
-    return sheet;
-}
-
-} // namespace
 
 PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
                                  const QString &message, QWidget *parent)
@@ -157,35 +70,4 @@ PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
     bar->setTitle(title);
     column->addWidget(bar);
     column->addWidget(new QuietState(symbol, title, message, extras, this), 1);
-}
-
-Screens Screens::standard()
-{
-    Screens screens;
-    screens.signIn = [](SessionModel &session, QWidget *parent) -> QWidget * {
-        return new SignInView(session, parent);
-    };
-    screens.home = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
-        return new TodayView(store, parent);
-    };
-    screens.inbox = [](OrvaneStore &, QWidget *parent) -> QWidget * {
-        return new PlaceholderPage(QStringLiteral("tray"), QStringLiteral("Inbox"),
-                                   QString::fromLatin1(laterNote), parent);
-    };
-    screens.campaigns = campaignsPage;
-    screens.onboarding = onboardingPage;
-    screens.supportCorner = [](SupportChat &, QWidget *) -> QWidget * { return nullptr; };
-    screens.welcomeTour = [](std::function<void()> done, QWidget *parent) -> QWidget * {
-        return new TourStandIn(std::move(done), parent);
-    };
-    screens.linkedinSignIn = linkedinSheet;
-    screens.intro
-        = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
-    screens.settings = [](SessionModel &session, AppState &, QWidget *parent) -> QWidget * {
-        return new SettingsView(session, Updates::shared(), parent);
-    };
-    screens.trayPanel = [](SessionModel &, AppState &app, QWidget *parent) -> QWidget * {
-        return new MenuBarPanel(app, Updates::shared(), parent);
-    };
-    return screens;
 }

@@ -62,7 +62,7 @@ SettingsView::SettingsView(SessionModel &session, Updates &updates, QWidget *par
 
     auto *app = new GroupedSection(QStringLiteral("App"), this);
     m_menuBar = new ToggleSwitch(this);
-    app->addRow(new GroupedRow(QStringLiteral("Show Velto in the menu bar"), m_menuBar));
+    app->addRow(new GroupedRow(QStringLiteral("Show Velto in the tray"), m_menuBar));
     m_intro = new QComboBox(this);
     for (const IntroOption &option : introOptions)
         m_intro->addItem(QString::fromUtf8(option.text), QString::fromUtf8(option.value));
@@ -87,7 +87,7 @@ SettingsView::SettingsView(SessionModel &session, Updates &updates, QWidget *par
 
     auto *about = new GroupedSection(QString(), this);
     auto *note = formText(QStringLiteral("Campaigns run on Velto's servers, so they keep going "
-                                         "when your Mac is asleep or this app is closed."),
+                                         "when your computer is asleep or this app is closed."),
                           this, true, true);
     note->setWordWrap(true);
     about->addRow(new GroupedRow(note));

@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "AppState.h"
 #include "Commands.h"
+#include "DesktopServices.h"
 #include "MainShell.h"
 #include "OrvaneStore.h"
 #include "Preferences.h"
@@ -58,6 +59,7 @@ void VeltoApp::configureApplication()
     SystemLook::capture();
     QApplication::setPalette(Theme::palette());
     QApplication::setWindowIcon(AppIcon::themed());
+    DesktopServices::install();
 }
 
 QStringList VeltoApp::launchURLs(const QStringList &arguments)

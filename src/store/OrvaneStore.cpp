@@ -6,10 +6,12 @@
 #include "Dates.h"
 #include "Failure.h"
 #include "Notifier.h"
+#include "StepAutosave.h"
 #include "SupportChat.h"
 #include "UrlOpener.h"
 
 #include <QLocale>
+#include <QStringMatcher>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -58,9 +60,11 @@ QString trimSpacesAndTabs(const QString &text)
     return text.mid(start, end - start);
 }
 
-bool fieldContains(const std::optional<QString> &field, const QString &needle)
+// One matcher for the whole inbox and no lower-cased copy of any field: a keystroke in the
+// search runs this over every conversation.
+bool fieldContains(const std::optional<QString> &field, const QStringMatcher &needle)
 {
-    return field && field->toLower().contains(needle);
+    return field && needle.indexIn(*field) >= 0;
 }
 
 } // namespace
@@ -70,6 +74,7 @@ OrvaneStore::OrvaneStore(std::shared_ptr<OrvaneSource> source, bool isDemo, QObj
     , m_source(std::move(source))
     , m_isDemo(isDemo)
     , m_support(std::make_unique<SupportChat>(m_source, isDemo))
+    , m_autosave(std::make_unique<StepAutosave>(*this))
 { }
 
 OrvaneStore::~OrvaneStore()
@@ -279,13 +284,14 @@ std::optional<CampaignsSummary> OrvaneStore::summary(StatsPeriod period) const
 
 QList<InboxItem> OrvaneStore::visibleInbox() const
 {
-    const QString needle = trimSpacesAndTabs(m_search).toLower();
+    const QString search = trimSpacesAndTabs(m_search);
+    const QStringMatcher needle(search, Qt::CaseInsensitive);
     QList<InboxItem> visible;
     for (const auto &item : m_inbox) {
         const bool isSelected = m_selectedID && item.id == *m_selectedID;
         if (!item.matches(m_filter) && !isSelected)
             continue;
-        if (!needle.isEmpty() && !fieldContains(item.personName, needle)
+        if (!search.isEmpty() && !fieldContains(item.personName, needle)
             && !fieldContains(item.title, needle) && !fieldContains(item.company, needle)
             && !fieldContains(item.campaignName, needle))
             continue;
@@ -414,6 +420,14 @@ void OrvaneStore::apply(Campaign campaign)
     Q_EMIT campaignsChanged();
 }
 
+bool OrvaneStore::applyIfHeld(Campaign campaign)
+{
+    if (!campaign.id.isEmpty() && !this->campaign(campaign.id))
+        return false;
+    apply(std::move(campaign));
+    return true;
+}
+
 QCoro::Task<> OrvaneStore::run(QString campaignID, bool running)
 {
     markBusy(campaignID, true);
@@ -488,6 +502,17 @@ QCoro::Task<Campaign> OrvaneStore::duplicate(Campaign campaign)
     co_return copy;
 }
 
+QCoro::Task<> OrvaneStore::duplicateReporting(Campaign campaign)
+{
+    QPointer<OrvaneStore> self(this);
+    try {
+        co_await duplicate(std::move(campaign));
+    } catch (...) {
+        if (self)
+            setError(Failure::text());
+    }
+}
+
 QCoro::Task<> OrvaneStore::deleteCampaign(QString campaignID)
 {
     QPointer<OrvaneStore> self(this);
@@ -496,6 +521,7 @@ QCoro::Task<> OrvaneStore::deleteCampaign(QString campaignID)
     if (!self)
         co_return;
     m_campaigns.removeIf([&](const Campaign &entry) { return entry.id == campaignID; });
+    m_autosave->clear(campaignID);
     Q_EMIT campaignsChanged();
 }
 

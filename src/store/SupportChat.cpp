@@ -374,11 +374,10 @@ void SupportChat::newConversation()
     setError(std::nullopt);
 }
 
-void SupportChat::emailInstead()
+bool SupportChat::emailInstead()
 {
     const QUrl link = emailLink();
-    if (link.isValid())
-        (void)UrlOpener::shared().open(link);
+    return link.isValid() && UrlOpener::shared().open(link);
 }
 
 QString SupportChat::subject(const QString &text)
@@ -424,7 +423,7 @@ QString SupportChat::supportEmail()
 QUrl SupportChat::emailLink()
 {
     const QString subject
-        = QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("Velto for Mac")));
+        = QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("Velto for Linux")));
     return QUrl(QStringLiteral("mailto:") + supportEmail() + QStringLiteral("?subject=") + subject,
                 QUrl::StrictMode);
 }

@@ -269,6 +269,34 @@ private Q_SLOTS:
         QCOMPARE(bar.sizeHint().height(), qCeil(Paint::lineHeight(Fonts::system(13)) + 6 + 4 + 14));
     }
 
+    // A bar on a half pixel is blurred across two rows: every row of the bar must be the
+    // bar's colour, at 1x and at 2x, and the rows around it the ground's.
+    void limitBarIsSharp_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1x") << 1.0;
+        QTest::newRow("2x") << 2.0;
+    }
+    void limitBarIsSharp()
+    {
+        QFETCH(qreal, ratio);
+        LimitBar bar(QStringLiteral("Messages"), 20, 20);
+        bar.resize(200, bar.sizeHint().height());
+        const QRectF track = bar.trackRect();
+        QCOMPARE(std::round(track.top() * ratio), track.top() * ratio);
+        QImage image(bar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Theme::bg());
+        bar.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        const int top = int(std::round(track.top() * ratio));
+        const int bottom = int(std::round(track.bottom() * ratio));
+        const int x = int(100 * ratio);
+        for (int y = top; y < bottom; ++y)
+            COMPARE_COLOR(image.pixelColor(x, y), Theme::blue());
+        COMPARE_COLOR(image.pixelColor(x, top - 1), Theme::bg());
+        COMPARE_COLOR(image.pixelColor(x, bottom), Theme::bg());
+    }
+
     void statusLabel_data()
     {
         QTest::addColumn<QString>("status");

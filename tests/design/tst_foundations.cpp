@@ -95,6 +95,29 @@ private Q_SLOTS:
         }
     }
 
+    // A ".circle.fill" symbol is a solid disc with its sign cut out: drawn as a hollow ring it
+    // reads as a different, quieter state. Ink covers most of the disc only when it is filled.
+    void filledCirclesAreFilled()
+    {
+        for (const QString &name : Icons::names()) {
+            if (!name.endsWith(u".circle.fill"))
+                continue;
+            const QImage image = drawSymbol(name);
+            QRect inked;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0)
+                        inked |= QRect(x, y, 1, 1);
+            QVERIFY2(!inked.isEmpty(), qPrintable(name));
+            int solid = 0;
+            for (int y = inked.top(); y <= inked.bottom(); ++y)
+                for (int x = inked.left(); x <= inked.right(); ++x)
+                    solid += qAlpha(image.pixel(x, y)) > 128;
+            const double share = double(solid) / (inked.width() * inked.height());
+            QVERIFY2(share > 0.45, qPrintable(name + QStringLiteral(": ") + QString::number(share)));
+        }
+    }
+
     void unknownSymbolDrawsNothing_data()
     {
         QTest::addColumn<QString>("name");

@@ -347,6 +347,33 @@ private Q_SLOTS:
         QCOMPARE(at.y(), atTop ? 0.0 : pointer.y() - 44.0);
     }
 
+    // In the first week of a month its label stands over the last column: it must not be cut
+    // at the right edge ("Ma" for "Mar").
+    void monthLabelsStayInside_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 300;
+        QTest::newRow("home page") << 760;
+        QTest::newRow("wide") << 1200;
+    }
+
+    void monthLabelsStayInside()
+    {
+        QFETCH(int, width);
+        FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0))); // a Monday
+        Clock::setShared(&clock);
+        Heatmap heatmap(days(364), 3, 18);
+        heatmap.setFixedWidth(width);
+        heatmap.resize(width, heatmap.heightForWidth(width));
+        const auto labels = heatmap.monthLabels();
+        QVERIFY(!labels.isEmpty());
+        QCOMPARE(labels.constLast().second, QStringLiteral("Mar"));
+        for (const auto &[box, name] : labels) {
+            QVERIFY2(box.left() >= 0 && box.right() <= width, qPrintable(name));
+            QVERIFY(box.width() > 0);
+        }
+    }
+
     void heightFollowsTheSquares()
     {
         FakeClock clock(QDateTime(wednesday, QTime(10, 0)));

@@ -15,6 +15,12 @@ namespace {
 
 using Decoder = bool (*)(QByteArrayView);
 
+template <typename T> QByteArrayList keysFor()
+{
+    const auto &keys = Wire::keysOf<T>();
+    return QByteArrayList(keys.begin(), keys.end());
+}
+
 template <typename T> bool decodes(QByteArrayView json)
 {
     try {
@@ -88,6 +94,8 @@ private slots:
     void equality();
     void snakeCase_data();
     void snakeCase();
+    void recordKeys_data();
+    void recordKeys();
     void enumerations();
 };
 
@@ -425,6 +433,77 @@ void TestWire::equality()
     QFETCH(QByteArray, b);
     QFETCH(int, expected);
     QCOMPARE(compare(a, b), expected);
+}
+
+// The keys each record travels under, as the protocol names them: a renamed member must not
+// change what goes on the wire.
+void TestWire::recordKeys_data()
+{
+    QTest::addColumn<QByteArrayList>("keys");
+    QTest::addColumn<QByteArray>("expected");
+
+    const auto row = [](const char *name, QByteArrayList keys, const char *expected) {
+        QTest::newRow(name) << keys << QByteArray(expected);
+    };
+    row("CampaignStep", keysFor<CampaignStep>(), "id type wait_days note body unaccepted");
+    row("Campaign", keysFor<Campaign>(),
+        "id name status activity recent_replies counts created_at updated_at steps draft_steps");
+    row("Campaign.Counts", keysFor<Campaign::Counts>(),
+        "total in_progress replied finished stopped invited accepted messaged");
+    row("Campaign.RecentReply", keysFor<Campaign::RecentReply>(), "name avatar_url demo_avatar");
+    row("CampaignsSummary", keysFor<CampaignsSummary>(),
+        "invites accepted messages replies previous days");
+    row("CampaignsSummary.Totals", keysFor<CampaignsSummary::Totals>(),
+        "invites accepted messages replies");
+    row("CampaignDay", keysFor<CampaignDay>(), "date invites accepted messages replies");
+    row("CampaignStats", keysFor<CampaignStats>(), "days steps totals");
+    row("CampaignStats.StepCount", keysFor<CampaignStats::StepCount>(), "step_id reached replied");
+    row("CampaignStats.Totals", keysFor<CampaignStats::Totals>(), "invites messages visits likes");
+    row("CampaignPerson", keysFor<CampaignPerson>(),
+        "id person_name title company profile_url state avatar_url last_error stop_reason "
+        "step_index next_at updated_at demo_avatar");
+    row("PeoplePage", keysFor<PeoplePage>(), "items counts");
+    row("Lead", keysFor<Lead>(),
+        "id person_name person_title linkedin_url company_name avatar_url status target_label "
+        "demo_avatar");
+    row("LeadsPage", keysFor<LeadsPage>(), "engagements capped");
+    row("ImportPerson", keysFor<ImportPerson>(), "linkedin_url first_name last_name company title");
+    row("AddResult", keysFor<AddResult>(), "added skipped");
+    row("InboxItem", keysFor<InboxItem>(),
+        "id person_name title company profile_url state campaign_id campaign_name unread last_at "
+        "avatar_url invited_at accepted_at messaged_at replied_at created_at demo_avatar");
+    row("InboxPage", keysFor<InboxPage>(), "items counts unread_known");
+    row("ChatMessage", keysFor<ChatMessage>(), "id text at mine");
+    row("LinkedinStatus", keysFor<LinkedinStatus>(),
+        "enabled connected schedule sending_now paused_until status error name daily_invites "
+        "today");
+    row("LinkedinStatus.Schedule", keysFor<LinkedinStatus::Schedule>(),
+        "timezone days start_hour end_hour");
+    row("LinkedinStatus.Today", keysFor<LinkedinStatus::Today>(),
+        "invites invite_cap messages message_cap");
+    row("ScheduleSettings", keysFor<ScheduleSettings>(),
+        "daily_invites timezone days start_hour end_hour");
+    row("LinkedinLoginStep", keysFor<LinkedinLoginStep>(), "status step via number intent url");
+    row("LinkedinImport", keysFor<LinkedinImport>(), "kind url limit reactions comments");
+    row("PreviewPerson", keysFor<PreviewPerson>(), "name subtitle url avatar_url");
+    row("SourcePreview", keysFor<SourcePreview>(), "people total");
+    row("SupportTicket", keysFor<SupportTicket>(),
+        "id subject status unread_by_customer created_at last_message_at");
+    row("SupportMessage", keysFor<SupportMessage>(), "id author body created_at");
+    row("SupportThread", keysFor<SupportThread>(), "ticket messages");
+    row("TemplateLibrary", keysFor<TemplateLibrary>(), "situations library playbooks");
+    row("TemplateLibrary.Situation", keysFor<TemplateLibrary::Situation>(), "id label detail");
+    row("TemplateLibrary.Message", keysFor<TemplateLibrary::Message>(),
+        "id kind situation name text");
+    row("TemplateLibrary.Playbook", keysFor<TemplateLibrary::Playbook>(),
+        "id situation name detail steps");
+}
+
+void TestWire::recordKeys()
+{
+    QFETCH(QByteArrayList, keys);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(keys.join(' '), expected);
 }
 
 void TestWire::snakeCase_data()

@@ -1,7 +1,7 @@
-#include "Badge.h"
+#include "LauncherBadge.h"
 #include "FakeNotificationServer.h"
-#include "Notifier.h"
-#include "UrlOpener.h"
+#include "DesktopNotifier.h"
+#include "DesktopUrlOpener.h"
 
 #include <QDBusConnectionInterface>
 #include <QSignalSpy>
@@ -184,7 +184,7 @@ void DesktopTest::openerRefusesOtherSchemes_data()
     QTest::addColumn<bool>("handedOn");
     QTest::newRow("https page") << "https://www.linkedin.com/login" << true;
     QTest::newRow("http page") << "http://example.com/x" << true;
-    QTest::newRow("mail link") << "mailto:support@velto.app?subject=Velto%20for%20Mac" << true;
+    QTest::newRow("mail link") << "mailto:support@velto.app?subject=Velto%20for%20Linux" << true;
     QTest::newRow("local file") << "file:///etc/passwd" << false;
     QTest::newRow("other program") << "ssh://host" << false;
     QTest::newRow("https without host") << "https:///path" << false;

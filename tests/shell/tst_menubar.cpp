@@ -165,6 +165,25 @@ private Q_SLOTS:
         QVERIFY(!row->timeText().isEmpty());
     }
 
+    // Times are set in tabular digits, so the unread dots of rows with different times stand in
+    // one column.
+    void dotsLineUp()
+    {
+        InboxItem early = conversation(QStringLiteral("a"), QStringLiteral("replied"), 1);
+        early.lastAt = QStringLiteral("2025-03-05T09:11:00Z");
+        InboxItem late = conversation(QStringLiteral("b"), QStringLiteral("replied"), 1);
+        late.lastAt = QStringLiteral("2025-03-05T08:40:00Z");
+        Account account(m_desktop->clock, QList<InboxItem>{early, late});
+        MenuBarContent content(account.store(), *m_updates, {});
+        QCOMPARE(content.rows().size(), 2);
+        MenuBarReplyRow *first = content.rows().at(0);
+        MenuBarReplyRow *second = content.rows().at(1);
+        first->resize(320, first->sizeHint().height());
+        second->resize(320, second->sizeHint().height());
+        QVERIFY(first->timeText() != second->timeText());
+        QCOMPARE(first->dotRect().left(), second->dotRect().left());
+    }
+
     // The panel over the sample account, as the tray opens it, at its natural size.
     void sampleAccount()
     {

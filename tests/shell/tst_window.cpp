@@ -29,7 +29,8 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         VeltoApp::configureApplication();
         resetSettings();
-        // The tour is not what these pictures are about.
+        // The intro and the tour are not what these pictures are about.
+        Preferences::shared().setIntroStyle(QStringLiteral("off"));
         QSettings().setValue(QStringLiteral("onboarding.welcomeTour.sample"), true);
         qputenv("VELTO_DEMO", "1");
         m_app = std::make_unique<VeltoApp>();

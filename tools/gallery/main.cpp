@@ -1,3 +1,4 @@
+#include "BrandPage.h"
 #include "Gallery.h"
 #include "Theme.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -28,12 +30,28 @@ int main(int argc, char **argv)
                                   QStringLiteral("Render at 1400x880 into FILE (PNG) and quit."),
                                   QStringLiteral("FILE"));
     parser.addOption(screenshot);
+    QCommandLineOption page(QStringLiteral("page"),
+                            QStringLiteral("The page to show: kit (the default) or brand."),
+                            QStringLiteral("PAGE"), QStringLiteral("kit"));
+    parser.addOption(page);
     parser.process(app);
 
-    Gallery gallery;
-    gallery.setWindowTitle(QStringLiteral("Velto design kit"));
-    gallery.resize(Gallery::windowSize);
-    gallery.show();
+    const QString chosen = parser.value(page);
+    std::unique_ptr<QWidget> shown;
+    Gallery *gallery = nullptr;
+    if (chosen == u"kit") {
+        gallery = new Gallery;
+        gallery->setWindowTitle(QStringLiteral("Velto design kit"));
+        shown.reset(gallery);
+    } else if (chosen == u"brand") {
+        shown.reset(createBrandPage());
+        shown->setWindowTitle(QStringLiteral("Velto brand visuals"));
+    } else {
+        std::fprintf(stderr, "velto-gallery: unknown page %s\n", qPrintable(chosen));
+        return 2;
+    }
+    shown->resize(Gallery::windowSize);
+    shown->show();
 
     if (!parser.isSet(screenshot))
         return QApplication::exec();
@@ -41,9 +59,10 @@ int main(int argc, char **argv)
     const QString file = parser.value(screenshot);
     int status = 0;
     // Let layouts settle and deferred content arrive before the picture is taken.
-    QTimer::singleShot(300, &gallery, [&] {
-        gallery.pinStates();
-        if (!gallery.grab().save(file, "PNG")) {
+    QTimer::singleShot(300, shown.get(), [&] {
+        if (gallery)
+            gallery->pinStates();
+        if (!shown->grab().save(file, "PNG")) {
             std::fprintf(stderr, "velto-gallery: cannot write %s\n", qPrintable(file));
             status = 1;
         }

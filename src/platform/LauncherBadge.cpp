@@ -1,0 +1,24 @@
+#include "LauncherBadge.h"
+
+#include <QDBusMessage>
+#include <QVariantMap>
+
+#include <algorithm>
+
+LauncherBadge::LauncherBadge(QDBusConnection bus, QString appURI)
+    : m_bus(std::move(bus))
+    , m_appURI(std::move(appURI))
+{ }
+
+void LauncherBadge::setCount(qint64 count)
+{
+    if (!m_bus.isConnected())
+        return;
+    auto signal = QDBusMessage::createSignal(
+        QStringLiteral("/com/canonical/unity/launcherentry/velto"),
+        QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
+    signal << m_appURI
+           << QVariantMap{{QStringLiteral("count"), qint64(std::max<qint64>(count, 0))},
+                          {QStringLiteral("count-visible"), count > 0}};
+    m_bus.send(signal);
+}

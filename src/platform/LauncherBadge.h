@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Badge.h"
+
+#include <QDBusConnection>
+#include <QString>
+
+// The launcher-entry signal (com.canonical.Unity.LauncherEntry) that docks and panels read.
+// They tie the badge to the sending connection, so it is always sent on the one given here
+// (the session bus, which lives as long as the app).
+class LauncherBadge : public Badge
+{
+public:
+    explicit LauncherBadge(QDBusConnection bus = QDBusConnection::sessionBus(),
+                           QString appURI = QStringLiteral("application://velto.desktop"));
+    void setCount(qint64 count) override;
+
+private:
+    QDBusConnection m_bus;
+    QString m_appURI;
+};
