@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
-class Animation;
-
 // Concentric rings that swell out from the centre and fade, spread evenly over one pulse. They
-// never take clicks. The pulse runs only while shown and while motion is allowed; under reduce
-// motion (read at each rebuild) the rings stand still at full size with fading opacities.
+// never take clicks. The pulse runs only while shown and while motion is allowed, on the beats of
+// the shared FrameTicker, its time taken from the clock; under reduce motion (read at each
+// rebuild) the rings stand still at full size with fading opacities. Only the part of the view
+// the rings cover is repainted, and they are drawn straight onto what lies beneath.
 class CARings : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ public:
     };
 
     explicit CARings(const Spec &spec, QWidget *parent = nullptr);
+    ~CARings() override;
 
     // A new colour, count or duration rebuilds the rings and restarts their pulse; the other
     // fields alone move the inset at once and the rest at the next rebuild.
@@ -56,6 +58,15 @@ public:
     [[nodiscard]] static Ring stillRing(const Spec &spec, int index);
     // How far ring `index` runs ahead of ring 0.
     [[nodiscard]] static double timeOffset(const Spec &spec, int index);
+    // Draws `rings` over `image` (premultiplied ARGB32, its device pixel ratio mapping view units
+    // to pixels) in the spec's colour and line width, each circle scaled about the centre of
+    // `circle` with its stroke, antialiased as an exact coverage rasteriser would, the centre on
+    // the nearest half pixel; only inside `clip` (in pixels) when one is given.
+    static void drawRings(QImage &image, const Spec &spec, const QRectF &circle,
+                          const QList<Ring> &rings, const QRect &clip = QRect());
+    // The square in view units that `ring`'s antialiased stroke stays inside.
+    [[nodiscard]] static QRectF ringBounds(const Spec &spec, const QRectF &circle,
+                                           const Ring &ring);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,13 +77,19 @@ protected:
 private:
     void rebuild();
     void run();
+    void beat();
+    // What the rings as they stand cover of the part of the view its ancestors let show.
+    [[nodiscard]] QRect cover() const;
+    [[nodiscard]] QRect visibleArea() const;
 
     Spec m_spec;
     Spec m_built; // what the rings were built with
     bool m_configured = false;
     bool m_still = false;
     int m_builds = 0;
-    Animation *m_clock;
+    qint64 m_startMs = 0; // the clock's time when the pulse started
+    double m_seconds = 0; // into the pulse at the last beat
+    QRect m_covered; // the part of the view the rings covered at the last beat
 };
 
 // The decoration of the sign-in and onboarding screens: rings from 18% to the full size of the

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QTextDocument>
 
 void Paint::fillRounded(QPainter &painter, const QRectF &shape, qreal radius, const QColor &color)
@@ -31,6 +33,18 @@ void Paint::innerBorder(QPainter &painter, const QRectF &shape, qreal radius, co
     painter.setBrush(Qt::NoBrush);
     const qreal r = qMax<qreal>(0, radius - inset);
     painter.drawRoundedRect(shape.adjusted(inset, inset, -inset, -inset), r, r);
+    painter.restore();
+}
+
+void Paint::blit(QPainter &painter, const QRegion &region, const QImage &image, QPoint at)
+{
+    if (image.isNull())
+        return;
+    painter.save();
+    for (const QRect &rect : region) {
+        painter.setClipRect(rect);
+        painter.drawImage(at, image);
+    }
     painter.restore();
 }
 

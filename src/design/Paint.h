@@ -5,7 +5,9 @@
 #include <QRectF>
 #include <QString>
 
+class QImage;
 class QPainter;
+class QRegion;
 
 // Drawing steps the components share, so every border sits inside its shape the same way and
 // every text is set as plain text on one line.
@@ -15,6 +17,11 @@ void fillRounded(QPainter &painter, const QRectF &shape, qreal radius, const QCo
 // A border of `width` drawn inside `shape`, so it never changes the shape's size.
 void innerBorder(QPainter &painter, const QRectF &shape, qreal radius, const QColor &color,
                  qreal width = 1);
+
+// Draws the parts of `image`, placed at `at`, that `region` names. Each rectangle is copied on
+// its own: clipped to many rectangles at once, the raster engine leaves its fast copy for a
+// general path that costs many times more.
+void blit(QPainter &painter, const QRegion &region, const QImage &image, QPoint at = {});
 
 // One line of text, cut with an ellipsis when it does not fit `box`; never rich text.
 void textLine(QPainter &painter, const QRectF &box, const QFont &font, const QColor &color,

@@ -2,8 +2,11 @@
 
 #include "Brand.h"
 #include "Clock.h"
+#include "FrameTicker.h"
 #include "Motion.h"
+#include "Paint.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -18,6 +21,23 @@
 namespace {
 
 constexpr double defaultSpeed = 0.14;
+// A new frame each time the phase has moved this far: the mesh's points then move by under half
+// a percent of the view, which shifts no colour by a whole level at any size. At the sign-in's
+// speed that is five frames a second.
+constexpr double phasePerFrame = 1.0 / 36;
+// Beats of the shared ticker per frame: never more than 15 frames a second, never fewer than one,
+// and on a multiple of the quickest, so that a sky shares its passes with what beats faster.
+constexpr int quickestBeats = FrameTicker::beatsPerSecond / 15;
+constexpr int slowestBeats = FrameTicker::beatsPerSecond;
+
+int beatsPerFrame(double speed)
+{
+    const double beats = phasePerFrame / std::abs(speed) * FrameTicker::beatsPerSecond;
+    if (!(beats < slowestBeats))
+        return slowestBeats;
+    const int frames = int(std::ceil(beats / quickestBeats));
+    return std::clamp(frames * quickestBeats, quickestBeats, slowestBeats);
+}
 // 1 January 2001, 00:00:00 UTC: the clock the phase counts from.
 constexpr qint64 epochMs = 978307200000;
 
@@ -251,6 +271,11 @@ void stretch(const Pixel *samples, int samplesX, int samplesY, QImage &image)
     }
 }
 
+double phaseAtMs(qint64 msecsSinceEpoch, double speed)
+{
+    return speed * (double(msecsSinceEpoch - epochMs) / 1000.0);
+}
+
 } // namespace
 
 SkyMesh::SkyMesh(QWidget *parent)
@@ -262,9 +287,6 @@ SkyMesh::SkyMesh(double speed, bool dim, QWidget *parent)
     , m_speed(speed)
     , m_dim(dim)
 {
-    m_ticks.setInterval(minimumIntervalMs);
-    m_ticks.setTimerType(Qt::PreciseTimer);
-    connect(&m_ticks, &QTimer::timeout, this, &SkyMesh::refreshPhase);
     connect(&Motion::shared(), &Motion::reducedChanged, this, [this] {
         refreshPhase();
         updateTicking();
@@ -275,12 +297,25 @@ SkyMesh::SkyMesh(double speed, bool dim, QWidget *parent)
     refreshPhase();
 }
 
+SkyMesh::~SkyMesh()
+{
+    FrameTicker::shared().leave(this);
+}
+
+bool SkyMesh::isAnimating() const
+{
+    return FrameTicker::shared().hasJoined(this);
+}
+
 void SkyMesh::setSpeed(double speed)
 {
     if (speed == m_speed)
         return;
     m_speed = speed;
     refreshPhase();
+    // A new speed is a new frame rate.
+    if (isAnimating())
+        joinTicker();
 }
 
 void SkyMesh::setDim(bool dim)
@@ -296,7 +331,8 @@ void SkyMesh::setDim(bool dim)
 // widget on top, an expose) reuse the frame and the sky renders at most 15 frames a second.
 void SkyMesh::refreshPhase()
 {
-    const double next = Motion::reduce() ? 0.0 : phaseAt(Clock::shared().now(), m_speed);
+    const double next
+        = Motion::reduce() ? 0.0 : phaseAtMs(Clock::shared().nowMSecsSinceEpoch(), m_speed);
     if (next == m_phase)
         return;
     m_phase = next;
@@ -305,7 +341,7 @@ void SkyMesh::refreshPhase()
 
 double SkyMesh::phaseAt(const QDateTime &moment, double speed)
 {
-    return speed * (double(moment.toMSecsSinceEpoch() - epochMs) / 1000.0);
+    return phaseAtMs(moment.toMSecsSinceEpoch(), speed);
 }
 
 SkyMesh::Points SkyMesh::points(double phase)
@@ -377,19 +413,24 @@ void SkyMesh::drawFrame(QImage &image, double phase, bool dim)
     stretch(samples.data(), samplesX, samplesY, image);
 }
 
-void SkyMesh::paintEvent(QPaintEvent *)
+void SkyMesh::paintEvent(QPaintEvent *event)
 {
     // Rendered at the logical size: the sky has no detail a denser frame would show, and the
     // cost then does not grow with the screen's pixel ratio.
     if (m_frame.size() != size() || m_framePhase != m_phase || m_frameDim != m_dim) {
         if (m_frame.size() != size())
             m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        m_frame.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
         drawFrame(m_frame, m_phase, m_dim);
+        // The normal sky is opaque to the last pixel: told so, the painter copies it instead of
+        // blending it.
+        if (!m_dim)
+            m_frame.reinterpretAsFormat(QImage::Format_RGB32);
         m_framePhase = m_phase;
         m_frameDim = m_dim;
     }
     QPainter painter(this);
-    painter.drawImage(rect(), m_frame);
+    Paint::blit(painter, event->region(), m_frame);
 }
 
 void SkyMesh::showEvent(QShowEvent *event)
@@ -408,10 +449,15 @@ void SkyMesh::hideEvent(QHideEvent *event)
 void SkyMesh::updateTicking()
 {
     const bool wanted = isVisible() && !Motion::reduce();
-    if (wanted == m_ticks.isActive())
+    if (wanted == isAnimating())
         return;
     if (wanted)
-        m_ticks.start();
+        joinTicker();
     else
-        m_ticks.stop();
+        FrameTicker::shared().leave(this);
+}
+
+void SkyMesh::joinTicker()
+{
+    FrameTicker::shared().join(this, beatsPerFrame(m_speed), [this] { refreshPhase(); });
 }

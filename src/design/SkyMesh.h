@@ -4,15 +4,15 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPointF>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
 
 // The animated brand sky: a 3 x 3 mesh of brand blues whose inner points drift slowly. The
 // drift is a pure function of the wall clock, so every sky of one speed shows the same mesh at
-// the same moment. It redraws at most 15 times a second, and only while it is shown; under
-// reduce motion it stands still at phase 0 and runs no timer.
+// the same moment. It renders a frame only when the drift has moved far enough to show, at most
+// 15 a second, on beats of the shared FrameTicker and only while it is shown; repaints in between
+// copy the last frame. Under reduce motion it stands still at phase 0 and takes no beats.
 class SkyMesh : public QWidget
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
 
     explicit SkyMesh(QWidget *parent = nullptr);
     SkyMesh(double speed, bool dim, QWidget *parent = nullptr);
+    ~SkyMesh() override;
 
     // Radians of phase per second.
     void setSpeed(double speed);
@@ -35,7 +36,7 @@ public:
 
     // The phase the sky shows: the clock's at the last tick, 0 under reduce motion.
     [[nodiscard]] double phase() const { return m_phase; }
-    [[nodiscard]] bool isAnimating() const { return m_ticks.isActive(); }
+    [[nodiscard]] bool isAnimating() const;
 
     [[nodiscard]] static double phaseAt(const QDateTime &moment, double speed);
     [[nodiscard]] static Points points(double phase);
@@ -50,11 +51,11 @@ protected:
 
 private:
     void updateTicking();
+    void joinTicker();
     void refreshPhase();
 
     double m_speed;
     bool m_dim;
-    QTimer m_ticks;
     double m_phase = 0;
     QImage m_frame;
     double m_framePhase = 0;

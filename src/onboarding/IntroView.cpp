@@ -637,7 +637,7 @@ void IntroView::paintRings(QPainter &painter, QPointF centre, const Frame &frame
         m_rings.setDevicePixelRatio(dpr);
     }
     m_rings.fill(Qt::transparent);
-    bool drawn = false;
+    QList<CARings::Ring> shown;
     for (int i = 0; i < spec.count; ++i) {
         const CARings::Ring ring
             = m_reduced ? CARings::stillRing(spec, i) : CARings::ringAt(spec, i, seconds);
@@ -646,35 +646,15 @@ void IntroView::paintRings(QPainter &painter, QPointF centre, const Frame &frame
         if (opacity * ring.opacity < 0.5 / 255 || ring.scale <= 0
             || radius + spec.lineWidth * ring.scale < open)
             continue;
-        // As the rings grow, their stroke grows with them.
-        strokeCircle(m_rings, float(radius * dpr), float(spec.lineWidth * ring.scale * dpr),
-                     float(opacity * ring.opacity));
-        drawn = true;
+        shown.append({ring.scale, opacity * ring.opacity});
     }
-    if (drawn)
-        painter.drawImage(centre - QPointF(frameSide, frameSide) / 2, m_rings);
-}
-
-// A white circle's outline into `image`, centred, with each pixel covered as much as the stroke
-// crosses it along the radius. Only the pixels near the outline are visited, so a ring costs
-// its length, not its area.
-void IntroView::strokeCircle(QImage &image, float radius, float width, float opacity)
-{
-    const float near = std::max(0.0f, radius - width / 2 - 1);
-    const float far = radius + width / 2 + 1;
-    forEachInRing(image, QPointF(image.width() / 2.0, image.height() / 2.0), near, far,
-                  [&](quint32 &pixel, float distance) {
-                      const float cover = std::min(distance + 0.5f, radius + width / 2)
-                          - std::max(distance - 0.5f, radius - width / 2);
-                      if (cover <= 0)
-                          return;
-                      const auto alpha = quint32(std::min(cover, 1.0f) * opacity * 256);
-                      // White over what is there: each premultiplied channel moves towards 255.
-                      const quint32 lowGap = 0xff00ff - (pixel & 0xff00ff);
-                      const quint32 highGap = 0xff00ff - ((pixel >> 8) & 0xff00ff);
-                      pixel += (((lowGap * alpha) >> 8) & 0xff00ff)
-                          + ((((highGap * alpha) >> 8) & 0xff00ff) << 8);
-                  });
+    if (shown.isEmpty())
+        return;
+    // As the rings grow, their stroke grows with them.
+    const qreal inset = spec.lineWidth / 2;
+    CARings::drawRings(m_rings, spec,
+                       QRectF(inset, inset, frameSide - 2 * inset, frameSide - 2 * inset), shown);
+    painter.drawImage(centre - QPointF(frameSide, frameSide) / 2, m_rings);
 }
 
 const QImage &IntroView::pieceGlow(int index, qreal dpr)

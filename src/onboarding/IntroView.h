@@ -112,7 +112,6 @@ private:
     void paintGlow(QPainter &painter, QPointF centre, const Frame &frame);
     void paintRings(QPainter &painter, QPointF centre, const Frame &frame, double seconds,
                     qreal open);
-    static void strokeCircle(QImage &image, float radius, float width, float opacity);
     void paintMark(QPainter &painter, const QRectF &markRect, const Frame &frame);
     void paintNameBlock(QPainter &painter, QPointF topCentre, const Frame &frame);
     static void openIris(QImage &layer, const QRectF &bounds, double opening);

@@ -104,6 +104,11 @@ QDateTime Clock::now() const
     return QDateTime::currentDateTime();
 }
 
+qint64 Clock::nowMSecsSinceEpoch() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 QCoro::Task<> Clock::sleep(std::chrono::milliseconds duration)
 {
     return sleep(duration, nullptr);
@@ -166,6 +171,11 @@ FakeClock::~FakeClock()
 QDateTime FakeClock::now() const
 {
     return m_now;
+}
+
+qint64 FakeClock::nowMSecsSinceEpoch() const
+{
+    return m_now.toMSecsSinceEpoch();
 }
 
 QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration)

@@ -20,6 +20,9 @@ public:
     using QObject::QObject;
 
     [[nodiscard]] virtual QDateTime now() const;
+    // The same moment as milliseconds since the epoch, without the time zone's cost: for what
+    // asks many times a second.
+    [[nodiscard]] virtual qint64 nowMSecsSinceEpoch() const;
     // Waits on a monotonic clock that goes on counting while the computer sleeps (the system
     // clock's boot-time timer); returns early only when the clock itself goes away.
     virtual QCoro::Task<> sleep(std::chrono::milliseconds duration);
@@ -43,6 +46,7 @@ public:
     ~FakeClock() override;
 
     [[nodiscard]] QDateTime now() const override;
+    [[nodiscard]] qint64 nowMSecsSinceEpoch() const override;
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
     QCoro::Task<> sleep(std::chrono::milliseconds duration, Cancellation cancel) override;
 

@@ -11,8 +11,9 @@
 #include "Surfaces.h"
 #include "Theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -48,6 +49,8 @@ constexpr int kReplyMinimum = 40; // the least room left for the reply before it
 // The entrance: from 24 points low, 94 % size and invisible, into place.
 constexpr qreal kEntranceDrop = 24;
 constexpr qreal kEntranceScale = 0.94;
+// Room around a card's place for the spring's overshoot and the antialiased edge.
+constexpr int kEntranceSlack = 8;
 
 const QString kHeadline = QStringLiteral("Your LinkedIn orvane,\nright on your computer.");
 const QString kDescription = QStringLiteral("Campaigns keep running on Velto while your computer "
@@ -63,35 +66,73 @@ QFont replyFont()
     return Fonts::system(kCardTextSize);
 }
 
-// Paints a white mark in its square.
-class MarkView : public QWidget
+// The places of what the column paints: they take their room in the layout and paint nothing
+// on their own.
+class MarkPlace : public QWidget
 {
 public:
-    explicit MarkView(QWidget *parent)
+    explicit MarkPlace(QWidget *parent)
         : QWidget(parent)
     {
         setFixedSize(kMarkSide, kMarkSide);
     }
 
-protected:
-    void paintEvent(QPaintEvent *) override
+    void paint(QPainter &painter, const QRect &box) const
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        VeltoMark::fill(painter, rect(), Qt::white);
+        VeltoMark::fill(painter, box, Qt::white);
     }
 };
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+// A plain text on one line, or wrapped at the width it is given, measured and set as a plain
+// label sets it.
+constexpr int kTextRoom = 2000;
+class TextPlace : public QWidget
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
+public:
+    TextPlace(const QString &text, const QFont &font, const QColor &color, bool wrap,
+              QWidget *parent)
+        : QWidget(parent)
+        , m_text(text)
+        , m_color(color)
+        , m_wrap(wrap)
+    {
+        setFont(font);
+        setAccessibleName(text);
+        if (wrap) {
+            QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            policy.setHeightForWidth(true);
+            setSizePolicy(policy);
+        }
+    }
+
+    QSize sizeHint() const override { return measure(kTextRoom).size(); }
+    QSize minimumSizeHint() const override { return m_wrap ? QSize(0, 0) : sizeHint(); }
+    bool hasHeightForWidth() const override { return m_wrap; }
+    int heightForWidth(int width) const override { return measure(width).height(); }
+
+    void paint(QPainter &painter, const QRect &box) const
+    {
+        painter.setFont(font());
+        painter.setPen(m_color);
+        painter.drawText(box, flags(), m_text);
+    }
+
+private:
+    [[nodiscard]] int flags() const
+    {
+        return Qt::AlignLeft | Qt::AlignVCenter | (m_wrap ? Qt::TextWordWrap : 0);
+    }
+    // Measured top-aligned: centring in the box would round the height.
+    [[nodiscard]] QRect measure(int width) const
+    {
+        return fontMetrics().boundingRect(QRect(0, 0, width, kTextRoom),
+                                          flags() & ~Qt::AlignVCenter, m_text);
+    }
+
+    QString m_text;
+    QColor m_color;
+    bool m_wrap;
+};
 
 } // namespace
 
@@ -111,7 +152,6 @@ public:
         m_avatar->resize(kAvatarSide, kAvatarSide);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(m_spring, &Spring::valueChanged, parent, qOverload<>(&QWidget::update));
     }
 
     [[nodiscard]] const SignInShowcase::Card &card() const { return m_card; }
@@ -182,7 +222,9 @@ private:
 
 namespace {
 
-// The front column; it paints the cards at their places.
+// The front column. It paints the brand, the cards and the texts at their places into one image
+// and repaints from that image, so the sky and the rings moving behind it cost a copy; the image
+// is drawn again only while the cards rise or when the column changes.
 class ShowcaseColumn : public QWidget
 {
 public:
@@ -190,17 +232,83 @@ public:
         : QWidget(parent)
     { }
 
+    MarkPlace *mark = nullptr;
+    QList<TextPlace *> texts;
     QList<SignInReplyCard *> cards;
 
-protected:
-    void paintEvent(QPaintEvent *) override
+    void invalidate()
     {
+        m_stale = true;
+        update();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+            m_stale = true;
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_stale = true;
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (m_stale || m_image.size() != pixels || m_image.devicePixelRatio() != ratio)
+            redraw(pixels, ratio);
         QPainter painter(this);
+        Paint::blit(painter, event->region() & m_content, m_image);
+    }
+
+private:
+    void redraw(const QSize &pixels, qreal ratio)
+    {
+        if (m_image.size() != pixels)
+            m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(ratio);
+        m_image.fill(Qt::transparent);
+        m_stale = false;
+        QPainter painter(&m_image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        for (const SignInReplyCard *card : std::as_const(cards))
-            card->paint(painter, QRectF(card->mapTo(this, QPoint()), card->size()));
+        const auto box = [this](const QWidget *place) {
+            return QRect(place->mapTo(this, QPoint()), place->size());
+        };
+        // Between the places the image stays clear, and copying clear pixels is no cheaper
+        // than copying any other.
+        m_content = QRegion();
+        if (mark) {
+            mark->paint(painter, box(mark));
+            m_content += box(mark);
+        }
+        for (const TextPlace *text : std::as_const(texts)) {
+            text->paint(painter, box(text));
+            m_content += box(text);
+        }
+        for (const SignInReplyCard *card : std::as_const(cards)) {
+            card->paint(painter, box(card));
+            m_content += box(card).adjusted(-kEntranceSlack, -kEntranceSlack, kEntranceSlack,
+                                            qCeil(kEntranceDrop) + kEntranceSlack);
+        }
     }
+
+    QImage m_image;
+    QRegion m_content; // where the image holds anything
+    bool m_stale = true;
 };
 
 } // namespace
@@ -239,12 +347,14 @@ SignInShowcase::SignInShowcase(QWidget *parent)
     auto *brandRow = new QHBoxLayout(m_brand);
     brandRow->setContentsMargins(0, 0, 0, 0);
     brandRow->setSpacing(kBrandSpacing);
-    brandRow->addWidget(new MarkView(m_brand), 0, Qt::AlignVCenter);
-    brandRow->addWidget(plainLabel(QStringLiteral("Velto"),
-                                   Fonts::system(kBrandSize, Fonts::Weight::Bold), Qt::white,
-                                   m_brand),
-                        0, Qt::AlignVCenter);
+    column->mark = new MarkPlace(m_brand);
+    brandRow->addWidget(column->mark, 0, Qt::AlignVCenter);
+    auto *name
+        = new TextPlace(QStringLiteral("Velto"), Fonts::system(kBrandSize, Fonts::Weight::Bold),
+                        Qt::white, false, m_brand);
+    brandRow->addWidget(name, 0, Qt::AlignVCenter);
     brandRow->addStretch(1);
+    column->texts.append(name);
     stack->addWidget(m_brand);
     stack->addStretch(1);
 
@@ -255,6 +365,7 @@ SignInShowcase::SignInShowcase(QWidget *parent)
         row->setSpacing(0);
         row->addSpacing(card.inset);
         auto *view = new SignInReplyCard(card, column);
+        connect(view->spring(), &Spring::valueChanged, column, &ShowcaseColumn::invalidate);
         row->addWidget(view);
         row->addStretch(1);
         cardStack->addLayout(row);
@@ -266,14 +377,15 @@ SignInShowcase::SignInShowcase(QWidget *parent)
 
     QFont headline = Fonts::system(kHeadlineSize, Fonts::Weight::Bold);
     headline.setLetterSpacing(QFont::AbsoluteSpacing, kHeadlineTracking);
-    m_headline = plainLabel(kHeadline, headline, Qt::white, column);
-    m_headline->setWordWrap(true);
-    stack->addWidget(m_headline);
+    auto *headlineText = new TextPlace(kHeadline, headline, Qt::white, true, column);
+    m_headline = headlineText;
+    stack->addWidget(headlineText);
     stack->addSpacing(kDescriptionGap);
-    auto *description = plainLabel(kDescription, Fonts::system(kDescriptionSize),
-                                   Theme::withOpacity(Qt::white, kDescriptionOpacity), column);
-    description->setWordWrap(true);
+    auto *description
+        = new TextPlace(kDescription, Fonts::system(kDescriptionSize),
+                        Theme::withOpacity(Qt::white, kDescriptionOpacity), true, column);
     stack->addWidget(description);
+    column->texts.append({headlineText, description});
 
     m_rings->stackUnder(m_column);
     m_sky->stackUnder(m_rings);

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class ListeningRings;
-class QLabel;
 class SignInReplyCard;
 class SkyMesh;
 
@@ -67,7 +66,7 @@ private:
     ListeningRings *m_rings;
     QWidget *m_column;
     QWidget *m_brand;
-    QLabel *m_headline;
+    QWidget *m_headline;
     QList<SignInReplyCard *> m_cards;
     bool m_appeared = false;
 };

@@ -1,10 +1,14 @@
+#include "Clock.h"
 #include "ListeningRings.h"
 #include "Motion.h"
 
 #include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 namespace {
 
@@ -18,13 +22,54 @@ CARings::Spec pulseSpec(int count, double duration)
     return ListeningRings::specFor(Qt::white, count, duration);
 }
 
+QImage clear(const QSize &size, qreal ratio = 1)
+{
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// One ring as the painter strokes it: the circle and its pen scaled about the centre.
+QImage paintedRing(const QSize &size, qreal ratio, const CARings::Spec &spec, const QRectF &circle,
+                   const CARings::Ring &ring)
+{
+    QImage image = clear(size, ratio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(spec.color, spec.lineWidth));
+    painter.setOpacity(ring.opacity);
+    painter.translate(circle.center());
+    painter.scale(ring.scale, ring.scale);
+    painter.drawEllipse(circle.translated(-circle.center()));
+    return image;
+}
+
+// A plain widget that notes the parts of it that get repainted.
+class Ground : public QWidget
+{
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        painted += event->region();
+        QPainter(this).fillRect(event->rect(), QColor(10, 60, 160));
+    }
+};
+
 } // namespace
 
 class TestBrandRings : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { Motion::shared().setOverride(std::nullopt); }
+    void cleanup()
+    {
+        Motion::shared().setOverride(std::nullopt);
+        Clock::setShared(nullptr);
+    }
 
     // Under reduce motion every ring is full size at the same place, fading by its index.
     void stillRingsFade_data()
@@ -236,6 +281,129 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(image.pixel(qRound(circle.center().x()), midY)), 0);
         if (circle.left() > 2)
             QCOMPARE(qAlpha(image.pixel(qFloor(circle.left()) - 2, midY)), 0);
+    }
+
+    // The rings' own rasteriser puts a ring's ink where the painter's antialiased circle has it,
+    // in the amount the stroke's area holds: the painter's thin strokes carry a little less and
+    // spread it a little differently pixel by pixel, far less than a shift of one pixel would.
+    void ringsLookLikeThePaintersCircles_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<qreal>("opacity");
+        QTest::newRow("sign-in square, a ring leaving the centre")
+            << QSize(520, 520) << 1.0 << 0.18 << 0.55;
+        QTest::newRow("sign-in square, half grown") << QSize(520, 520) << 1.0 << 0.6 << 0.3;
+        QTest::newRow("sign-in square, full size") << QSize(520, 520) << 1.0 << 1.0 << 0.55;
+        QTest::newRow("odd side, centre on a pixel") << QSize(121, 121) << 1.0 << 0.8 << 0.55;
+        QTest::newRow("wide view") << QSize(300, 140) << 1.0 << 0.9 << 0.4;
+        QTest::newRow("double density") << QSize(200, 200) << 2.0 << 0.7 << 0.55;
+    }
+    void ringsLookLikeThePaintersCircles()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, ratio);
+        QFETCH(qreal, scale);
+        QFETCH(qreal, opacity);
+        Motion::shared().setOverride(true);
+        CARings rings(pulseSpec(1, 3.2));
+        rings.resize(size);
+        const CARings::Ring ring{scale, opacity};
+        const QImage painted = paintedRing(size, ratio, rings.spec(), rings.circleRect(), ring);
+        QImage drawn = clear(size, ratio);
+        CARings::drawRings(drawn, rings.spec(), rings.circleRect(), {ring});
+
+        const QPointF centre = rings.circleRect().center() * ratio;
+        struct Ink
+        {
+            double total = 0, distance = 0;
+        } paintedInk, drawnInk;
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const int a = qAlpha(painted.pixel(x, y)), b = qAlpha(drawn.pixel(x, y));
+                worst = qMax(worst, qAbs(a - b));
+                const double away = QLineF(centre, QPointF(x + 0.5, y + 0.5)).length();
+                paintedInk.total += a;
+                paintedInk.distance += a * away;
+                drawnInk.total += b;
+                drawnInk.distance += b * away;
+            }
+        }
+        const double radius = scale * rings.circleRect().width() / 2 * ratio;
+        const double area = 2 * M_PI * radius * scale * rings.spec().lineWidth * ratio;
+        const double expected = area * 255 * opacity;
+        QVERIFY2(qAbs(drawnInk.total - expected) <= 0.02 * expected,
+                 qPrintable(QStringLiteral("ink %1, the stroke's area holds %2")
+                                .arg(drawnInk.total)
+                                .arg(expected)));
+        QVERIFY2(qAbs(drawnInk.total - paintedInk.total) <= 0.15 * paintedInk.total,
+                 qPrintable(QStringLiteral("ink %1 against the painter's %2")
+                                .arg(drawnInk.total)
+                                .arg(paintedInk.total)));
+        const double paintedRadius = paintedInk.distance / paintedInk.total;
+        const double drawnRadius = drawnInk.distance / drawnInk.total;
+        QVERIFY2(qAbs(drawnRadius - radius) < 0.1 && qAbs(drawnRadius - paintedRadius) < 0.15,
+                 qPrintable(QStringLiteral("radius %1, circle %2, painter %3")
+                                .arg(drawnRadius)
+                                .arg(radius)
+                                .arg(paintedRadius)));
+        const int peak = qRound(255 * opacity);
+        QVERIFY2(worst < peak / 2, qPrintable(QStringLiteral("%1 levels apart").arg(worst)));
+    }
+
+    // Drawn straight onto the pixels under way, the rings keep to the part being repainted and
+    // to where the view sits, and look as when drawn into an image of their own.
+    void paintedInPlaceAsInTheirOwnImage()
+    {
+        Motion::shared().setOverride(true);
+        ListeningRings rings(QColor(255, 255, 255, 140), 4, 3.2);
+        rings.resize(160, 160);
+        QImage own = clear(rings.size());
+        CARings::drawRings(own, rings.spec(), rings.circleRect(), rings.rings());
+
+        QImage ground(220, 200, QImage::Format_ARGB32_Premultiplied);
+        ground.fill(QColor(10, 60, 160));
+        QImage expected = ground;
+        {
+            QPainter painter(&expected);
+            painter.drawImage(QPoint(30, 20), own, QRect(0, 0, 160, 80));
+        }
+        // Only the top half is asked for, at an offset.
+        rings.render(&ground, QPoint(30, 20), QRegion(0, 0, 160, 80), QWidget::RenderFlags());
+        int worst = 0;
+        for (int y = 0; y < ground.height(); ++y)
+            for (int x = 0; x < ground.width(); ++x)
+                for (const int shift : {0, 8, 16})
+                    worst = qMax(worst,
+                                 qAbs(int((ground.pixel(x, y) >> shift) & 0xff)
+                                      - int((expected.pixel(x, y) >> shift) & 0xff)));
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1 levels apart").arg(worst)));
+    }
+
+    // While they pulse the rings repaint the square they cover, not what lies beyond it.
+    void repaintsOnlyWhatTheRingsCover()
+    {
+        FakeClock clock;
+        Clock::setShared(&clock);
+        Motion::shared().setOverride(false);
+        Ground ground;
+        ground.resize(300, 300);
+        // One slow ring, held by the still clock where it leaves the centre at 18% of full size.
+        auto *rings = new ListeningRings(Qt::white, 1, 10, &ground);
+        rings->setGeometry(ground.rect());
+        ground.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ground));
+        QCoreApplication::processEvents();
+        ground.painted = QRegion();
+        QTRY_VERIFY_WITH_TIMEOUT(!ground.painted.isEmpty(), 5000);
+        const QRectF bounds = CARings::ringBounds(rings->spec(), rings->circleRect(),
+                                                  CARings::ringAt(rings->spec(), 0, 0));
+        QVERIFY2(QRegion(bounds.toAlignedRect()).contains(ground.painted.boundingRect()),
+                 qPrintable(QStringLiteral("%1 x %2 repainted")
+                                .arg(ground.painted.boundingRect().width())
+                                .arg(ground.painted.boundingRect().height())));
     }
 
     // A click on the rings reaches the button behind them.

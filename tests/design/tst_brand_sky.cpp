@@ -1,5 +1,6 @@
 #include "Brand.h"
 #include "Clock.h"
+#include "FrameTicker.h"
 #include "Motion.h"
 #include "SkyMesh.h"
 
@@ -276,6 +277,35 @@ private Q_SLOTS:
         QCOMPARE(sky.isAnimating(), ticking);
         sky.hide();
         QVERIFY(!sky.isAnimating());
+    }
+
+    // A frame each time the drift has moved far enough to show, on the ticker's 60 beats a
+    // second: the sign-in's slow sky needs five frames a second, no sky more than fifteen, a still
+    // one only one.
+    void framesAsOftenAsTheDriftShows_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<int>("beatsPerFrame");
+        QTest::newRow("sign-in, 0.14: 5 a second") << 0.14 << 12;
+        QTest::newRow("twice as fast: 7.5 a second") << 0.28 << 8;
+        QTest::newRow("0.56: 15 a second") << 0.56 << 4;
+        QTest::newRow("fast, still 15 a second") << 3.0 << 4;
+        QTest::newRow("drifting backwards") << -0.14 << 12;
+        QTest::newRow("speed 0: once a second") << 0.0 << 60;
+    }
+    void framesAsOftenAsTheDriftShows()
+    {
+        QFETCH(double, speed);
+        QFETCH(int, beatsPerFrame);
+        Motion::shared().setOverride(false);
+        SkyMesh sky(speed, false);
+        sky.resize(100, 60);
+        sky.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sky));
+        QCOMPARE(FrameTicker::shared().every(&sky), beatsPerFrame);
+        // A new speed is a new rate.
+        sky.setSpeed(0.14);
+        QCOMPARE(FrameTicker::shared().every(&sky), 12);
     }
 
     void followsTheMotionSetting()

@@ -1,3 +1,4 @@
+#include "Avatar.h"
 #include "ListeningRings.h"
 #include "Motion.h"
 #include "SignInShowcase.h"
@@ -25,7 +26,26 @@ private Q_SLOTS:
     void cardsStayMidway();
     void reduceMotionStillsOnlyTheBackdrop_data();
     void reduceMotionStillsOnlyTheBackdrop();
+    void frontIsCopiedWhileTheBackdropMoves();
 };
+
+namespace {
+
+// Counts the paint events an object receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
 
 void TestSignInShowcase::initTestCase()
 {
@@ -135,6 +155,29 @@ void TestSignInShowcase::reduceMotionStillsOnlyTheBackdrop()
     QTRY_VERIFY_WITH_TIMEOUT(!showcase.entranceRunning(), 5000);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(showcase.entrance(i), 1.0);
+}
+
+// Once the cards are in place, the sky and the rings moving behind them must not draw the cards
+// again: their pictures, glass and texts come from the front's image.
+void TestSignInShowcase::frontIsCopiedWhileTheBackdropMoves()
+{
+    Motion::shared().setOverride(false);
+    SignInShowcase showcase;
+    showcase.resize(430, 880);
+    showcase.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&showcase));
+    showcase.setAppeared(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!showcase.entranceRunning(), 5000);
+    QCoreApplication::processEvents();
+
+    PaintCounter pictures, rings;
+    const QList<Avatar *> avatars = showcase.findChildren<Avatar *>();
+    QCOMPARE(avatars.size(), 3);
+    for (Avatar *avatar : avatars)
+        avatar->installEventFilter(&pictures);
+    showcase.rings()->installEventFilter(&rings);
+    QTRY_VERIFY_WITH_TIMEOUT(rings.paints >= 3, 5000);
+    QCOMPARE(pictures.paints, 0);
 }
 
 QTEST_MAIN(TestSignInShowcase)
