@@ -13,6 +13,7 @@
 #include "Spring.h"
 #include "Surfaces.h"
 #include "SymbolView.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 
@@ -28,7 +29,6 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -556,15 +556,6 @@ QWidget *SignInView::buildConfirmation()
     return panel;
 }
 
-qsizetype SignInView::visibleLength(const QString &text)
-{
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (graphemes.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
 std::optional<SignInView::Field> SignInView::focus() const
 {
     const QWidget *focused = window()->focusWidget();
@@ -646,7 +637,7 @@ bool SignInView::canSubmit() const
     const QString password = m_password->text();
     if (m_session.busy() || m_email->text().isEmpty())
         return false;
-    return m_creating ? visibleLength(password) >= shortestPassword : !password.isEmpty();
+    return m_creating ? Text::characterCount(password) >= shortestPassword : !password.isEmpty();
 }
 
 void SignInView::submit()
@@ -656,7 +647,7 @@ void SignInView::submit()
     if (email.isEmpty() || password.isEmpty() || m_session.busy())
         return;
     if (m_creating) {
-        if (visibleLength(password) < shortestPassword) {
+        if (Text::characterCount(password) < shortestPassword) {
             m_session.setError(kShortPassword);
             return;
         }

@@ -46,9 +46,6 @@ public:
     [[nodiscard]] bool waitsForGoogle() const;
     [[nodiscard]] SignInShowcase *showcase() const { return m_showcase; }
 
-    // Characters as the user sees them (one emoji, one accented letter), not code units.
-    [[nodiscard]] static qsizetype visibleLength(const QString &text);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

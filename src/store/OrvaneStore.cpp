@@ -7,6 +7,7 @@
 #include "Failure.h"
 #include "Notifier.h"
 #include "SupportChat.h"
+#include "Text.h"
 #include "UrlOpener.h"
 
 #include <QLocale>
@@ -43,19 +44,6 @@ QCoro::Task<PeriodTotals> periodTotals(std::shared_ptr<OrvaneSource> source, QSe
         } catch (...) { }
     }
     co_return totals;
-}
-
-// Spaces and tabs only: a line break in the search text stays and has to match.
-QString trimSpacesAndTabs(const QString &text)
-{
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
 }
 
 bool fieldContains(const std::optional<QString> &field, const QString &needle)
@@ -279,7 +267,8 @@ std::optional<CampaignsSummary> OrvaneStore::summary(StatsPeriod period) const
 
 QList<InboxItem> OrvaneStore::visibleInbox() const
 {
-    const QString needle = trimSpacesAndTabs(m_search).toLower();
+    // Spaces and tabs only: a line break in the search text stays and has to match.
+    const QString needle = Text::trimSpacesAndTabs(m_search).toLower();
     QList<InboxItem> visible;
     for (const auto &item : m_inbox) {
         const bool isSelected = m_selectedID && item.id == *m_selectedID;
@@ -347,7 +336,7 @@ QCoro::Task<> OrvaneStore::loadThread(QString conversationID)
 
 QCoro::Task<bool> OrvaneStore::send(QString text, QString conversationID)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = Text::trimWhiteSpace(text);
     if (trimmed.isEmpty() || m_sending)
         co_return false;
     setSending(true);
@@ -464,7 +453,7 @@ QCoro::Task<> OrvaneStore::setRunning(Campaign campaign, bool running)
 
 QCoro::Task<> OrvaneStore::rename(QString campaignID, QString name)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = Text::trimWhiteSpace(name);
     if (trimmed.isEmpty())
         co_return;
     QPointer<OrvaneStore> self(this);
