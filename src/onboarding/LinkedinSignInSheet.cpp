@@ -12,6 +12,7 @@
 #include "LinkedinTile.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "RoundedBlock.h"
 #include "Spinner.h"
 #include "SymbolView.h"
@@ -141,25 +142,6 @@ std::optional<QUrl> signInPage(const std::optional<QString> &text)
 bool passing(qint64 status)
 {
     return status == 0 || status == 408 || status == 429 || status >= 500;
-}
-
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = plainLabel(text, font, color, parent);
-    label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    return label;
 }
 
 QHBoxLayout *rowOf(QWidget *owner, int spacing)

@@ -1,7 +1,9 @@
 #include "GroupedForm.h"
 
 #include "Brand.h"
+#include "Fonts.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "SystemLook.h"
 
 #include <QHBoxLayout>
@@ -17,7 +19,8 @@ constexpr int rowPaddingX = 10;
 constexpr int rowPaddingY = 7;
 constexpr int rowMinimumHeight = 22; // the row's content, without its padding
 constexpr int rowSpacing = 12;
-constexpr qreal calloutScale = 12.0 / 13.0;
+constexpr qreal bodySize = 13;
+constexpr qreal calloutSize = 12;
 // The switch.
 constexpr QSize switchSize(34, 20);
 constexpr qreal knobInset = 2;
@@ -27,16 +30,8 @@ constexpr qreal offTrackOpacity = 0.16;
 
 QLabel *formText(const QString &text, QWidget *parent, bool secondary, bool callout)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (secondary)
-        label->setForegroundRole(QPalette::PlaceholderText);
-    if (callout) {
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() * calloutScale);
-        label->setFont(font);
-    }
-    return label;
+    return plainLabel(text, Fonts::system(callout ? calloutSize : bodySize),
+                      secondary ? QPalette::PlaceholderText : QPalette::WindowText, parent);
 }
 
 // GroupedSection

@@ -10,6 +10,7 @@
 #include "Navigation.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "ShellState.h"
 #include "Tag.h"
 #include "Text.h"
@@ -383,13 +384,9 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     m_campaignList = new QVBoxLayout(list);
     m_campaignList->setContentsMargins(0, 0, 0, 0);
     m_campaignList->setSpacing(1);
-    m_noCampaigns = new QLabel(QStringLiteral("No campaigns yet"), list);
-    m_noCampaigns->setTextFormat(Qt::PlainText);
-    m_noCampaigns->setFont(Fonts::system(emptyText));
+    m_noCampaigns = plainLabel(QStringLiteral("No campaigns yet"), Fonts::system(emptyText),
+                               Theme::text4(), list);
     m_noCampaigns->setContentsMargins(8, 4, 0, 0);
-    QPalette faint = m_noCampaigns->palette();
-    faint.setColor(QPalette::WindowText, Theme::text4());
-    m_noCampaigns->setPalette(faint);
     m_campaignList->addWidget(m_noCampaigns);
     m_campaignList->addStretch(1);
     scroll->setWidget(list);

@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "ListeningRings.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "SkyMesh.h"
 #include "Spring.h"
 #include "Surfaces.h"
@@ -81,17 +82,6 @@ protected:
         VeltoMark::fill(painter, rect(), Qt::white);
     }
 };
-
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 } // namespace
 

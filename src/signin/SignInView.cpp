@@ -7,6 +7,7 @@
 #include "Hairline.h"
 #include "Icons.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "SessionModel.h"
 #include "SignInShowcase.h"
 #include "Spinner.h"
@@ -78,18 +79,6 @@ QFont titleFont()
     QFont font = Fonts::system(kTitleSize, Fonts::Weight::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, kTitleTracking);
     return font;
-}
-
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color,
-                   QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 QSvgRenderer &googleMark()
