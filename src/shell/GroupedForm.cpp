@@ -1,6 +1,5 @@
 #include "GroupedForm.h"
 
-#include "Brand.h"
 #include "Fonts.h"
 #include "Paint.h"
 #include "PlainLabel.h"
@@ -21,10 +20,6 @@ constexpr int rowMinimumHeight = 22; // the row's content, without its padding
 constexpr int rowSpacing = 12;
 constexpr qreal bodySize = 13;
 constexpr qreal calloutSize = 12;
-// The switch.
-constexpr QSize switchSize(34, 20);
-constexpr qreal knobInset = 2;
-constexpr qreal offTrackOpacity = 0.16;
 
 } // namespace
 
@@ -123,47 +118,4 @@ GroupedRow::GroupedRow(QWidget *content, QWidget *parent)
     line->setContentsMargins(rowPaddingX, rowPaddingY, rowPaddingX, rowPaddingY);
     setMinimumHeight(rowMinimumHeight + 2 * rowPaddingY);
     line->addWidget(content, 1);
-}
-
-// ToggleSwitch
-
-ToggleSwitch::ToggleSwitch(QWidget *parent)
-    : QAbstractButton(parent)
-{
-    setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize ToggleSwitch::sizeHint() const
-{
-    return switchSize;
-}
-
-bool ToggleSwitch::hitButton(const QPoint &pos) const
-{
-    return rect().contains(pos);
-}
-
-void ToggleSwitch::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPalette &colours = palette();
-    const QRectF track = QRectF(QPointF(0, 0), QSizeF(switchSize))
-                             .translated((width() - switchSize.width()) / 2.0,
-                                         (height() - switchSize.height()) / 2.0);
-    const qreal radius = track.height() / 2;
-    QColor ground = colours.color(QPalette::WindowText);
-    ground.setAlphaF(offTrackOpacity);
-    if (!isEnabled())
-        painter.setOpacity(0.5);
-    Paint::fillRounded(painter, track, radius, isChecked() ? Brand::accent() : ground);
-    const qreal knob = track.height() - 2 * knobInset;
-    const qreal x = isChecked() ? track.right() - knobInset - knob : track.left() + knobInset;
-    painter.setPen(QPen(SystemLook::separator(colours), 0.5));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(x, track.top() + knobInset, knob, knob));
-    if (hasFocus())
-        Paint::innerBorder(painter, track.adjusted(-2, -2, 2, 2), radius + 2, Brand::accent());
 }

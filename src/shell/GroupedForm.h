@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -47,20 +46,6 @@ public:
 private:
     QLabel *m_label = nullptr;
     QWidget *m_trailing;
-};
-
-// An on/off switch: the brand's accent while on, a faint track while off.
-class ToggleSwitch : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    explicit ToggleSwitch(QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    bool hitButton(const QPoint &pos) const override;
 };
 
 // A plain label for a form: text as written, in the window's own font; secondary or callout

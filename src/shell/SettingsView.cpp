@@ -4,6 +4,7 @@
 #include "Preferences.h"
 #include "SessionModel.h"
 #include "Surfaces.h"
+#include "ToggleSwitch.h"
 #include "Updates.h"
 
 #include <QComboBox>
