@@ -41,10 +41,8 @@ GroupedSection::GroupedSection(const QString &title, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(headingGap);
     if (!title.isEmpty()) {
-        m_heading = formText(title, this);
-        QFont font = m_heading->font();
-        font.setBold(true);
-        m_heading->setFont(font);
+        m_heading = plainLabel(title, Fonts::system(bodySize, Fonts::Weight::Bold),
+                               QPalette::WindowText, this);
         m_heading->setContentsMargins(rowPaddingX, 0, rowPaddingX, 0);
         column->addWidget(m_heading);
     }
