@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 
+#include "SampleNames.h"
 #include "TimesReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-
 
 namespace {
 
@@ -27,15 +27,10 @@ QString stampAt(int minutesAgo)
 // about half of the optional fields present, and a few keys the app does not read.
 QByteArray inboxAnswer()
 {
-    static const QStringList first{"Ada",     "Björn", "Chiara", "Dmitri", "Émilie", "Farah",
-                                   "Gustavo", "Hana",  "Ioana",  "Jonas",  "Kenji",  "Lucía"};
-    static const QStringList last{"Quinn",    "Lindqvist", "Moretti", "Volkov", "Durand", "Haddad",
-                                  "Oliveira", "Sato",      "Popescu", "Weber",  "Tanaka", "García"};
-    static const QStringList titles{"Head of Growth",          "VP Sales",
-                                    "Revenue Operations Lead", "Founder & CEO",
-                                    "Marketing Director",      "Account Executive, EMEA"};
-    static const QStringList companies{"Northwind Analytics",    "Brightline", "Kestrel Labs",
-                                       "Oakridge Software GmbH", "Lumen & Co", "Fjord Systems"};
+    const QStringList &first = SampleNames::first();
+    const QStringList &last = SampleNames::last();
+    const QStringList &titles = SampleNames::titles();
+    const QStringList &companies = SampleNames::companies();
     static const QStringList states{"replied", "messaged", "accepted", "invited",
                                     "queued",  "finished", "cancelled"};
 

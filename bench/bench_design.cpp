@@ -21,7 +21,6 @@
 #include <map>
 #include <string>
 
-
 namespace {
 
 constexpr double frameMs = 1000.0 / 60.0;

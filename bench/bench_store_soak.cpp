@@ -24,14 +24,14 @@ namespace {
 class SilentNotifier : public Notifier
 {
 public:
-    void post(const QString &, const QString &, const QString &) override {}
+    void post(const QString &, const QString &, const QString &) override { }
     QCoro::Task<bool> requestPermission() override { co_return true; }
 };
 
 class SilentBadge : public Badge
 {
 public:
-    void setCount(qint64) override {}
+    void setCount(qint64) override { }
 };
 
 qint64 heapInUse()

@@ -154,12 +154,14 @@ QSize Avatar::sizeHint() const
     return {side, side};
 }
 
-void Avatar::paintInitials(QPainter &painter, const QRectF &disc) const
+namespace {
+
+void paintInitials(QPainter &painter, const QRectF &disc, const QString &name)
 {
-    InitialsDisc::paint(painter, disc, Text::initials(m_name), m_size * kInitialsScale);
+    InitialsDisc::paint(painter, disc, Text::initials(name), disc.width() * kInitialsScale);
 }
 
-void Avatar::paintPicture(QPainter &painter, const QRectF &disc, const QImage &picture) const
+void paintPicture(QPainter &painter, const QRectF &disc, const QImage &picture)
 {
     // Fill the circle and cut the overhang rather than letterbox.
     const QSizeF scaled
@@ -169,25 +171,35 @@ void Avatar::paintPicture(QPainter &painter, const QRectF &disc, const QImage &p
     painter.drawImage(target, picture);
 }
 
-void Avatar::paintEvent(QPaintEvent *)
+} // namespace
+
+void Avatar::paint(QPainter &painter, const QRectF &disc, const QString &name,
+                   const QImage &picture, qreal reveal)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
-    QPainterPath circle;
-    circle.addEllipse(disc);
     painter.save();
-    painter.setClipPath(circle);
-    const qreal reveal = m_reveal->value();
-    if (m_picture.isNull() || reveal < 1)
-        paintInitials(painter, disc);
-    if (!m_picture.isNull()) {
-        painter.setOpacity(reveal);
-        paintPicture(painter, disc, m_picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (picture.isNull() || reveal < 1)
+        paintInitials(painter, disc, name);
+    if (!picture.isNull()) {
+        // Only a picture needs the round clip; the initials' disc is round already.
+        QPainterPath circle;
+        circle.addEllipse(disc);
+        painter.save();
+        painter.setClipPath(circle, Qt::IntersectClip);
+        painter.setOpacity(painter.opacity() * reveal);
+        paintPicture(painter, disc, picture);
+        painter.restore();
     }
-    painter.restore();
     const qreal inset = kRingWidth / 2;
     painter.setPen(QPen(Theme::withOpacity(Qt::white, kRingOpacity), kRingWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(disc.adjusted(inset, inset, -inset, -inset));
+    painter.restore();
+}
+
+void Avatar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF disc((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
+    paint(painter, disc, m_name, m_picture, m_reveal->value());
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Animation;
+class QPainter;
 class AvatarCache;
 
 // The round picture of a person: a sample picture from the program's resources, a picture
@@ -40,6 +41,10 @@ public:
 
     // The resource path of a sample picture, or an empty string when there is none.
     [[nodiscard]] static QString demoResource(const QString &demo);
+    // The avatar's look in `disc`, for lists that paint their rows themselves: the picture over
+    // the initials at `reveal` opacity (a null picture shows the initials), then the ring.
+    static void paint(QPainter &painter, const QRectF &disc, const QString &name,
+                      const QImage &picture, qreal reveal = 1);
 
     QSize sizeHint() const override;
 
@@ -50,8 +55,6 @@ private:
     void refresh();
     void pictureArrived(const QUrl &address);
     [[nodiscard]] QUrl remoteAddress() const;
-    void paintInitials(QPainter &painter, const QRectF &disc) const;
-    void paintPicture(QPainter &painter, const QRectF &disc, const QImage &picture) const;
 
     QString m_name;
     std::optional<QString> m_url;

@@ -98,11 +98,13 @@ constexpr Symbol table[] = {
     {"questionmark.circle", 0xe8fd}, // help_outline
     {"questionmark.folder", 0xeb83}, // folder_off
     {"rectangle.portrait.and.arrow.right", 0xe9ba}, // logout
+    {"safari", 0xe87a}, // explore
     {"sidebar.right", 0xf114}, // view_sidebar
     {"sparkles", 0xe65f}, // auto_awesome
     {"square.and.arrow.down.on.square", 0xe171}, // save_alt
     {"square.dashed", 0xe3c2}, // crop_free
     {"square.grid.3x3", 0xe3ec}, // grid_on
+    {"tablecells", 0xe265}, // table_chart
     {"tortoise", 0xe88b}, // hourglass_empty
     {"tray", 0xe156}, // inbox
     {"trash", 0xe92e}, // delete_outline

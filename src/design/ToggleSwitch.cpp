@@ -2,23 +2,23 @@
 
 #include "Brand.h"
 #include "Paint.h"
-#include "SystemLook.h"
+#include "Theme.h"
 
 #include <QPainter>
 
 namespace {
 
-constexpr QSize kSize(34, 20);
-constexpr qreal kKnobInset = 2;
-constexpr qreal kOffTrackOpacity = 0.16;
-constexpr qreal kDisabledOpacity = 0.5;
-constexpr qreal kKnobBorder = 0.5;
-constexpr qreal kFocusGap = 2;
+constexpr QSize regularSize(34, 20);
+constexpr QSize smallSize(28, 16);
+constexpr qreal knobInset = 2;
+constexpr qreal offTrackOpacity = 0.16;
+constexpr qreal knobEdgeOpacity = 0.14;
 
 } // namespace
 
-ToggleSwitch::ToggleSwitch(QWidget *parent)
+ToggleSwitch::ToggleSwitch(QWidget *parent, bool small)
     : QAbstractButton(parent)
+    , m_small(small)
 {
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
@@ -27,7 +27,7 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
 
 QSize ToggleSwitch::sizeHint() const
 {
-    return kSize;
+    return m_small ? smallSize : regularSize;
 }
 
 bool ToggleSwitch::hitButton(const QPoint &pos) const
@@ -40,21 +40,21 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette &colours = palette();
+    const QSize size = sizeHint();
     const QRectF track
-        = QRectF(QPointF(0, 0), QSizeF(kSize))
-              .translated((width() - kSize.width()) / 2.0, (height() - kSize.height()) / 2.0);
+        = QRectF(QPointF(0, 0), QSizeF(size))
+              .translated((width() - size.width()) / 2.0, (height() - size.height()) / 2.0);
     const qreal radius = track.height() / 2;
-    QColor ground = colours.color(QPalette::WindowText);
-    ground.setAlphaF(kOffTrackOpacity);
+    const QColor text = colours.color(QPalette::WindowText);
     if (!isEnabled())
-        painter.setOpacity(kDisabledOpacity);
-    Paint::fillRounded(painter, track, radius, isChecked() ? Brand::accent() : ground);
-    const qreal knob = track.height() - 2 * kKnobInset;
-    const qreal x = isChecked() ? track.right() - kKnobInset - knob : track.left() + kKnobInset;
-    painter.setPen(QPen(SystemLook::separator(colours), kKnobBorder));
+        painter.setOpacity(0.5);
+    Paint::fillRounded(painter, track, radius,
+                       isChecked() ? Brand::accent() : Theme::withOpacity(text, offTrackOpacity));
+    const qreal knob = track.height() - 2 * knobInset;
+    const qreal x = isChecked() ? track.right() - knobInset - knob : track.left() + knobInset;
+    painter.setPen(QPen(Theme::withOpacity(text, knobEdgeOpacity), 0.5));
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(x, track.top() + kKnobInset, knob, knob));
+    painter.drawEllipse(QRectF(x, track.top() + knobInset, knob, knob));
     if (hasFocus())
-        Paint::innerBorder(painter, track.adjusted(-kFocusGap, -kFocusGap, kFocusGap, kFocusGap),
-                           radius + kFocusGap, Brand::accent());
+        Paint::innerBorder(painter, track.adjusted(-2, -2, 2, 2), radius + 2, Brand::accent());
 }

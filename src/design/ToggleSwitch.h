@@ -2,17 +2,22 @@
 
 #include <QAbstractButton>
 
-// An on/off switch: the brand's accent while on, a faint track of the window's text colour
-// while off, so it sits in the dark windows and in those of the desktop's own look alike.
+// An on/off switch: the brand's accent while on, a faint track of the palette's text colour
+// while off, so it sits on the dark pages and in the desktop-styled Settings window alike.
 class ToggleSwitch : public QAbstractButton
 {
     Q_OBJECT
 public:
-    explicit ToggleSwitch(QWidget *parent = nullptr);
+    // `small` is the compact size for controls inside a pane.
+    explicit ToggleSwitch(QWidget *parent = nullptr, bool small = false);
 
+    [[nodiscard]] bool isSmall() const { return m_small; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
+
+private:
+    bool m_small;
 };

@@ -275,6 +275,11 @@ QString ahead(const QDateTime &moment)
     return dayMonth(local.date(), QLocale::ShortFormat);
 }
 
+QString timeOfDay(const QDateTime &moment)
+{
+    return shortTime(moment.toLocalTime().time());
+}
+
 QString dayLabel(const QDateTime &moment)
 {
     const QDate date = moment.toLocalTime().date();

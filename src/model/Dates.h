@@ -23,6 +23,8 @@ namespace Dates {
 // When a future moment falls: a time today, "tomorrow", a weekday within 5 days, else day and
 // month.
 [[nodiscard]] QString ahead(const QDateTime &moment);
+// The local time of day alone, in the locale's short form ("14:07", "2:07 PM").
+[[nodiscard]] QString timeOfDay(const QDateTime &moment);
 // A day divider: "Today", "Yesterday", else weekday, day and month.
 [[nodiscard]] QString dayLabel(const QDateTime &moment);
 // The weekday, the day and the month in full, in the locale's order, without the year.

@@ -1,11 +1,26 @@
 #include "PeopleChoice.h"
 
-namespace {
-const QString domain = QStringLiteral("linkedin.com");
+const QString &LinkedinAddress::domain()
+{
+    static const QString text = QStringLiteral("linkedin.com");
+    return text;
+}
+
+const QString &LinkedinAddress::site()
+{
+    static const QString text = QStringLiteral("https://www.") + domain();
+    return text;
+}
+
+const QString &LinkedinAddress::profilePrefix()
+{
+    static const QString text = site() + QStringLiteral("/in/");
+    return text;
 }
 
 bool LinkedinImport::urlValid() const
 {
+    const QString &domain = LinkedinAddress::domain();
     const QString address = url.toLower();
     const auto has = [&](const QString &fragment) { return address.contains(fragment); };
     switch (kind) {
@@ -15,7 +30,8 @@ bool LinkedinImport::urlValid() const
         return has(domain + QStringLiteral("/sales/search/people"))
             || has(domain + QStringLiteral("/sales/lists/people"));
     case Kind::post:
-        return has(domain + QStringLiteral("/posts/")) || has(domain + QStringLiteral("/feed/update/"))
+        return has(domain + QStringLiteral("/posts/"))
+            || has(domain + QStringLiteral("/feed/update/"))
             || has(QStringLiteral("urn:li:activity:"));
     case Kind::connections:
         return true;

@@ -3,16 +3,15 @@
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
-namespace {
+namespace Text {
 
 bool isSpaceOrTab(QChar c)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    // Most text is plain ASCII, where the plain space is the only space separator.
+    if (c.unicode() < 0x80)
+        return c == u' ' || c == u'\t';
+    return c.category() == QChar::Separator_Space;
 }
-
-} // namespace
-
-namespace Text {
 
 qsizetype characterCount(const QString &text)
 {
@@ -25,6 +24,9 @@ qsizetype characterCount(const QString &text)
 
 QString firstCharacters(const QString &text, qsizetype count)
 {
+    // Each character is one UTF-16 unit at least, so a text this short is whole.
+    if (text.size() <= count)
+        return text;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype end = 0;
     for (qsizetype i = 0; i < count; ++i) {
@@ -45,20 +47,31 @@ QString initials(const QString &name)
     return letters.toUpper();
 }
 
-QString trimSpacesAndTabs(const QString &text)
+QStringView trimSpacesAndTabs(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isSpaceOrTab(text.at(begin)))
+    while (begin < end && isSpaceOrTab(text[begin]))
         ++begin;
-    while (end > begin && isSpaceOrTab(text.at(end - 1)))
+    while (end > begin && isSpaceOrTab(text[end - 1]))
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
+QString trimSpacesAndTabs(const QString &text)
+{
+    const QStringView trimmed = trimSpacesAndTabs(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+// QChar::isSpace, which trimmed() asks, is Unicode's White_Space property.
 QString trimWhiteSpace(const QString &text)
 {
-    // QChar::isSpace, which trimmed() asks, is Unicode's White_Space property.
+    return text.trimmed();
+}
+
+QStringView trimWhiteSpace(QStringView text)
+{
     return text.trimmed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // How the app reads text the way a person does: characters as a reader counts them (a letter
 // with its marks, a flag, a family of emoji joined into one picture: one each), first
@@ -16,10 +17,14 @@ namespace Text {
 [[nodiscard]] QString initials(const QString &name);
 
 // "Spaces and tabs": every space separator (the plain space, the no-break space, the em space
-// and the rest of Unicode's Zs) and the tab go from both ends; line breaks stay.
+// and the rest of Unicode's Zs) and the tab; line breaks are not among them.
+[[nodiscard]] bool isSpaceOrTab(QChar c);
+// Spaces and tabs go from both ends; line breaks stay.
 [[nodiscard]] QString trimSpacesAndTabs(const QString &text);
+[[nodiscard]] QStringView trimSpacesAndTabs(QStringView text);
 // "White space and line breaks": everything Unicode counts as white space goes from both ends.
 [[nodiscard]] QString trimWhiteSpace(const QString &text);
+[[nodiscard]] QStringView trimWhiteSpace(QStringView text);
 // Nothing but white space and line breaks, or nothing at all.
 [[nodiscard]] bool isBlank(const QString &text);
 

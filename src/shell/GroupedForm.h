@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToggleSwitch.h"
+
 #include <QWidget>
 
 class QHBoxLayout;

@@ -123,12 +123,6 @@ QWidget *StandIns::welcomeTour(std::function<void()> done, QWidget *parent)
     return new TourStandIn(std::move(done), parent);
 }
 
-QWidget *StandIns::inbox(OrvaneStore &, QWidget *parent)
-{
-    return new PlaceholderPage(QStringLiteral("tray"), QStringLiteral("Inbox"),
-                               QString::fromLatin1(laterNote), parent);
-}
-
 PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,
                                  const QString &message, QWidget *parent)
     : QWidget(parent)

@@ -34,7 +34,6 @@ private:
 // the real screen (Screens), so that replacing one is a change of its factory in
 // Screens::standard().
 namespace StandIns {
-QWidget *inbox(OrvaneStore &store, QWidget *parent);
 QWidget *campaigns(OrvaneStore &store, ShellState &shell, QWidget *parent);
 QWidget *onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
                     const QString &account, std::function<void()> changed, QWidget *parent);

@@ -1,10 +1,12 @@
 #include "Screens.h"
 
+#include "InboxView.h"
 #include "LinkedinSignInSheet.h"
 #include "MenuBarPanel.h"
 #include "Placeholders.h"
 #include "SettingsView.h"
 #include "SignInView.h"
+#include "SupportCorner.h"
 #include "TodayView.h"
 #include "Updates.h"
 
@@ -17,10 +19,14 @@ Screens Screens::standard()
     screens.home = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
         return new TodayView(store, parent);
     };
-    screens.inbox = StandIns::inbox;
+    screens.inbox = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
+        return new InboxView(store, parent);
+    };
     screens.campaigns = StandIns::campaigns;
     screens.onboarding = StandIns::onboarding;
-    screens.supportCorner = [](SupportChat &, QWidget *) -> QWidget * { return nullptr; };
+    screens.supportCorner = [](SupportChat &chat, QWidget *parent) -> QWidget * {
+        return new SupportCorner(chat, parent);
+    };
     screens.welcomeTour = StandIns::welcomeTour;
     screens.linkedinSignIn = [](OrvaneStore &store, QWidget *parent) -> QDialog * {
         return new LinkedinSignInSheet(store, parent);

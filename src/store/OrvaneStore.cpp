@@ -11,6 +11,7 @@
 #include "UrlOpener.h"
 
 #include <QLocale>
+#include <QStringMatcher>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -46,9 +47,11 @@ QCoro::Task<PeriodTotals> periodTotals(std::shared_ptr<OrvaneSource> source, QSe
     co_return totals;
 }
 
-bool fieldContains(const std::optional<QString> &field, const QString &needle)
+// One matcher for the whole inbox and no lower-cased copy of any field: a keystroke in the
+// search runs this over every conversation.
+bool fieldContains(const std::optional<QString> &field, const QStringMatcher &needle)
 {
-    return field && field->toLower().contains(needle);
+    return field && needle.indexIn(*field) >= 0;
 }
 
 } // namespace
@@ -268,13 +271,14 @@ std::optional<CampaignsSummary> OrvaneStore::summary(StatsPeriod period) const
 QList<InboxItem> OrvaneStore::visibleInbox() const
 {
     // Spaces and tabs only: a line break in the search text stays and has to match.
-    const QString needle = Text::trimSpacesAndTabs(m_search).toLower();
+    const QString search = Text::trimSpacesAndTabs(m_search);
+    const QStringMatcher needle(search, Qt::CaseInsensitive);
     QList<InboxItem> visible;
     for (const auto &item : m_inbox) {
         const bool isSelected = m_selectedID && item.id == *m_selectedID;
         if (!item.matches(m_filter) && !isSelected)
             continue;
-        if (!needle.isEmpty() && !fieldContains(item.personName, needle)
+        if (!search.isEmpty() && !fieldContains(item.personName, needle)
             && !fieldContains(item.title, needle) && !fieldContains(item.company, needle)
             && !fieldContains(item.campaignName, needle))
             continue;

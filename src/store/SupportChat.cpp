@@ -374,11 +374,10 @@ void SupportChat::newConversation()
     setError(std::nullopt);
 }
 
-void SupportChat::emailInstead()
+bool SupportChat::emailInstead()
 {
     const QUrl link = emailLink();
-    if (link.isValid())
-        (void)UrlOpener::shared().open(link);
+    return link.isValid() && UrlOpener::shared().open(link);
 }
 
 QString SupportChat::subject(const QString &text)

@@ -62,8 +62,9 @@ public:
     QCoro::Task<> send();
     // The next send opens a new ticket; the current one leaves the screen.
     void newConversation();
-    // Opens the support e-mail link.
-    void emailInstead();
+    // Opens the support e-mail link; false when this desktop could not open it (no mail
+    // program), so the panel can show the address instead.
+    bool emailInstead();
 
     [[nodiscard]] std::chrono::milliseconds backgroundInterval() const;
     [[nodiscard]] std::chrono::milliseconds openInterval() const;

@@ -104,6 +104,9 @@ void TestText::hardCases()
     QCOMPARE(Text::initials(text), initials);
     QCOMPARE(Text::trimSpacesAndTabs(text), spacesAndTabs);
     QCOMPARE(Text::trimWhiteSpace(text), whiteSpace);
+    // The readers of people files trim views of their cells the same way.
+    QCOMPARE(Text::trimSpacesAndTabs(QStringView(text)).toString(), spacesAndTabs);
+    QCOMPARE(Text::trimWhiteSpace(QStringView(text)).toString(), whiteSpace);
     QCOMPARE(Text::isBlank(text), whiteSpace.isEmpty());
 }
 

@@ -177,7 +177,7 @@ private Q_SLOTS:
             return QColor(picture.pixel(origin.x() + x, origin.y() + y)).rgb();
         };
         QCOMPARE(at(5, root->height() / 2), Theme::bg0().rgb());
-        QCOMPARE(at(root->width() - 60, root->height() - 40), Theme::bg().rgb());
+        QCOMPARE(at(root->width() - 60, 200), Theme::bg().rgb());
     }
 
 private:

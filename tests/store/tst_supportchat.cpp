@@ -542,10 +542,14 @@ void SupportChatTest::contextAndMailLink()
     QCOMPARE(SupportChat::context().value("version"), QStringLiteral("1.4.0"));
     QCoreApplication::setApplicationVersion(QString());
 
-    m_chat->emailInstead();
-    QCOMPARE(m_desktop->opener.opened,
-             QList<QUrl>{QUrl(QStringLiteral("mailto:") + SupportChat::supportEmail()
-                              + QStringLiteral("?subject=Velto%20for%20Linux"))});
+    QVERIFY(m_chat->emailInstead());
+    const QUrl link(QStringLiteral("mailto:") + SupportChat::supportEmail()
+                    + QStringLiteral("?subject=Velto%20for%20Linux"));
+    QCOMPARE(m_desktop->opener.opened, QList<QUrl>{link});
+
+    // A desktop without a mail program says so, and the panel shows the address instead.
+    m_desktop->opener.result = false;
+    QVERIFY(!m_chat->emailInstead());
 }
 
 QTEST_GUILESS_MAIN(SupportChatTest)

@@ -1,0 +1,130 @@
+#include "PastePane.h"
+
+#include "Fonts.h"
+#include "GhostButton.h"
+#include "PastedLinks.h"
+#include "PeopleChoice.h"
+#include "PeoplePicker.h"
+#include "PlainLabel.h"
+#include "RoundedBlock.h"
+#include "Tag.h"
+#include "TextLine.h"
+#include "Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPaneSpacing = 12;
+constexpr qreal kTextSize = 12.5;
+constexpr int kEditorHeight = 210;
+constexpr qreal kEditorRadius = 14;
+constexpr int kInset = 10;
+constexpr int kPlaceholderX = 15;
+constexpr int kRowSpacing = 10;
+constexpr qreal kNoteSize = 12;
+
+} // namespace
+
+PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
+    : QWidget(parent)
+    , m_picker(picker)
+    , m_editor(new QPlainTextEdit)
+    , m_placeholder(nullptr)
+    , m_count(new Tag(QString(), Theme::text2(), true))
+    , m_note(new TextLine(QString(), Fonts::system(kNoteSize), Theme::orange()))
+    , m_paste(new GhostButton(QStringLiteral("Paste"), QStringLiteral("doc.on.clipboard"),
+                              Theme::text()))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kPaneSpacing);
+    column->addWidget(PeoplePicker::paneHeader(
+        QStringLiteral("Paste profile links"),
+        QStringLiteral("Paste LinkedIn profile links, one per line or in any order. Velto reads "
+                       "their name and title from the profile when it reaches them.")));
+
+    auto *card = new RoundedBlock(kEditorRadius, Theme::surface(), Theme::line());
+    card->setFixedHeight(kEditorHeight);
+    auto *inside = new QVBoxLayout(card);
+    const int edge = kInset - (kPlaceholderX - kInset);
+    inside->setContentsMargins(kInset, edge, kInset, edge);
+    m_editor->setObjectName(QStringLiteral("paste.editor"));
+    m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->setFont(Fonts::system(kTextSize));
+    m_editor->setTabChangesFocus(true);
+    m_editor->viewport()->setAutoFillBackground(false);
+    m_editor->setAutoFillBackground(false);
+    // The text starts where the placeholder does: the inset plus the document's own margin.
+    m_editor->document()->setDocumentMargin(kPlaceholderX - kInset);
+    QPalette palette = m_editor->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Theme::text());
+    m_editor->setPalette(palette);
+    m_editor->setPlainText(picker.pasted());
+    m_editor->moveCursor(QTextCursor::End);
+    inside->addWidget(m_editor);
+
+    const QString &prefix = LinkedinAddress::profilePrefix();
+    m_placeholder = plainLabel(prefix + QStringLiteral("robin-ashby\n") + prefix
+                                   + QStringLiteral("kemal-ortega\n…"),
+                               Fonts::system(kTextSize), Theme::text3(), card);
+    m_placeholder->setObjectName(QStringLiteral("paste.placeholder"));
+    m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_placeholder->move(kPlaceholderX, kInset);
+    m_placeholder->adjustSize();
+    column->addWidget(card);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(kRowSpacing);
+    m_count->setObjectName(QStringLiteral("paste.count"));
+    row->addWidget(m_count);
+    m_note->setObjectName(QStringLiteral("paste.note"));
+    row->addWidget(m_note);
+    row->addStretch(1);
+    m_paste->setObjectName(QStringLiteral("paste.button"));
+    row->addWidget(m_paste);
+    column->addLayout(row);
+
+    column->addWidget(PeoplePicker::footnote(
+        QStringLiteral("Up to 5,000 at a time. Someone already reached from your LinkedIn keeps "
+                       "their place.")));
+    column->addStretch(1);
+
+    connect(m_editor, &QPlainTextEdit::textChanged, this,
+            [this] { m_picker.setPasted(m_editor->toPlainText()); });
+    connect(m_paste, &QAbstractButton::clicked, &picker, &PeoplePicker::pasteFromClipboard);
+    connect(&picker, &PeoplePicker::pastedChanged, this, &PastePane::refresh);
+    refresh();
+}
+
+QString PastePane::noteText() const
+{
+    return m_note->isHidden() ? QString() : m_note->text();
+}
+
+bool PastePane::placeholderShown() const
+{
+    return !m_placeholder->isHidden();
+}
+
+void PastePane::refresh()
+{
+    // Text that came from elsewhere (the Paste button) goes into the editor.
+    if (m_editor->toPlainText() != m_picker.pasted()) {
+        const QSignalBlocker quiet(m_editor);
+        m_editor->setPlainText(m_picker.pasted());
+        m_editor->moveCursor(QTextCursor::End);
+    }
+    m_placeholder->setHidden(!m_picker.pasted().isEmpty());
+    const qsizetype people = m_picker.pastedPeople().size();
+    m_count->setText(PastedLinks::countText(people));
+    m_count->setColor(people >= 1 ? Theme::green() : Theme::text2());
+    const QString note
+        = PastedLinks::skippedNote(people, PastedLinks::countedLines(m_picker.pasted()));
+    m_note->setText(note);
+    m_note->setHidden(note.isEmpty());
+}

@@ -1,0 +1,343 @@
+#include "TemplatePicker.h"
+
+#include "DarkField.h"
+#include "Fonts.h"
+#include "Paint.h"
+#include "Popover.h"
+#include "PrecisionButtonStyle.h"
+#include "Theme.h"
+#include "VariableText.h"
+
+#include <QAbstractScrollArea>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtMath>
+
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 380;
+constexpr int kHeight = 420;
+constexpr int kPadding = 12;
+constexpr int kSpacing = 10;
+constexpr int kListSpacing = 4;
+constexpr int kHeaderPaddingY = 4;
+constexpr int kRowPadding = 8;
+constexpr int kRowLineGap = 3;
+constexpr int kRowLines = 2;
+constexpr qreal kRowRadius = 6;
+constexpr int kLabelGap = 8; // the least room between a name and its situation
+
+const QFont &headerFont()
+{
+    static const QFont font = Fonts::system(10.5, Fonts::Weight::Semibold);
+    return font;
+}
+const QFont &nameFont()
+{
+    static const QFont font = Fonts::system(12.5, Fonts::Weight::Semibold);
+    return font;
+}
+const QFont &situationFont()
+{
+    static const QFont font = Fonts::system(10.5);
+    return font;
+}
+const QFont &bodyFont()
+{
+    static const QFont font = Fonts::system(11.5);
+    return font;
+}
+
+int headerHeight()
+{
+    return qCeil(Paint::lineHeight(headerFont())) + 2 * kHeaderPaddingY;
+}
+
+} // namespace
+
+// The list: every section's header and rows drawn in one pass, the header of the section in
+// view pinned to the top. Only what is in view is drawn.
+class TemplatePicker::List : public QAbstractScrollArea
+{
+public:
+    explicit List(QWidget *parent)
+        : QAbstractScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        viewport()->setAutoFillBackground(false);
+        viewport()->setMouseTracking(true);
+        verticalScrollBar()->setSingleStep(20);
+    }
+
+    void setSections(const QList<Section> &sections, const TemplateLibrary *library)
+    {
+        m_sections = sections;
+        m_library = library;
+        m_width = -1;
+        verticalScrollBar()->setValue(0);
+        relayout();
+        viewport()->update();
+    }
+    [[nodiscard]] const QList<Section> &sections() const { return m_sections; }
+
+    // In viewport coordinates at the current scroll position.
+    [[nodiscard]] QRect rowRect(const QString &id)
+    {
+        relayout();
+        for (const Row &row : m_rows) {
+            if (row.message->id == id)
+                return row.box.translated(0, -verticalScrollBar()->value());
+        }
+        return {};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        relayout();
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        relayout();
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int top = verticalScrollBar()->value();
+        const int w = viewport()->width();
+        const int h = viewport()->height();
+        for (const Row &row : m_rows) {
+            const QRect box = row.box.translated(0, -top);
+            if (box.bottom() < 0 || box.top() > h)
+                continue;
+            Paint::fillRounded(painter, box, kRowRadius, Theme::card());
+            const QRect inner = box.adjusted(kRowPadding, kRowPadding, -kRowPadding, -kRowPadding);
+            const qreal nameHeight = Paint::lineHeight(nameFont());
+            const QString situation = m_library->situationLabel(row.message->situation);
+            const qreal situationWidth = Paint::textWidth(situationFont(), situation);
+            Paint::textLine(painter,
+                            QRectF(inner.left() + inner.width() - situationWidth, inner.top(),
+                                   situationWidth + 1, nameHeight),
+                            situationFont(), Theme::text3(), situation);
+            Paint::textLine(painter,
+                            QRectF(inner.left(), inner.top(),
+                                   qMax<qreal>(0, inner.width() - situationWidth - kLabelGap),
+                                   nameHeight),
+                            nameFont(), Theme::text(), row.message->name);
+            row.body->draw(painter, QPointF(inner.left(), inner.top() + nameHeight + kRowLineGap),
+                           Theme::text2());
+        }
+        // Headers last, over the rows that scroll under them.
+        for (qsizetype s = 0; s < m_headers.size(); ++s) {
+            // Pinned while its section is in view, pushed up by the next section's header.
+            int y = qMax(m_headers[s] - top, 0);
+            if (s + 1 < m_headers.size())
+                y = qMin(y, m_headers[s + 1] - top - headerHeight());
+            const QRect header(0, y, w, headerHeight());
+            if (header.bottom() < 0 || header.top() > h)
+                continue;
+            painter.fillRect(header, Theme::bg());
+            Paint::textLine(painter, header, headerFont(), Theme::text3(), m_sections[s].title);
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        viewport()->setCursor(rowAt(event->position().toPoint()) ? Qt::PointingHandCursor
+                                                                 : Qt::ArrowCursor);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (const Row *row = rowAt(event->position().toPoint()))
+            static_cast<TemplatePicker *>(parentWidget())->picked(row->message->text);
+    }
+
+private:
+    struct Row
+    {
+        const TemplateLibrary::Message *message;
+        QRect box; // in content coordinates
+        std::unique_ptr<VariableText> body;
+    };
+
+    [[nodiscard]] const Row *rowAt(QPoint point) const
+    {
+        const int top = verticalScrollBar()->value();
+        // A pinned header covers the rows under it.
+        if (point.y() < headerHeight() && !m_headers.isEmpty())
+            return nullptr;
+        for (const Row &row : m_rows) {
+            if (row.box.translated(0, -top).contains(point))
+                return &row;
+        }
+        return nullptr;
+    }
+
+    void relayout()
+    {
+        const int w = viewport()->width();
+        if (w == m_width)
+            return;
+        m_width = w;
+        m_rows.clear();
+        m_headers.clear();
+        int y = 0;
+        bool first = true;
+        const qreal textWidth = qMax(1, w - 2 * kRowPadding);
+        for (const Section &section : std::as_const(m_sections)) {
+            if (!first)
+                y += kListSpacing;
+            first = false;
+            m_headers.append(y);
+            y += headerHeight();
+            for (const TemplateLibrary::Message &message : section.rows) {
+                y += kListSpacing;
+                auto body = std::make_unique<VariableText>();
+                body->layout(message.text, bodyFont(), textWidth, kRowLines, false);
+                const int h = qCeil(2 * kRowPadding + Paint::lineHeight(nameFont()) + kRowLineGap
+                                    + body->height());
+                m_rows.push_back({&message, QRect(0, y, w, h), std::move(body)});
+                y += h;
+            }
+        }
+        verticalScrollBar()->setRange(0, qMax(0, y - viewport()->height()));
+        verticalScrollBar()->setPageStep(viewport()->height());
+    }
+
+    QList<Section> m_sections;
+    const TemplateLibrary *m_library = nullptr;
+    int m_width = -1;
+    std::vector<Row> m_rows;
+    QList<int> m_headers; // where each section's header sits in the content
+};
+
+TemplatePicker::TemplatePicker(const QString &kind, QWidget *parent)
+    : QWidget(parent)
+    , m_kind(kind)
+    , m_library(&TemplateLibrary::shared())
+    , m_search(new DarkField(QStringLiteral("Search templates"), QStringLiteral("magnifyingglass"),
+                             this))
+    , m_list(new List(this))
+{
+    setFixedSize(kWidth, kHeight);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(kSpacing);
+    column->addWidget(m_search);
+    column->addWidget(m_list, 1);
+    connect(m_search, &DarkField::textChanged, this, &TemplatePicker::refresh);
+    refresh();
+}
+
+QList<TemplatePicker::Section> TemplatePicker::sections(const TemplateLibrary &library,
+                                                        const QString &kind, const QString &query)
+{
+    struct Kind
+    {
+        const char *kind;
+        const char *title;
+    };
+    static constexpr Kind noteSections[] = {{"note", "Request notes"}};
+    static constexpr Kind messageSections[]
+        = {{"first", "First messages"}, {"followup", "Follow-ups"}};
+    const QString needle = query.toLower();
+    QList<Section> out;
+    const auto add = [&](const Kind &k) {
+        Section section{QString::fromLatin1(k.title), {}};
+        for (const TemplateLibrary::Message &m : library.messages(QString::fromLatin1(k.kind))) {
+            if (needle.isEmpty() || m.name.toLower().contains(needle)
+                || m.text.toLower().contains(needle))
+                section.rows.append(m);
+        }
+        out.append(section);
+    };
+    if (kind == u"note") {
+        for (const Kind &k : noteSections)
+            add(k);
+    } else {
+        for (const Kind &k : messageSections)
+            add(k);
+    }
+    return out;
+}
+
+void TemplatePicker::setLibrary(const TemplateLibrary *library)
+{
+    m_library = library;
+    refresh();
+}
+
+const QList<TemplatePicker::Section> &TemplatePicker::shown() const
+{
+    return m_list->sections();
+}
+
+QRect TemplatePicker::rowRect(const QString &id) const
+{
+    const QRect box = m_list->rowRect(id);
+    if (box.isNull())
+        return box;
+    return box.translated(m_list->viewport()->mapTo(this, QPoint(0, 0)));
+}
+
+void TemplatePicker::refresh()
+{
+    m_list->setSections(sections(*m_library, m_kind, m_search->text()), m_library);
+}
+
+// TemplatesMenu
+
+TemplatesMenu::TemplatesMenu(const QString &kind, QWidget *parent)
+    : QWidget(parent)
+    , m_kind(kind)
+{
+    auto *button = new PrecisionButton(PrecisionButtonStyle{}, QStringLiteral("Templates"), this);
+    button->setSymbol(QStringLiteral("doc.text"));
+    button->setSymbolColor(Theme::text2());
+    button->setToolTip(Paint::plainToolTip(QStringLiteral("Start from a written template")));
+    m_button = button;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(button);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(button, &QAbstractButton::clicked, this, &TemplatesMenu::toggle);
+}
+
+void TemplatesMenu::setKind(const QString &kind)
+{
+    m_kind = kind;
+}
+
+TemplatePicker *TemplatesMenu::picker() const
+{
+    return m_popover ? static_cast<TemplatePicker *>(m_popover->content()) : nullptr;
+}
+
+void TemplatesMenu::toggle()
+{
+    if (m_popover) {
+        m_popover->close();
+        return;
+    }
+    // Built anew each time, so every opening starts with an empty search.
+    auto *picker = new TemplatePicker(m_kind);
+    m_popover = new Popover(picker, this);
+    m_popover->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &TemplatePicker::picked, this, [this](const QString &text) {
+        Q_EMIT picked(text);
+        if (m_popover)
+            m_popover->close();
+    });
+    m_popover->open(m_button, Popover::Side::Below);
+    picker->searchField()->setFocus();
+}
