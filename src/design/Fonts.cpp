@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QScreen>
 
@@ -18,11 +19,19 @@ qreal logicalDpi()
     return fallbackDpi;
 }
 
-qreal widestDigit(const QFontMetricsF &metrics)
+// Measured once per font: every figure of a page asks for it, often several times a frame.
+qreal widestDigit(const QFont &font, const QFontMetricsF &metrics)
 {
+    static QHash<QString, qreal> known;
+    const QString key = Fonts::key(font);
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
     qreal widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit)
         widest = qMax(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    if (known.size() > 256)
+        known.clear();
+    known.insert(key, widest);
     return widest;
 }
 
@@ -56,6 +65,12 @@ QString Fonts::family()
     return name;
 }
 
+QString Fonts::key(const QFont &font)
+{
+    // The key leaves out kerning, which changes widths.
+    return font.kerning() ? font.key() : font.key() + QLatin1String(",nokern");
+}
+
 QFont Fonts::system(qreal size, Weight weight)
 {
     QFont font(family());
@@ -68,7 +83,7 @@ QFont Fonts::system(qreal size, Weight weight)
 qreal Fonts::tabularWidth(const QFont &font, const QString &text)
 {
     const QFontMetricsF metrics(font);
-    const qreal cell = widestDigit(metrics);
+    const qreal cell = widestDigit(font, metrics);
     qreal width = 0;
     walk(
         text, [&](const QString &run) { width += metrics.horizontalAdvance(run); },
@@ -79,7 +94,7 @@ qreal Fonts::tabularWidth(const QFont &font, const QString &text)
 void Fonts::drawTabular(QPainter &painter, QPointF baseline, const QFont &font, const QString &text)
 {
     const QFontMetricsF metrics(font);
-    const qreal cell = widestDigit(metrics);
+    const qreal cell = widestDigit(font, metrics);
     painter.save();
     painter.setFont(font);
     qreal x = baseline.x();

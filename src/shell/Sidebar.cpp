@@ -387,6 +387,8 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     m_noCampaigns = plainLabel(QStringLiteral("No campaigns yet"), Fonts::system(emptyText),
                                Theme::text4(), list);
     m_noCampaigns->setContentsMargins(8, 4, 0, 0);
+    // Hidden until the first refresh says so, and not measured before.
+    m_noCampaigns->hide();
     m_campaignList->addWidget(m_noCampaigns);
     m_campaignList->addStretch(1);
     scroll->setWidget(list);
