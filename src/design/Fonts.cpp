@@ -22,16 +22,15 @@ qreal logicalDpi()
 // Measured once per font: every figure of a page asks for it, often several times a frame.
 qreal widestDigit(const QFont &font, const QFontMetricsF &metrics)
 {
-    static QHash<QString, qreal> known;
-    const QString key = Fonts::key(font);
-    if (const auto found = known.constFind(key); found != known.cend())
+    static QHash<QFont, qreal> known;
+    if (const auto found = known.constFind(font); found != known.cend())
         return *found;
     qreal widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit)
         widest = qMax(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
     if (known.size() > 256)
         known.clear();
-    known.insert(key, widest);
+    known.insert(font, widest);
     return widest;
 }
 
@@ -63,12 +62,6 @@ QString Fonts::family()
         return QGuiApplication::font().family();
     }();
     return name;
-}
-
-QString Fonts::key(const QFont &font)
-{
-    // The key leaves out kerning, which changes widths.
-    return font.kerning() ? font.key() : font.key() + QLatin1String(",nokern");
 }
 
 QFont Fonts::system(qreal size, Weight weight)

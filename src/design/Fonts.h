@@ -21,8 +21,6 @@ enum class Weight {
 [[nodiscard]] QFont system(qreal size, Weight weight = Weight::Regular);
 // "Inter", or the desktop font's family when Inter is missing.
 [[nodiscard]] QString family();
-// Tells apart fonts whose measurements differ, for the caches of measured text.
-[[nodiscard]] QString key(const QFont &font);
 
 // Text whose digits keep one fixed width each, so a changing figure does not jitter. The font
 // engine of this Qt offers no tabular-figures switch, so each digit is set in a cell as wide as

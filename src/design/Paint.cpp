@@ -1,7 +1,5 @@
 #include "Paint.h"
 
-#include "Fonts.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -64,8 +62,8 @@ qreal Paint::textWidth(const QFont &font, const QString &text)
 {
     // Layouts ask for the same few texts many times over (size hints, then each paint), and
     // every measure shapes the text anew.
-    static QHash<QString, qreal> known;
-    const QString key = Fonts::key(font) + QChar(0x1F) + text;
+    static QHash<std::pair<QFont, QString>, qreal> known;
+    const std::pair<QFont, QString> key(font, text);
     if (const auto found = known.constFind(key); found != known.cend())
         return *found;
     const qreal width = QFontMetricsF(font).horizontalAdvance(text);
