@@ -202,6 +202,8 @@ private Q_SLOTS:
         QTest::keyClick(&window, Qt::Key_G, Qt::AltModifier);
         QTRY_VERIFY(go->isVisible());
         go->close();
+        pressAlt(&window, false);
+        QVERIFY(!style->altHeld());
     }
 
     // Buttons and drop-down pickers share one face from their window's palette, in the dark
