@@ -55,21 +55,11 @@ class LooksTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        VeltoApp::configureApplication();
-        resetSettings();
-        QSettings().setValue(QStringLiteral("onboarding.welcomeTour.sample"), true);
-        Preferences::shared().setIntroStyle(QStringLiteral("off"));
         Motion::shared().setOverride(true);
-        qputenv("VELTO_DEMO", "1");
-        m_app = std::make_unique<VeltoApp>();
-        m_app->start({});
-        QVERIFY(waitUntil([this] { return m_app->mainWindow()->isVisible(); }));
+        m_app = startSampleAccount();
+        Preferences::shared().setIntroStyle(QStringLiteral("off"));
+        QVERIFY(sampleAccountLoaded(*m_app));
         QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
-        QVERIFY(waitUntil([this] {
-            MainShell *shell = m_app->rootView()->shell();
-            return shell && shell->store().loaded();
-        }));
     }
     void cleanupTestCase()
     {

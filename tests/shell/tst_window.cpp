@@ -26,14 +26,8 @@ class WindowTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        VeltoApp::configureApplication();
-        resetSettings();
         // The tour is not what these pictures are about.
-        QSettings().setValue(QStringLiteral("onboarding.welcomeTour.sample"), true);
-        qputenv("VELTO_DEMO", "1");
-        m_app = std::make_unique<VeltoApp>();
-        m_app->start({});
+        m_app = startSampleAccount();
         // The window opens once the session has settled, from the event loop.
         QVERIFY(waitUntil([this] { return m_app->mainWindow()->isVisible(); }));
         // The sample account settles at once: no frame of the starting screen comes first.
