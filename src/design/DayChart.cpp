@@ -114,6 +114,7 @@ void DayChart::setLabelStride(int stride)
 void DayChart::setDayLabel(DayLabel label)
 {
     m_dayLabel = label ? std::move(label) : DayLabel(&DayChart::defaultDayLabel);
+    m_marks = QPixmap();
     update();
 }
 
@@ -122,6 +123,7 @@ void DayChart::setBarWidth(qreal ratio)
     if (qFuzzyCompare(ratio, m_barWidth))
         return;
     m_barWidth = ratio;
+    m_marks = QPixmap();
     update();
 }
 
@@ -130,6 +132,7 @@ void DayChart::setLineWidth(qreal width)
     if (qFuzzyCompare(width, m_lineWidth))
         return;
     m_lineWidth = width;
+    m_marks = QPixmap();
     update();
 }
 
@@ -194,6 +197,7 @@ double DayChart::stackedMaximum() const
 void DayChart::invalidate()
 {
     m_layout.reset();
+    m_marks = QPixmap();
 }
 
 const DayChart::Layout &DayChart::layout() const
@@ -387,18 +391,36 @@ void DayChart::paintHover(QPainter &painter) const
     }
 }
 
-void DayChart::paintEvent(QPaintEvent *)
+void DayChart::paintMarks(QPainter &painter) const
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const NiceAxis nice = axis();
-    paintGrid(painter, nice);
+    paintGrid(painter, axis());
     if (!m_days.isEmpty()) {
         paintAreas(painter);
         paintBars(painter);
         paintLines(painter);
         paintDayLabels(painter);
+    }
+}
+
+void DayChart::paintEvent(QPaintEvent *)
+{
+    // Grid, marks and labels change only with the data or the size; the pointer moves over
+    // them all the time, so they are drawn once into a picture and only the hover on top.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
+    if (m_marks.size() != pixels || !qFuzzyCompare(m_marks.devicePixelRatio(), ratio)) {
+        m_marks = QPixmap(pixels);
+        m_marks.setDevicePixelRatio(ratio);
+        m_marks.fill(Qt::transparent);
+        QPainter marks(&m_marks);
+        paintMarks(marks);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_marks);
+    if (!m_days.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
         paintHover(painter);
     }
 }

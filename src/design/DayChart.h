@@ -1,14 +1,15 @@
 #pragma once
 
+#include "ChartTip.h"
+
 #include <QColor>
 #include <QDate>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-class ChartTip;
 
 // Rounded axis values: a step of 1, 2 or 5 times a power of ten, and a top that is a whole
 // number of steps at or above the largest value.
@@ -115,6 +116,7 @@ private:
     void paintLines(QPainter &painter) const;
     void paintDayLabels(QPainter &painter) const;
     void paintHover(QPainter &painter) const;
+    void paintMarks(QPainter &painter) const;
     void placeTip();
 
     QList<QDate> m_days;
@@ -129,4 +131,5 @@ private:
     int m_hovered = -1;
     QPointer<ChartTip> m_tip;
     mutable std::optional<Layout> m_layout;
+    QPixmap m_marks; // grid, marks and labels, dropped with the data or the size
 };

@@ -39,7 +39,14 @@ QSize Deferred::sizeHint() const
 void Deferred::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_started || m_ready)
+    if (m_ready)
+        return;
+    // Hidden before the delay ended: the content is there at once when the view comes back.
+    if (m_started && !m_timer) {
+        becomeReady(false);
+        return;
+    }
+    if (m_started)
         return;
     m_started = true;
     m_timer = startTimer(m_delayMs, Qt::PreciseTimer);
@@ -48,11 +55,11 @@ void Deferred::showEvent(QShowEvent *event)
 void Deferred::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    // Going away ends the wait: the content is there, unseen, when the view comes back.
+    // Going away ends the wait. Nothing is built now: the hide may come from the window being
+    // destroyed, where no widget can be made any more.
     if (m_timer) {
         killTimer(m_timer);
         m_timer = 0;
-        becomeReady(false);
     }
 }
 

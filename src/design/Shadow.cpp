@@ -104,6 +104,12 @@ qreal Shadow::reach(qreal blur)
     return qCeil(blur * 1.5);
 }
 
+void Shadow::blurAlpha(QImage &mask, qreal blur)
+{
+    Q_ASSERT(mask.format() == QImage::Format_Alpha8);
+    boxBlurAlpha(mask, boxRadius(blur));
+}
+
 void Shadow::paint(QPainter &painter, const QRectF &shape, qreal cornerRadius, const QColor &color,
                    qreal blur, QPointF offset)
 {

@@ -65,6 +65,11 @@ double Spring::settlingTime(double response, double dampingFraction)
     return settleAfter(response, dampingFraction, 1, 0);
 }
 
+double Spring::settlingTime(double response, double dampingFraction, double offset, double velocity)
+{
+    return settleAfter(response, dampingFraction, offset, velocity);
+}
+
 double Spring::settleAfter(double response, double dampingFraction, double offset, double velocity)
 {
     if (response <= 0)

@@ -35,6 +35,9 @@ public:
                                          double to, double velocity, double seconds);
     // How long until such a motion stays within a thousandth of its span for good.
     [[nodiscard]] static double settlingTime(double response, double dampingFraction);
+    // The same for a motion that starts `offset` away from its target with `velocity`.
+    [[nodiscard]] static double settlingTime(double response, double dampingFraction, double offset,
+                                             double velocity);
 
 Q_SIGNALS:
     void valueChanged(double value);

@@ -62,14 +62,23 @@ QSize StatusLabel::sizeHint() const
     return {qCeil(width), qCeil(qMax(kDot, Paint::lineHeight(wordFont())))};
 }
 
-void StatusLabel::paintEvent(QPaintEvent *)
+void StatusLabel::paint(QPainter &painter, const QRectF &box, const QString &status)
 {
-    const Look look = lookFor(m_status);
-    QPainter painter(this);
+    const Look look = lookFor(status);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.dot);
-    painter.drawEllipse(QRectF(0, (height() - kDot) / 2, kDot, kDot));
-    Paint::textLine(painter, QRectF(kDot + kSpacing, 0, width() - kDot - kSpacing, height()),
+    painter.drawEllipse(QRectF(box.left(), box.top() + (box.height() - kDot) / 2, kDot, kDot));
+    Paint::textLine(painter,
+                    QRectF(box.left() + kDot + kSpacing, box.top(), box.width() - kDot - kSpacing,
+                           box.height()),
                     wordFont(), Theme::text2(), look.word);
+    painter.restore();
+}
+
+void StatusLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, rect(), m_status);
 }

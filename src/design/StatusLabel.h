@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
 struct Campaign;
 
 // A campaign's status as a coloured dot and a word: "Running" on green for an active campaign,
@@ -24,6 +25,8 @@ public:
         QString word;
     };
     [[nodiscard]] static Look lookFor(const QString &status);
+    // The label drawn at the left of `box`, vertically centred, for lists that paint rows.
+    static void paint(QPainter &painter, const QRectF &box, const QString &status);
 
     QSize sizeHint() const override;
 

@@ -10,6 +10,7 @@
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "PeopleWaiting.h"
+#include "PeriodFigures.h"
 #include "PillPicker.h"
 #include "Preferences.h"
 #include "SendingWindow.h"
@@ -86,6 +87,7 @@ TodayView::TodayView(OrvaneStore &store, QWidget *parent)
     , m_limits(new HomeLimits(store, m_column))
     , m_window(new SendingWindow(store, m_column))
     , m_waiting(new PeopleWaiting(store, m_column))
+    , m_period(new PeriodFigures(store, Preferences::homePeriodKey, StatsPeriod::today, this))
 {
     setObjectName(QStringLiteral("home"));
     auto *page = new QVBoxLayout(this);
@@ -168,22 +170,19 @@ TodayView::TodayView(OrvaneStore &store, QWidget *parent)
     canvas->setAutoFillBackground(false);
     page->addWidget(m_scroll, 1);
 
-    connect(m_picker, &ChoiceRow::selectionChanged, this,
-            [this](const QVariant &value) { choosePeriod(value.toLongLong()); });
-    connect(&Preferences::shared(), &Preferences::changed, this, [this](const QString &key) {
-        if (key == Preferences::homePeriodKey)
-            periodPreferenceChanged();
+    connect(m_picker, &ChoiceRow::selectionChanged, this, [this](const QVariant &value) {
+        if (const auto picked = StatsPeriods::fromRawValue(value.toLongLong()))
+            m_period->choose(*picked);
     });
+    connect(m_period, &PeriodFigures::changed, this, &TodayView::refreshFigures);
     connect(&store, &OrvaneStore::statusChanged, this, &TodayView::refreshHeader);
     connect(&store, &OrvaneStore::inboxChanged, this, [this] {
         refreshHeader();
         refreshFigures();
     });
-    connect(&store, &OrvaneStore::periodsChanged, this, &TodayView::refreshFigures);
 
     refreshHeader();
     refreshFigures();
-    startPeriodTask();
 }
 
 TodayView::~TodayView() = default;
@@ -242,7 +241,7 @@ std::optional<QString> TodayView::change(std::optional<qint64> current,
 
 StatsPeriod TodayView::period(qint64 storedDays)
 {
-    return StatsPeriods::fromRawValue(storedDays).value_or(StatsPeriod::today);
+    return PeriodFigures::period(storedDays, StatsPeriod::today);
 }
 
 bool TodayView::wantsConnectCard(const std::optional<LinkedinStatus> &status)
@@ -252,16 +251,12 @@ bool TodayView::wantsConnectCard(const std::optional<LinkedinStatus> &status)
 
 StatsPeriod TodayView::currentPeriod() const
 {
-    return period(Preferences::shared().homePeriod());
+    return m_period->period();
 }
 
 std::optional<CampaignsSummary> TodayView::shownSummary() const
 {
-    if (m_store) {
-        if (auto held = m_store->summary(currentPeriod()))
-            return held;
-    }
-    return m_lastShown;
+    return m_period->summary();
 }
 
 QList<StatCell *> TodayView::cells() const
@@ -287,38 +282,6 @@ QString TodayView::dateText() const
 ConnectCard *TodayView::connectCard() const
 {
     return m_connectBox->isHidden() ? nullptr : m_connect;
-}
-
-void TodayView::choosePeriod(qint64 days)
-{
-    m_lastShown = shownSummary();
-    Preferences::shared().setHomePeriod(days);
-}
-
-void TodayView::periodPreferenceChanged()
-{
-    refreshFigures();
-    if (currentPeriod() != m_taskPeriod)
-        startPeriodTask();
-}
-
-void TodayView::startPeriodTask()
-{
-    m_taskPeriod = currentPeriod();
-    periodTask(this, m_store, m_taskPeriod, ++m_generation);
-}
-
-QCoro::Task<> TodayView::periodTask(QPointer<TodayView> view, QPointer<OrvaneStore> store,
-                                    StatsPeriod period, quint64 generation)
-{
-    if (!store)
-        co_return;
-    co_await store->want(period);
-    // A task of an older period is over: its answer only fills the store.
-    if (!view || view->m_generation != generation)
-        co_return;
-    view->m_lastShown.reset();
-    view->refreshFigures();
 }
 
 void TodayView::refreshHeader()

@@ -15,6 +15,7 @@ class HomeActivity;
 class HomeLimits;
 class OrvaneStore;
 class PeopleWaiting;
+class PeriodFigures;
 class PillPicker;
 class QScrollArea;
 class SendingWindow;
@@ -71,19 +72,11 @@ public:
     [[nodiscard]] QWidget *column() const { return m_column; }
 
 private:
-    static QCoro::Task<> periodTask(QPointer<TodayView> view, QPointer<OrvaneStore> store,
-                                    StatsPeriod period, quint64 generation);
-    void choosePeriod(qint64 days);
-    void periodPreferenceChanged();
-    void startPeriodTask();
     void refreshHeader();
     void refreshFigures();
 
     // The shell may drop the store before the page; the page then stays as it was.
     QPointer<OrvaneStore> m_store;
-    std::optional<CampaignsSummary> m_lastShown;
-    StatsPeriod m_taskPeriod = StatsPeriod::today;
-    quint64 m_generation = 0;
 
     TextLine *m_date;
     PillPicker *m_picker;
@@ -98,4 +91,5 @@ private:
     HomeLimits *m_limits;
     SendingWindow *m_window;
     PeopleWaiting *m_waiting;
+    PeriodFigures *m_period;
 };

@@ -1,7 +1,5 @@
 #include "Placeholders.h"
 
-#include "AppBus.h"
-#include "BlueButton.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "OrvaneStore.h"
@@ -9,13 +7,9 @@
 #include "PlainLabel.h"
 #include "QuietState.h"
 #include "SessionModel.h"
-#include "ShellState.h"
-#include "Surfaces.h"
-#include "TextLine.h"
 #include "Theme.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -40,26 +34,6 @@ QString signOutTitle(const OrvaneStore &store)
 
 } // namespace
 
-QWidget *StandIns::campaigns(OrvaneStore &store, ShellState &shell, QWidget *parent)
-{
-    auto *page = new PlaceholderPage(QStringLiteral("paperplane"), QStringLiteral("Campaigns"),
-                                     QString::fromLatin1(laterNote), parent);
-    auto *open = noteLabel(QString(), page);
-    auto *asked = noteLabel(QString(), page);
-    page->extras()->addWidget(open);
-    page->extras()->addWidget(asked);
-    QPointer<OrvaneStore> source(&store);
-    const auto showOpen = [open, source, &shell] {
-        const auto campaign = source ? source->campaign(shell.openCampaign()) : std::nullopt;
-        open->setText(campaign ? QStringLiteral("Open: ") + campaign->name : QString());
-    };
-    showOpen();
-    QObject::connect(&shell, &ShellState::openCampaignChanged, open, showOpen);
-    QObject::connect(&AppBus::shared(), &AppBus::newCampaign, asked,
-                     [asked] { asked->setText(QStringLiteral("A new campaign was asked for.")); });
-    return page;
-}
-
 QWidget *StandIns::onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
                               const QString &, std::function<void()>, QWidget *parent)
 {
@@ -73,54 +47,6 @@ QWidget *StandIns::onboarding(OrvaneStore &store, SessionModel &session, Onboard
     });
     page->extras()->addWidget(leave, 0, Qt::AlignHCenter);
     return page;
-}
-
-namespace {
-
-// A card over the dimmed shell, as the tour will be.
-class TourStandIn : public QWidget
-{
-public:
-    TourStandIn(std::function<void()> done, QWidget *parent)
-        : QWidget(parent)
-    {
-        auto *content = new QWidget;
-        content->setMinimumWidth(380);
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(28, 24, 28, 24);
-        column->setSpacing(10);
-        column->addWidget(new TextLine(QStringLiteral("Welcome to Velto"),
-                                       Fonts::system(16, Fonts::Weight::Semibold), Theme::text()));
-        column->addWidget(noteLabel(QString::fromLatin1(laterNote), content));
-        auto *close = new BlueButton(QStringLiteral("Done"), content);
-        column->addWidget(close, 0, Qt::AlignRight);
-        auto *card = veltoCard(content, 14);
-        auto *outer = new QVBoxLayout(this);
-        outer->addWidget(card, 0, Qt::AlignCenter);
-        connect(close, &QAbstractButton::clicked, this, [this, done] {
-            if (m_done)
-                return;
-            m_done = true;
-            done();
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Theme::withOpacity(Theme::bg0(), 0.6));
-    }
-
-private:
-    bool m_done = false;
-};
-
-} // namespace
-
-QWidget *StandIns::welcomeTour(std::function<void()> done, QWidget *parent)
-{
-    return new TourStandIn(std::move(done), parent);
 }
 
 PlaceholderPage::PlaceholderPage(const QString &symbol, const QString &title,

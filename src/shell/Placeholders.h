@@ -10,7 +10,6 @@ class OrvaneStore;
 class QLabel;
 class QVBoxLayout;
 class SessionModel;
-class ShellState;
 
 // A calm stand-in page for a screen that is not part of this build yet: the page bar with the
 // screen's name and a quiet note in the middle. Buttons a stand-in needs go under the note.
@@ -34,8 +33,6 @@ private:
 // the real screen (Screens), so that replacing one is a change of its factory in
 // Screens::standard().
 namespace StandIns {
-QWidget *campaigns(OrvaneStore &store, ShellState &shell, QWidget *parent);
 QWidget *onboarding(OrvaneStore &store, SessionModel &session, OnboardingStep step,
                     const QString &account, std::function<void()> changed, QWidget *parent);
-QWidget *welcomeTour(std::function<void()> done, QWidget *parent);
 } // namespace StandIns

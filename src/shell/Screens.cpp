@@ -1,14 +1,18 @@
 #include "Screens.h"
 
+#include "CampaignsView.h"
 #include "InboxView.h"
+#include "IntroPresenter.h"
 #include "LinkedinSignInSheet.h"
 #include "MenuBarPanel.h"
 #include "Placeholders.h"
 #include "SettingsView.h"
+#include "ShellState.h"
 #include "SignInView.h"
 #include "SupportCorner.h"
 #include "TodayView.h"
 #include "Updates.h"
+#include "WelcomeTour.h"
 
 Screens Screens::standard()
 {
@@ -22,17 +26,31 @@ Screens Screens::standard()
     screens.inbox = [](OrvaneStore &store, QWidget *parent) -> QWidget * {
         return new InboxView(store, parent);
     };
-    screens.campaigns = StandIns::campaigns;
+    // The screen and the shell share the open campaign, each following the other.
+    screens.campaigns = [](OrvaneStore &store, ShellState &shell, QWidget *parent) -> QWidget * {
+        auto *view = new CampaignsView(store, parent);
+        view->setOpenID(shell.openCampaign());
+        QObject::connect(&shell, &ShellState::openCampaignChanged, view,
+                         [view, &shell] { view->setOpenID(shell.openCampaign()); });
+        QObject::connect(view, &CampaignsView::openIDChanged, &shell,
+                         [&shell](const std::optional<QString> &id) { shell.setOpenCampaign(id); });
+        return view;
+    };
     screens.onboarding = StandIns::onboarding;
     screens.supportCorner = [](SupportChat &chat, QWidget *parent) -> QWidget * {
         return new SupportCorner(chat, parent);
     };
-    screens.welcomeTour = StandIns::welcomeTour;
+    screens.welcomeTour = [](std::function<void()> done, QWidget *parent) -> QWidget * {
+        return new WelcomeTour(std::move(done), parent);
+    };
     screens.linkedinSignIn = [](OrvaneStore &store, QWidget *parent) -> QDialog * {
         return new LinkedinSignInSheet(store, parent);
     };
-    screens.intro
-        = [](QWidget *, IntroMode, OrvaneStore &, bool, std::function<void()>) { return false; };
+    screens.intro = [](QWidget *window, IntroMode mode, OrvaneStore &store, bool justSignedIn,
+                       std::function<void()> finished) {
+        return IntroPresenter::present(window, mode, store, justSignedIn, std::move(finished))
+            != nullptr;
+    };
     screens.settings = [](SessionModel &session, AppState &, QWidget *parent) -> QWidget * {
         return new SettingsView(session, Updates::shared(), parent);
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IntroMode.h"
 #include "Onboarding.h"
 
 #include <QString>
@@ -13,9 +14,6 @@ class QWidget;
 class SessionModel;
 class ShellState;
 class SupportChat;
-
-// Which intro plays over the main window.
-enum class IntroMode { full, shortIntro };
 
 // The screens that the window and the shell host but do not draw themselves. Each factory
 // makes its screen afresh when it comes on screen; the host deletes it when it leaves.

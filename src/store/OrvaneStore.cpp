@@ -6,6 +6,7 @@
 #include "Dates.h"
 #include "Failure.h"
 #include "Notifier.h"
+#include "StepAutosave.h"
 #include "SupportChat.h"
 #include "Text.h"
 #include "UrlOpener.h"
@@ -61,6 +62,7 @@ OrvaneStore::OrvaneStore(std::shared_ptr<OrvaneSource> source, bool isDemo, QObj
     , m_source(std::move(source))
     , m_isDemo(isDemo)
     , m_support(std::make_unique<SupportChat>(m_source, isDemo))
+    , m_autosave(std::make_unique<StepAutosave>(*this))
 { }
 
 OrvaneStore::~OrvaneStore()
@@ -407,6 +409,14 @@ void OrvaneStore::apply(Campaign campaign)
     Q_EMIT campaignsChanged();
 }
 
+bool OrvaneStore::applyIfHeld(Campaign campaign)
+{
+    if (!campaign.id.isEmpty() && !this->campaign(campaign.id))
+        return false;
+    apply(std::move(campaign));
+    return true;
+}
+
 QCoro::Task<> OrvaneStore::run(QString campaignID, bool running)
 {
     markBusy(campaignID, true);
@@ -481,6 +491,17 @@ QCoro::Task<Campaign> OrvaneStore::duplicate(Campaign campaign)
     co_return copy;
 }
 
+QCoro::Task<> OrvaneStore::duplicateReporting(Campaign campaign)
+{
+    QPointer<OrvaneStore> self(this);
+    try {
+        co_await duplicate(std::move(campaign));
+    } catch (...) {
+        if (self)
+            setError(Failure::text());
+    }
+}
+
 QCoro::Task<> OrvaneStore::deleteCampaign(QString campaignID)
 {
     QPointer<OrvaneStore> self(this);
@@ -489,6 +510,7 @@ QCoro::Task<> OrvaneStore::deleteCampaign(QString campaignID)
     if (!self)
         co_return;
     m_campaigns.removeIf([&](const Campaign &entry) { return entry.id == campaignID; });
+    m_autosave->clear(campaignID);
     Q_EMIT campaignsChanged();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class StepAutosave;
 class SupportChat;
 
 // Everything the main window shows for one session, and every user action on it. Lives on the
@@ -112,11 +113,18 @@ public:
     // Takes a campaign the source returned: replaces the one with its id (keeping the old
     // activity and recent replies when the new one lacks them) or puts it first.
     void apply(Campaign campaign);
+    // The same for an answer that may arrive after its campaign was deleted: a campaign the
+    // store no longer holds is dropped, not put back. False when dropped.
+    bool applyIfHeld(Campaign campaign);
+    // Edited steps on their way to the source, per campaign.
+    [[nodiscard]] StepAutosave &autosave() const { return *m_autosave; }
     QCoro::Task<> run(QString campaignID, bool running);
     // The list rows' start and pause: copies only the new status; a failure goes to error().
     QCoro::Task<> setRunning(Campaign campaign, bool running);
     QCoro::Task<> rename(QString campaignID, QString name);
     QCoro::Task<Campaign> duplicate(Campaign campaign);
+    // The campaign list's copy: a failure goes to error().
+    QCoro::Task<> duplicateReporting(Campaign campaign);
     QCoro::Task<> deleteCampaign(QString campaignID);
     QCoro::Task<> stopPerson(QString campaignPersonID);
     // Nothing (and no call) when the choice holds nobody or an unusable LinkedIn source.
@@ -204,6 +212,7 @@ private:
     std::optional<QSet<QString>> m_seenReplies;
     bool m_warnedReconnect = false;
     std::unique_ptr<SupportChat> m_support;
+    std::unique_ptr<StepAutosave> m_autosave;
     std::optional<QList<Lead>> m_cachedLeads;
     bool m_awaitingLinkedin = false;
     Cancellation m_linkedinWait;

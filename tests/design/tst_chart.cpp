@@ -105,6 +105,31 @@ private Q_SLOTS:
             Theme::bg());
     }
 
+    // The marks are kept as a picture between paints: new data, a new size or a new bar width
+    // must still show at once.
+    void keptMarksFollowChanges()
+    {
+        DayChart chart;
+        chart.resize(400, 170);
+        chart.setDays(days(4));
+        chart.setSeries({{QStringLiteral("Invites"), Theme::series2(), {4, 4, 4, 4}}});
+        const auto at = [&](int day, double value) {
+            return Sampling::render(&chart).pixelColor(int(chart.dayCentre(day)),
+                                                       int(chart.yFor(value)));
+        };
+        COMPARE_COLOR(at(2, 2), Theme::series2());
+        chart.setSeries({{QStringLiteral("Invites"), Theme::series2(), {4, 4, 0, 4}}});
+        COMPARE_COLOR(at(2, 2), Theme::bg());
+        chart.resize(200, 170);
+        COMPARE_COLOR(at(3, 2), Theme::series2());
+        const QImage before = Sampling::render(&chart);
+        const qreal band = chart.plotRect().width() / 4;
+        const QPoint edge(qRound(chart.dayCentre(0) + band * 0.4), int(chart.yFor(2)));
+        COMPARE_COLOR(before.pixelColor(edge), Theme::bg());
+        chart.setBarWidth(0.95);
+        COMPARE_COLOR(Sampling::render(&chart).pixelColor(edge), Theme::series2());
+    }
+
     // The grid draws one faint line per axis value.
     void gridLines()
     {

@@ -394,7 +394,8 @@ private Q_SLOTS:
         Motion::shared().setOverride(true);
     }
 
-    // Going away before the delay ends still leaves the content in place for later.
+    // Going away before the delay ends still leaves the content in place for later: it is
+    // there, not fading, as soon as the view comes back.
     void deferredHiddenEarly()
     {
         QWidget window;
@@ -406,8 +407,28 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(!deferred->isReady());
         window.hide();
+        window.show();
         QVERIFY(deferred->isReady());
         QVERIFY(!deferred->isFading());
+    }
+
+    // A window destroyed while its content still waits builds nothing on the way out: no
+    // widget can be made under a window that is being destroyed.
+    void deferredWindowDestroyedEarly()
+    {
+        int built = 0;
+        {
+            auto *window = new QWidget;
+            auto *column = new QVBoxLayout(window);
+            column->addWidget(new Deferred(10, [&built](QWidget *parent) {
+                ++built;
+                return new QLabel(QStringLiteral("late"), parent);
+            }));
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            delete window;
+        }
+        QCOMPARE(built, 0);
     }
 };
 

@@ -159,12 +159,14 @@ inline void stillMotion()
 }
 
 // The whole application over the sample account, as `velto -demo` opens it, from a clean
-// slate and with the welcome tour already seen; it opens its window from the event loop.
+// slate, without the intro and with the welcome tour already seen; it opens its window from
+// the event loop.
 inline std::unique_ptr<VeltoApp> startSampleAccount()
 {
     QStandardPaths::setTestModeEnabled(true);
     VeltoApp::configureApplication();
     resetSettings();
+    Preferences::shared().setIntroStyle(QStringLiteral("off"));
     QSettings().setValue(QStringLiteral("onboarding.welcomeTour.sample"), true);
     qputenv("VELTO_DEMO", "1");
     auto app = std::make_unique<VeltoApp>();

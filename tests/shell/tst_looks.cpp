@@ -57,7 +57,6 @@ private Q_SLOTS:
     {
         Motion::shared().setOverride(true);
         m_app = startSampleAccount();
-        Preferences::shared().setIntroStyle(QStringLiteral("off"));
         QVERIFY(sampleAccountLoaded(*m_app));
         QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
     }

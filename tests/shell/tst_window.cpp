@@ -26,7 +26,7 @@ class WindowTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // The tour is not what these pictures are about.
+        // The intro and the tour are not what these pictures are about.
         m_app = startSampleAccount();
         // The window opens once the session has settled, from the event loop.
         QVERIFY(waitUntil([this] { return m_app->mainWindow()->isVisible(); }));

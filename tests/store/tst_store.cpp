@@ -43,14 +43,6 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-CampaignStep step(const QString &id, StepType type)
-{
-    CampaignStep value;
-    value.id = id;
-    value.type = type;
-    return value;
-}
-
 } // namespace
 
 class StoreTest : public QObject

@@ -42,6 +42,29 @@ inline Campaign campaign(const QString &id, const QString &name = QStringLiteral
     return campaign;
 }
 
+inline CampaignStep step(const QString &id, StepType type)
+{
+    CampaignStep value;
+    value.id = id;
+    value.type = type;
+    return value;
+}
+
+// A valid sequence, a connection request then a message, told apart by the message's text.
+inline QList<CampaignStep> sequence(const QString &text)
+{
+    CampaignStep message = step(QStringLiteral("s2"), StepType::message);
+    message.waitDays = 2;
+    message.body = text;
+    return {step(QStringLiteral("s1"), StepType::invite), message};
+}
+
+// The message text of such a sequence.
+inline QString messageText(const QList<CampaignStep> &steps)
+{
+    return steps.size() > 1 ? steps[1].body.value_or(QString()) : QString();
+}
+
 inline LinkedinStatus linkedin(std::optional<QString> status = QStringLiteral("ok"),
                                bool connected = true)
 {

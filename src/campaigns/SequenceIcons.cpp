@@ -1,0 +1,161 @@
+#include "SequenceIcons.h"
+
+#include "Fonts.h"
+#include "Icons.h"
+#include "Paint.h"
+#include "Theme.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QtMath>
+
+namespace {
+
+constexpr qreal kSymbolSize = 10.5;
+constexpr qreal kTextSize = 11.5;
+constexpr qreal kConnectorWidth = 6;
+constexpr qreal kConnectorPadding = 2;
+constexpr qreal kTextPadding = 10;
+
+QFont textFont()
+{
+    return Fonts::system(kTextSize);
+}
+
+} // namespace
+
+SequenceIcons::SequenceIcons(const QList<CampaignStep> &steps, QWidget *parent)
+    : QWidget(parent)
+    , m_steps(steps)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SequenceIcons::setSteps(const QList<CampaignStep> &steps)
+{
+    if (steps == m_steps)
+        return;
+    m_steps = steps;
+    updateGeometry();
+    update();
+}
+
+QString SequenceIcons::symbol(StepType type)
+{
+    switch (type) {
+    case StepType::visit:
+        return QStringLiteral("eye");
+    case StepType::like:
+        return QStringLiteral("hand.thumbsup");
+    case StepType::invite:
+        return QStringLiteral("person.badge.plus");
+    case StepType::message:
+        return QStringLiteral("bubble.left");
+    }
+    return {};
+}
+
+QString SequenceIcons::help(StepType type)
+{
+    if (type == StepType::message)
+        return QStringLiteral("Message");
+    CampaignStep step;
+    step.type = type;
+    return StepRules::name({step}, 0);
+}
+
+void SequenceIcons::showHelp(QHelpEvent *event, QWidget *owner, const QString &text)
+{
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), Paint::plainToolTip(text), owner);
+}
+
+QString SequenceIcons::closingText(const QList<CampaignStep> &steps)
+{
+    if (steps.isEmpty())
+        return QStringLiteral("No steps");
+    return QString::number(steps.size()) + QStringLiteral(" steps");
+}
+
+QList<SequenceIcons::Mark> SequenceIcons::marks(const QList<CampaignStep> &steps, QPointF origin)
+{
+    QList<Mark> out;
+    const qreal side = Icons::extent(kSymbolSize);
+    qreal x = origin.x();
+    for (qsizetype i = 0; i < steps.size() && i < drawnSteps; ++i) {
+        if (i > 0)
+            x += kConnectorPadding * 2 + kConnectorWidth;
+        out.append({QRectF(x, origin.y() - side / 2, side, side), steps[i].type});
+        x += side;
+    }
+    return out;
+}
+
+qreal SequenceIcons::width(const QList<CampaignStep> &steps)
+{
+    const QList<Mark> drawn = marks(steps, QPointF());
+    const qreal icons = drawn.isEmpty() ? 0 : drawn.constLast().box.right();
+    const qreal padding = steps.isEmpty() ? 0 : kTextPadding;
+    return icons + padding + Paint::textWidth(textFont(), closingText(steps));
+}
+
+void SequenceIcons::paint(QPainter &painter, const QRectF &cell, const QList<CampaignStep> &steps)
+{
+    painter.save();
+    const QList<Mark> drawn = marks(steps, QPointF(cell.left(), cell.center().y()));
+    const qreal lineY = qRound(cell.center().y()) + 0.5;
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+        const Mark &mark = drawn[i];
+        if (i > 0) {
+            const qreal left = drawn[i - 1].box.right() + kConnectorPadding;
+            painter.fillRect(QRectF(left, lineY - 0.5, kConnectorWidth, 1), Theme::text4());
+        }
+        Icons::draw(painter, mark.box, symbol(mark.type), kSymbolSize, Theme::text2());
+    }
+    qreal x = cell.left();
+    if (!drawn.isEmpty())
+        x = drawn.constLast().box.right();
+    if (!steps.isEmpty())
+        x += kTextPadding;
+    const QString text = closingText(steps);
+    // Never cut: the text keeps its width even when the cell is tight.
+    Paint::textLine(painter,
+                    QRectF(x, cell.top(), Paint::textWidth(textFont(), text) + 1, cell.height()),
+                    textFont(), Theme::text3(), text);
+    painter.restore();
+}
+
+QString SequenceIcons::helpAt(const QList<CampaignStep> &steps, const QRectF &cell, QPointF point)
+{
+    for (const Mark &mark : marks(steps, QPointF(cell.left(), cell.center().y()))) {
+        if (mark.box.contains(point))
+            return help(mark.type);
+    }
+    return {};
+}
+
+QSize SequenceIcons::sizeHint() const
+{
+    return {qCeil(width(m_steps)),
+            qCeil(qMax(Icons::extent(kSymbolSize), Paint::lineHeight(textFont())))};
+}
+
+bool SequenceIcons::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        showHelp(help, this, helpAt(m_steps, rect(), help->pos()));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void SequenceIcons::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, rect(), m_steps);
+}

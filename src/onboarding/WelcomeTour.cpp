@@ -1,0 +1,708 @@
+#include "WelcomeTour.h"
+
+#include "BlueButton.h"
+#include "Clock.h"
+#include "Fonts.h"
+#include "GhostButton.h"
+#include "Motion.h"
+#include "Paint.h"
+#include "Shadow.h"
+#include "Theme.h"
+#include "Ticker.h"
+#include "TourScene.h"
+
+#include <QAbstractButton>
+#include <QGraphicsEffect>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QShortcut>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// The card.
+constexpr qreal cardRadius = 18;
+constexpr qreal shadowBlur = 40;
+constexpr qreal shadowDrop = 20;
+constexpr qreal shadowOpacity = 0.5;
+constexpr qreal backdropOpacity = 0.55;
+constexpr qreal closedScale = 0.96;
+constexpr Tween::Spring openSpring{0.45, 0.82};
+constexpr double closeSeconds = 0.22;
+
+// The scene area.
+constexpr qreal glowRadius = 320;
+constexpr qreal glowOpacity = 0.22;
+constexpr qreal slide = 40;
+constexpr Tween::Spring pageSpring{0.5, 0.88};
+
+// The text block and the control bar.
+constexpr qreal textSide = 28;
+constexpr qreal textAbove = 22;
+constexpr qreal textSpacing = 8;
+constexpr qreal textLeastHeight = 92;
+constexpr qreal bodyLineSpacing = 2;
+constexpr int barAbove = 18;
+constexpr int barBelow = 22;
+constexpr int barSpacing = 10;
+constexpr qreal dotSide = 6;
+constexpr qreal dotCurrent = 16;
+constexpr qreal dotSpacing = 6;
+constexpr qreal dotsHeight = 16; // a little taller than the capsules, for the pointer
+constexpr int skipTrailing = 6;
+
+double clamp01(double value)
+{
+    return std::clamp(value, 0.0, 1.0);
+}
+
+QFont titleFont()
+{
+    QFont font = Fonts::system(19, Fonts::Weight::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    return font;
+}
+
+QFont bodyFont()
+{
+    return Fonts::system(13.5);
+}
+
+// Text wrapped to `width`, each line `extra` below the one before beyond the font's own line
+// height; draws it at `topLeft` when a painter is given, and returns its height.
+qreal paragraph(QPainter *painter, QPointF topLeft, const QFont &font, const QColor &color,
+                const QString &text, qreal width, qreal extra)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (y > 0)
+            y += extra;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    if (painter) {
+        painter->save();
+        painter->setPen(color);
+        layout.draw(painter, topLeft);
+        painter->restore();
+    }
+    return y;
+}
+
+// Calls `onDone` `ms` later on the shared Clock, whatever has become of the tour by then.
+QCoro::Task<> callLater(std::chrono::milliseconds ms, std::function<void()> onDone)
+{
+    co_await Clock::shared().sleep(ms);
+    if (onDone)
+        onDone();
+}
+
+// A part of the card drawn by the tour itself.
+class PaintedPart : public QWidget
+{
+public:
+    using Draw = std::function<void(QPainter &, const QRectF &)>;
+    using Press = std::function<void(QPointF)>;
+
+    PaintedPart(Draw paint, QWidget *parent, Press press = {})
+        : QWidget(parent)
+        , m_paint(std::move(paint))
+        , m_press(std::move(press))
+    {
+        if (m_press)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_paint(painter, QRectF(rect()));
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!m_press) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        event->accept();
+        if (event->button() == Qt::LeftButton)
+            m_press(event->position());
+    }
+
+private:
+    Draw m_paint;
+    Press m_press;
+};
+
+// A button that is only its words.
+class PlainTextButton : public QAbstractButton
+{
+public:
+    PlainTextButton(const QString &text, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setText(text);
+        setFont(Fonts::system(13));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+    QSize sizeHint() const override
+    {
+        return QSize(qCeil(Paint::textWidth(font(), text())) + skipTrailing,
+                     qCeil(Paint::lineHeight(font())) + 4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        Paint::textLine(painter, QRectF(rect()).adjusted(0, 0, -skipTrailing, 0), font(),
+                        isDown() ? Theme::text2() : Theme::text3(), text());
+    }
+};
+
+} // namespace
+
+// The card's surface, and its entrance and exit: it grows from 0.96 while it fades in.
+class TourCardLook : public QGraphicsEffect
+{
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+    void setLook(qreal scale, qreal opacity)
+    {
+        if (scale == m_scale && opacity == m_opacity)
+            return;
+        m_scale = scale;
+        m_opacity = opacity;
+        // At rest the card draws itself directly.
+        setEnabled(!(scale == 1 && opacity >= 1));
+        update();
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        if (m_opacity <= 0)
+            return;
+        QPoint offset;
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        const QRectF box(offset, picture.deviceIndependentSize());
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->setOpacity(m_opacity);
+        painter->translate(box.center());
+        painter->scale(m_scale, m_scale);
+        painter->translate(-box.center());
+        painter->drawPixmap(offset, picture);
+        painter->restore();
+    }
+
+private:
+    qreal m_scale = 1;
+    qreal m_opacity = 1;
+};
+
+namespace {
+
+// The card widget: its shadow around it and its ground, with the border drawn over the content.
+class CardFrame : public QWidget
+{
+public:
+    static QMargins margins()
+    {
+        const int reach = qCeil(Shadow::reach(shadowBlur));
+        return QMargins(reach, reach + int(shadowDrop), reach, reach + int(shadowDrop));
+    }
+
+    explicit CardFrame(QWidget *parent)
+        : QWidget(parent)
+    {
+        m_border = new PaintedPart(
+            [](QPainter &painter, const QRectF &area) {
+                Paint::innerBorder(painter, area, cardRadius, Theme::lineStrong());
+            },
+            this);
+        m_border->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    [[nodiscard]] QRectF face() const { return QRectF(rect()).marginsRemoved(margins()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        Shadow::paint(painter, face(), cardRadius, Theme::withOpacity(Qt::black, shadowOpacity),
+                      shadowBlur, QPointF(0, shadowDrop));
+        Paint::fillRounded(painter, face(), cardRadius, Theme::card());
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_border->setGeometry(face().toRect());
+        m_border->raise();
+    }
+    void childEvent(QChildEvent *event) override
+    {
+        QWidget::childEvent(event);
+        if (event->added() && m_border)
+            m_border->raise();
+    }
+
+private:
+    QWidget *m_border = nullptr;
+};
+
+} // namespace
+
+const QList<WelcomeTour::Page> &WelcomeTour::pages()
+{
+    static const QList<Page> pages{
+        {QStringLiteral("Campaigns run for you"),
+         QStringLiteral("A visit, a like, a connection request, then your messages. Velto sends "
+                        "them from your own LinkedIn, inside your hours, a few minutes apart.")},
+        {QStringLiteral("Add people any way you like"),
+         QStringLiteral("A file, pasted links, the people on a post, a LinkedIn or Sales "
+                        "Navigator search, your connections or your Velto leads.")},
+        {QStringLiteral("Replies land in your Inbox"),
+         QStringLiteral("When someone answers, their follow-ups stop and the conversation is "
+                        "here. Answer from your computer; it sends from your LinkedIn.")},
+        {QStringLiteral("Careful by default"),
+         QStringLiteral("It starts slowly in the first week and stays under LinkedIn's limits. "
+                        "Pause one campaign or everything, any time.")},
+    };
+    return pages;
+}
+
+WelcomeTour::WelcomeTour(std::function<void()> onDone, QWidget *parent)
+    : QWidget(parent)
+    , m_onDone(std::move(onDone))
+    , m_ticker(new Ticker(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    connect(m_ticker, &Ticker::tick, this, &WelcomeTour::step);
+    connect(&Motion::shared(), &Motion::reducedChanged, this, &WelcomeTour::step);
+    buildCard();
+
+    // Return is the blue button's, Escape leaves from every page, the last one included.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &WelcomeTour::dismiss);
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto *enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, m_next, &QAbstractButton::click);
+    }
+
+    m_dotsOn[0].jumpTo(1);
+    m_scene = TourScene::forPage(0, Ticker::nowMs());
+    m_scene->advance(Ticker::nowMs(), reduced());
+    showPage();
+}
+
+WelcomeTour::~WelcomeTour()
+{
+    giveFocusBack();
+}
+
+void WelcomeTour::buildCard()
+{
+    auto *card = new CardFrame(this);
+    m_card = card;
+    m_look = new TourCardLook(card);
+    m_look->setLook(closedScale, 0);
+    card->setGraphicsEffect(m_look);
+
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(CardFrame::margins());
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The scene area in two parts: a strip under the card's rounded top corners, and below it
+    // an opaque body, so that a scene's motion repaints little beneath the card.
+    m_stage = new QWidget(card);
+    m_stage->setObjectName(QStringLiteral("stage"));
+    m_stage->setFixedSize(int(cardWidth), int(sceneHeight));
+    const int capHeight = int(cardRadius);
+    m_stageCap = new PaintedPart(
+        [this](QPainter &painter, const QRectF &area) {
+            paintStage(painter, QRectF(area.topLeft(), QSizeF(cardWidth, sceneHeight)));
+        },
+        m_stage);
+    m_stageCap->setGeometry(0, 0, int(cardWidth), capHeight);
+    m_stageBody = new PaintedPart(
+        [this, capHeight](QPainter &painter, const QRectF &) {
+            paintStage(painter, QRectF(0, -capHeight, cardWidth, sceneHeight));
+        },
+        m_stage);
+    m_stageBody->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_stageBody->setGeometry(0, capHeight, int(cardWidth), int(sceneHeight) - capHeight);
+    column->addWidget(m_stage);
+
+    m_text = new PaintedPart(
+        [this](QPainter &painter, const QRectF &area) { paintText(painter, area); }, card);
+    m_text->setObjectName(QStringLiteral("text"));
+    m_text->setFixedWidth(int(cardWidth));
+    column->addWidget(m_text);
+
+    auto *bar = new QWidget(card);
+    bar->setFixedWidth(int(cardWidth));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(int(textSide), barAbove, int(textSide), barBelow);
+    row->setSpacing(barSpacing);
+    m_dots = new PaintedPart(
+        [this](QPainter &painter, const QRectF &area) { paintDots(painter, area); }, bar,
+        [this](QPointF at) { pressDots(at); });
+    m_dots->setFixedSize(int(dotCurrent + (pages().size() - 1) * (dotSide + dotSpacing)),
+                         int(dotsHeight));
+    row->addWidget(m_dots, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    m_skip = new PlainTextButton(QStringLiteral("Skip"), bar);
+    connect(m_skip, &QAbstractButton::clicked, this, &WelcomeTour::dismiss);
+    row->addWidget(m_skip, 0, Qt::AlignVCenter);
+    m_back = new GhostButton(QStringLiteral("Back"), QString(), Theme::text(), bar);
+    connect(m_back, &QAbstractButton::clicked, this, [this] { go(m_page - 1); });
+    row->addWidget(m_back, 0, Qt::AlignVCenter);
+    m_next = new BlueButton(QStringLiteral("Next"), QStringLiteral("arrow.right"), QString(), bar);
+    connect(m_next, &QAbstractButton::clicked, this, [this] {
+        if (m_page + 1 < pages().size())
+            go(m_page + 1);
+        else
+            dismiss();
+    });
+    row->addWidget(m_next, 0, Qt::AlignVCenter);
+    column->addWidget(bar);
+    card->installEventFilter(this);
+}
+
+bool WelcomeTour::reduced() const
+{
+    return Motion::reduce();
+}
+
+void WelcomeTour::go(int index)
+{
+    if (index < 0 || index >= pages().size() || index == m_page)
+        return;
+    const qint64 nowMs = Ticker::nowMs();
+    const double t = double(nowMs) / 1000.0;
+    m_forward = m_page < index;
+    m_fromPage = m_page;
+    m_page = index;
+    // A change in mid-flight starts afresh from the page that was arriving.
+    m_leaving = std::move(m_scene);
+    m_scene = TourScene::forPage(index, nowMs);
+    m_scene->advance(nowMs, reduced());
+    for (int i = 0; i < 4; ++i) {
+        if (reduced())
+            m_dotsOn[i].jumpTo(i == index ? 1 : 0);
+        else
+            m_dotsOn[i].animateTo(i == index ? 1 : 0, t, pageSpring);
+    }
+    m_turn.jumpTo(0);
+    if (reduced())
+        m_turn.jumpTo(1);
+    else
+        m_turn.animateTo(1, t, pageSpring);
+    showPage();
+}
+
+void WelcomeTour::showPage()
+{
+    const bool last = m_page + 1 == pages().size();
+    m_skip->setVisible(!last);
+    m_back->setVisible(m_page > 0);
+    m_next->setTitle(last ? QStringLiteral("Get started") : QStringLiteral("Next"));
+    m_next->setSymbol(last ? QString() : QStringLiteral("arrow.right"));
+    m_text->setFixedHeight(int(std::ceil(std::max(textHeight(m_page), textHeight(m_fromPage)))));
+    updateStage();
+    m_text->update();
+    m_dots->update();
+    step();
+}
+
+void WelcomeTour::dismiss()
+{
+    const double t = Ticker::now();
+    if (reduced())
+        m_shown.jumpTo(0);
+    else
+        m_shown.animateTo(0, t, Tween::Ease{closeSeconds, Tween::easeOut()});
+    callLater(std::chrono::milliseconds(closeMs), m_onDone);
+    step();
+}
+
+void WelcomeTour::step()
+{
+    const qint64 nowMs = Ticker::nowMs();
+    const double t = double(nowMs) / 1000.0;
+    const bool still = reduced();
+    if (m_scene && m_scene->advance(nowMs, still))
+        updateStage();
+    if (m_scene && !still)
+        m_ticker->wakeAt(m_scene->loop().nextFrameAt(nowMs));
+    else
+        m_ticker->cancelWake();
+    if (m_leaving && !m_turn.movingAt(t))
+        m_leaving.reset();
+
+    const bool turning = m_turn.movingAt(t)
+        || std::any_of(std::begin(m_dotsOn), std::end(m_dotsOn),
+                       [t](const Tween &dot) { return dot.movingAt(t); });
+    const bool sceneMoves = m_scene && m_scene->movesAt(t);
+    const bool fading = m_shown.movingAt(t);
+    const bool moving = turning || sceneMoves || fading;
+
+    const double shown = m_shown.valueAt(t);
+    m_look->setLook(closedScale + (1 - closedScale) * shown, clamp01(shown));
+    // Only what moves is drawn again, and once more after it stops, so that it rests at its end.
+    if (fading || m_wasFading)
+        update();
+    if (turning || m_wasTurning) {
+        m_text->update();
+        m_dots->update();
+    }
+    if (turning || m_wasTurning || sceneMoves || m_sceneWasMoving)
+        updateStage();
+    m_wasFading = fading;
+    m_wasTurning = turning;
+    m_sceneWasMoving = sceneMoves;
+    m_ticker->setRunning(moving && isVisible());
+}
+
+void WelcomeTour::updateStage()
+{
+    m_stageCap->update();
+    m_stageBody->update();
+}
+
+bool WelcomeTour::isAnimating() const
+{
+    return m_ticker->isRunning();
+}
+
+bool WelcomeTour::hasPendingWake() const
+{
+    return m_ticker->hasWake();
+}
+
+void WelcomeTour::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeCard();
+    if (!m_opened) {
+        m_opened = true;
+        m_focusBefore = window() ? window()->focusWidget() : nullptr;
+        if (reduced())
+            m_shown.jumpTo(1);
+        else
+            m_shown.animateTo(1, Ticker::now(), openSpring);
+        setFocus(Qt::OtherFocusReason);
+    }
+    step();
+}
+
+void WelcomeTour::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_ticker->setRunning(false);
+    giveFocusBack();
+}
+
+// The keyboard goes back where it was, unless it has moved on meanwhile.
+void WelcomeTour::giveFocusBack()
+{
+    const QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    if (m_focusBefore && (!focus || focus == this || isAncestorOf(focus)))
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+}
+
+void WelcomeTour::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+bool WelcomeTour::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_card && event->type() == QEvent::Resize)
+        placeCard();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WelcomeTour::placeCard()
+{
+    const QSize size = m_card->sizeHint();
+    m_card->setGeometry(
+        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+void WelcomeTour::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const double shown = clamp01(m_shown.valueAt(Ticker::now()));
+    painter.fillRect(rect(), Theme::withOpacity(Qt::black, backdropOpacity * shown));
+}
+
+void WelcomeTour::mousePressEvent(QMouseEvent *event)
+{
+    // The backdrop keeps clicks from the window beneath and does not close the tour.
+    event->accept();
+}
+
+void WelcomeTour::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+bool WelcomeTour::focusNextPrevChild(bool next)
+{
+    // Tab goes round the tour's own controls, never to the window beneath.
+    QList<QWidget *> chain;
+    for (QWidget *widget : findChildren<QWidget *>()) {
+        if (widget->isVisibleTo(this) && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus))
+            chain.append(widget);
+    }
+    if (chain.isEmpty())
+        return true;
+    const int at = int(chain.indexOf(focusWidget()));
+    const int count = int(chain.size());
+    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+QRectF WelcomeTour::dotRect(int index) const
+{
+    const double t = Ticker::now();
+    qreal x = 0;
+    for (int i = 0; i < pages().size(); ++i) {
+        const qreal width = dotSide + (dotCurrent - dotSide) * m_dotsOn[i].valueAt(t);
+        if (i == index)
+            return QRectF(x, (dotsHeight - dotSide) / 2, width, dotSide);
+        x += width + dotSpacing;
+    }
+    return {};
+}
+
+void WelcomeTour::paintDots(QPainter &painter, const QRectF &)
+{
+    const double t = Ticker::now();
+    for (int i = 0; i < pages().size(); ++i) {
+        const double on = clamp01(m_dotsOn[i].valueAt(t));
+        const QRectF capsule = dotRect(i);
+        Paint::fillRounded(painter, capsule, capsule.height() / 2,
+                           TourScene::blend(Theme::text4(), Theme::text(), on));
+    }
+}
+
+void WelcomeTour::pressDots(QPointF at)
+{
+    // Each capsule answers for half the gap on either side of it.
+    for (int i = 0; i < pages().size(); ++i) {
+        const QRectF capsule = dotRect(i);
+        if (at.x() < capsule.right() + dotSpacing / 2) {
+            go(i);
+            return;
+        }
+    }
+}
+
+qreal WelcomeTour::textHeight(int page) const
+{
+    const Page &shown = pages()[page];
+    const qreal width = cardWidth - 2 * textSide;
+    const qreal content = paragraph(nullptr, {}, titleFont(), {}, shown.title, width, 0)
+        + textSpacing + paragraph(nullptr, {}, bodyFont(), {}, shown.body, width, bodyLineSpacing);
+    return textAbove + std::max(textLeastHeight, content);
+}
+
+void WelcomeTour::paintText(QPainter &painter, const QRectF &area)
+{
+    const double turn = clamp01(m_turn.valueAt(Ticker::now()));
+    const qreal width = area.width() - 2 * textSide;
+    const auto block = [&](int page, qreal opacity) {
+        if (opacity <= 0)
+            return;
+        const Page &shown = pages()[page];
+        painter.save();
+        painter.setOpacity(opacity);
+        const QPointF at(area.left() + textSide, area.top() + textAbove);
+        const qreal title
+            = paragraph(&painter, at, titleFont(), Theme::text(), shown.title, width, 0);
+        paragraph(&painter, at + QPointF(0, title + textSpacing), bodyFont(), Theme::text2(),
+                  shown.body, width, bodyLineSpacing);
+        painter.restore();
+    };
+    if (turn < 1 && m_fromPage != m_page)
+        block(m_fromPage, 1 - turn);
+    block(m_page, turn);
+}
+
+void WelcomeTour::paintStage(QPainter &painter, const QRectF &area)
+{
+    // The card's rounded top corners clip the scene area.
+    if (area.top() >= 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(area.adjusted(0, 0, 0, cardRadius * 2), cardRadius, cardRadius);
+        painter.setClipPath(clip);
+    }
+
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (m_stageGround.deviceIndependentSize() != area.size()
+        || m_stageGround.devicePixelRatio() != dpr) {
+        m_stageGround = QPixmap((area.size() * dpr).toSize());
+        m_stageGround.setDevicePixelRatio(dpr);
+        QPainter ground(&m_stageGround);
+        const QRectF box(QPointF(0, 0), area.size());
+        ground.fillRect(box, Theme::bg0());
+        QRadialGradient glow(QPointF(box.center().x(), 0), glowRadius);
+        glow.setColorAt(0, Theme::withOpacity(Theme::blue(), glowOpacity));
+        glow.setColorAt(1, Theme::withOpacity(Theme::blue(), 0));
+        ground.fillRect(box, glow);
+        QLinearGradient fade(QPointF(0, box.center().y()), QPointF(0, box.bottom()));
+        fade.setColorAt(0, Theme::withOpacity(Theme::card(), 0));
+        fade.setColorAt(1, Theme::card());
+        ground.fillRect(box, fade);
+    }
+    painter.drawPixmap(area.topLeft(), m_stageGround);
+
+    const double t = Ticker::now();
+    const double turn = m_turn.valueAt(t);
+    const qreal direction = m_forward ? 1 : -1;
+    if (m_leaving && turn < 1) {
+        painter.save();
+        painter.setOpacity(clamp01(1 - turn));
+        painter.translate(-direction * slide * turn, 0);
+        m_leaving->paint(painter, area, t);
+        painter.restore();
+    }
+    if (m_scene) {
+        painter.save();
+        painter.setOpacity(clamp01(turn));
+        painter.translate(direction * slide * (1 - turn), 0);
+        m_scene->paint(painter, area, t);
+        painter.restore();
+    }
+}
