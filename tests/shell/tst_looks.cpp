@@ -87,7 +87,10 @@ private Q_SLOTS:
         bar->setValue(bar->maximum());
         QCOMPARE(AppStyle::indicatorOpacity(bar), 1.0);
         save(picture(window), QStringLiteral("home-scrolled"));
+        AppStyle::setIndicatorLinger(0);
         bar->setValue(0);
+        QTRY_COMPARE(AppStyle::indicatorOpacity(bar), 0.0);
+        AppStyle::setIndicatorLinger(-1);
     }
 
     // The menu bar and an open menu speak the app's font; the item under the pointer takes
