@@ -26,6 +26,7 @@ class SilentNotifier : public Notifier
 public:
     void post(const QString &, const QString &, const QString &) override { }
     QCoro::Task<bool> requestPermission() override { co_return true; }
+    void withdrawAll() override { }
 };
 
 class SilentBadge : public Badge

@@ -3,30 +3,16 @@
 #include "SignalWait.h"
 
 #include "Clock.h"
-#include "LiveSource.h"
+#include "Network.h"
 #include "Pkce.h"
+#include "Preferences.h"
 #include "SecretStore.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 
-#include <QCoroNetworkReply>
-#include <QCoroSignal>
-
 namespace {
-
-// The app's network manager owns its replies and may delete them first at shutdown.
-struct ReplyGuard
-{
-    QPointer<QNetworkReply> reply;
-    ~ReplyGuard()
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
 
 QString text(const QJsonObject &object, QLatin1StringView key)
 {
@@ -76,7 +62,7 @@ APIError refusal(int status, const QByteArray &body)
     }
     if (message.isEmpty())
         message = statusText(status);
-    return APIError(status, code, message);
+    return APIError(status, code, APIError::messageFromAnswer(message));
 }
 
 // A refresh the service answered with a client error will never succeed: the token is spent,
@@ -178,24 +164,40 @@ QUrl AuthClient::endpoint(const QString &path, const QUrlQuery &query) const
     return url;
 }
 
+void AuthClient::checkTransport() const
+{
+    // Passwords, codes and tokens travel to this address.
+    if (!Network::encryptedOrLocal(m_base))
+        throw APIError(0, std::nullopt,
+                       QStringLiteral("This build of Velto points at a sign-in service address "
+                                      "without encryption (http). Nothing was sent; it needs an "
+                                      "https address."));
+}
+
 QCoro::Task<QJsonObject> AuthClient::call(QByteArray verb, QString path, QUrlQuery query,
                                           QJsonObject body)
 {
+    checkTransport();
     QNetworkRequest request(endpoint(path, query));
     request.setRawHeader("apikey", m_publicKey.toUtf8());
     request.setRawHeader("Accept", "application/json");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(timeoutMs);
-    const ReplyGuard guard{LiveSource::network().sendCustomRequest(
-        request, verb, QJsonDocument(body).toJson(QJsonDocument::Compact))};
-    const QPointer<QNetworkReply> &reply = guard.reply;
-    co_await reply.data();
+    if (m_hook)
+        m_hook(request);
+    const Network::Exchange exchange
+        = co_await Network::send(request, verb, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply = exchange.reply();
     if (!reply)
         throw transportFailure(QNetworkReply::OperationCanceledError);
+    if (exchange.cut() == Network::Cut::deadline)
+        throw transportFailure(QNetworkReply::TimeoutError);
+    if (exchange.cut() == Network::Cut::tooLarge)
+        throw unreadable();
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0)
+    if (!Network::isAnswer(*reply))
         throw transportFailure(reply->error());
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = reply->readAll();
     if (status < 200 || status > 299)
         throw refusal(status, bytes);
@@ -210,6 +212,8 @@ QCoro::Task<QJsonObject> AuthClient::call(QByteArray verb, QString path, QUrlQue
 
 void AuthClient::sendLogout(const QString &accessToken)
 {
+    if (!Network::encryptedOrLocal(m_base))
+        return;
     QUrlQuery scope;
     scope.addQueryItem(QStringLiteral("scope"), QStringLiteral("global"));
     QNetworkRequest request(endpoint(QStringLiteral("/logout"), scope));
@@ -217,8 +221,10 @@ void AuthClient::sendLogout(const QString &accessToken)
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = LiveSource::network().post(request, QByteArray());
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    if (m_hook)
+        m_hook(request);
+    // Nobody waits for the answer; the exchange ends by itself, deadline and all.
+    (void)Network::send(request, "POST", QByteArray());
 }
 
 AuthSession AuthClient::parseSession(const QJsonObject &answer) const
@@ -259,7 +265,12 @@ QCoro::Task<> AuthClient::loadStored()
     m_load = Load::loading;
     const quint64 epoch = m_epoch;
     const std::shared_ptr<SecretStore> secrets = m_secrets;
-    const std::optional<QByteArray> stored = co_await secrets->read(storageKey);
+    // A session signed out of, which the keyring would not let go then, is never restored.
+    std::optional<QByteArray> stored;
+    if (Preferences::shared().sessionRemovalPending())
+        co_await forget(secrets);
+    else
+        stored = co_await secrets->read(storageKey);
     if (!self)
         co_return;
     bool unusable = false;
@@ -268,18 +279,23 @@ QCoro::Task<> AuthClient::loadStored()
         unusable = !m_session;
     }
     if (unusable)
-        co_await secrets->remove(storageKey);
+        co_await forget(secrets);
     if (!self)
         co_return;
     m_load = Load::loaded;
     Q_EMIT settled();
 }
 
-QCoro::Task<AuthSession> AuthClient::currentSession()
+QCoro::Task<AuthSession> AuthClient::currentSession(std::optional<quint64> account)
 {
     QPointer<AuthClient> self(this);
+    const auto ended = [&] { return account && (!self || *account != m_epoch); };
+    if (ended())
+        throw sessionEnded();
     co_await loadStored();
     for (;;) {
+        if (ended())
+            throw sessionEnded();
         if (!self || !m_session)
             throw notSignedIn();
         // Copies: QCoro's co_return moves from an lvalue it is given.
@@ -298,7 +314,7 @@ QCoro::Task<AuthSession> AuthClient::currentSession()
         }
         if (refresh->error)
             std::rethrow_exception(refresh->error);
-        if (refresh->session) {
+        if (refresh->session && !ended()) {
             AuthSession renewed = *refresh->session;
             co_return renewed;
         }
@@ -329,17 +345,17 @@ QCoro::Task<> AuthClient::runRefresh(std::shared_ptr<Refresh> refresh)
     if (self && epoch == m_epoch) {
         if (renewed) {
             // The old refresh token is spent now: keep the new one before anybody uses it.
-            co_await secrets->write(storageKey, encodeStored(*renewed));
+            co_await keep(secrets, *renewed);
             if (self && epoch == m_epoch) {
                 m_session = renewed;
                 refresh->session = renewed;
             } else if (self && !m_session) {
-                co_await secrets->remove(storageKey);
+                co_await forget(secrets);
             }
         } else if (spent) {
             m_session.reset();
             ++m_epoch;
-            co_await secrets->remove(storageKey);
+            co_await forget(secrets);
         }
     }
     refresh->done = true;
@@ -363,12 +379,12 @@ QCoro::Task<AuthSession> AuthClient::adopt(AuthSession session, quint64 signOuts
         Q_EMIT settled();
     }
     // Without a working keyring the session lives in memory only, for this run.
-    co_await secrets->write(storageKey, encodeStored(session));
+    co_await keep(secrets, session);
     if (!self)
         throw Superseded();
     if (epoch != m_epoch) {
         if (!m_session)
-            co_await secrets->remove(storageKey);
+            co_await forget(secrets);
         throw Superseded();
     }
     co_return session;
@@ -422,6 +438,7 @@ QCoro::Task<SignUpResult> AuthClient::signUp(QString email, QString password, QJ
 QUrl AuthClient::beginCodeFlow(const QString &provider, const QUrl &redirectTo,
                                const QList<QPair<QString, QString>> &extraQuery)
 {
+    checkTransport();
     m_verifier = Pkce::makeVerifier();
     m_redirectTo = redirectTo;
     QUrlQuery query;
@@ -468,7 +485,26 @@ QCoro::Task<AuthSession> AuthClient::exchangeCodeFlow(QUrl callback)
     co_return co_await grantSession(QStringLiteral("pkce"), body);
 }
 
-QCoro::Task<> AuthClient::signOut()
+QCoro::Task<bool> AuthClient::forget(std::shared_ptr<SecretStore> secrets)
+{
+    // Marked first, so that not even an exit half way leaves the session to be restored.
+    Preferences::shared().setSessionRemovalPending(true);
+    const bool removed = co_await secrets->remove(storageKey);
+    if (removed)
+        Preferences::shared().setSessionRemovalPending(false);
+    co_return removed;
+}
+
+QCoro::Task<bool> AuthClient::keep(std::shared_ptr<SecretStore> secrets, AuthSession session)
+{
+    // The session written replaces the one whose removal may be pending.
+    const bool written = co_await secrets->write(storageKey, encodeStored(session));
+    if (written)
+        Preferences::shared().setSessionRemovalPending(false);
+    co_return written;
+}
+
+QCoro::Task<bool> AuthClient::signOut()
 {
     const std::optional<AuthSession> old = std::exchange(m_session, std::nullopt);
     ++m_epoch;
@@ -478,7 +514,8 @@ QCoro::Task<> AuthClient::signOut()
     Q_EMIT settled();
     QPointer<AuthClient> self(this);
     const std::shared_ptr<SecretStore> secrets = m_secrets;
-    co_await secrets->remove(storageKey);
+    const bool removed = co_await forget(secrets);
     if (self && old && !old->accessToken.isEmpty())
         sendLogout(old->accessToken);
+    co_return removed;
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
 #include <QUrl>
@@ -13,6 +14,7 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,8 +45,9 @@ struct SignUpResult
 // time, every caller that needs one shares it, and the new session is stored before it is
 // handed out. A sign-out overtakes anything still under way: a late answer never brings the
 // session back. Tokens, passwords and verifiers appear in no log and no error text. Its
-// requests go through the app's one network manager (LiveSource::network()), which follows no
-// redirects, so a password or token never travels on to another host.
+// requests go through the app's one network manager (Network::manager()), which follows no
+// redirects, so a password or token never travels on to another host, and only over https
+// (plain http to this machine aside): any other address is refused before anything is sent.
 //
 // Failures are APIError: the service's own message and code for a refused call, a fixed text
 // naming the network for a transport failure.
@@ -56,15 +59,24 @@ public:
     static constexpr int timeoutMs = 30'000;
     static inline const QString storageKey = QStringLiteral("session");
 
+    // Sees every request just before it goes out; tests shorten its time-out there.
+    using RequestHook = std::function<void(QNetworkRequest &)>;
+
     AuthClient(QUrl serviceURL, QString publicKey, std::shared_ptr<SecretStore> secrets,
                QObject *parent = nullptr);
     ~AuthClient() override;
 
+    void setRequestHook(RequestHook hook) { m_hook = std::move(hook); }
+
     // The current session, read from the store on first use and renewed first when it is about
     // to expire. Throws APIError 401 "Not signed in." when there is none; a refresh the service
     // refuses deletes the stored session and throws 401 "Your session ended. Sign in again.";
-    // a refresh that fails on the way keeps the session for the next try.
-    QCoro::Task<AuthSession> currentSession();
+    // a refresh that fails on the way keeps the session for the next try. Given an account(),
+    // only that sign-in's session is handed out: once it has ended (signed out, replaced by
+    // another sign-in, refused at a refresh) the call throws 401 "Your session ended.".
+    QCoro::Task<AuthSession> currentSession(std::optional<quint64> account = std::nullopt);
+    // Who is signed in now: changes with every sign-in and sign-out, not with a refresh.
+    [[nodiscard]] quint64 account() const { return m_epoch; }
 
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
     // data: the account's metadata.
@@ -72,6 +84,7 @@ public:
 
     // The browser sign-in's first step: the authorize address for a provider with a fresh proof
     // key kept here (replacing any older one), the redirect address and extra query items.
+    // Throws APIError for a service address that is not encrypted.
     [[nodiscard]] QUrl beginCodeFlow(const QString &provider, const QUrl &redirectTo,
                                      const QList<QPair<QString, QString>> &extraQuery);
     [[nodiscard]] bool codeFlowPending() const { return !m_verifier.isEmpty(); }
@@ -84,8 +97,10 @@ public:
     QCoro::Task<AuthSession> exchangeCodeFlow(QUrl callback);
 
     // Forgets the session in memory and in the store, whatever follows, then asks the service
-    // to end all of the user's sessions without waiting for its answer.
-    QCoro::Task<> signOut();
+    // to end all of the user's sessions without waiting for its answer. False when the store
+    // kept the session: its removal is then tried again at the next launch, before (instead
+    // of) restoring anything.
+    QCoro::Task<bool> signOut();
 
     // Thrown by a sign-in whose result was dropped because a sign-out or a later sign-in came
     // first; nobody should show it.
@@ -111,9 +126,13 @@ private:
     };
 
     [[nodiscard]] QUrl endpoint(const QString &path, const QUrlQuery &query = {}) const;
+    void checkTransport() const;
     QCoro::Task<QJsonObject> call(QByteArray verb, QString path, QUrlQuery query, QJsonObject body);
     void sendLogout(const QString &accessToken);
     QCoro::Task<> loadStored();
+    // Removes or writes the stored session, remembering a removal the store refused.
+    static QCoro::Task<bool> forget(std::shared_ptr<SecretStore> secrets);
+    static QCoro::Task<bool> keep(std::shared_ptr<SecretStore> secrets, AuthSession session);
     QCoro::Task<> runRefresh(std::shared_ptr<Refresh> refresh);
     // A new session from the token endpoint, kept unless a sign-out came first.
     QCoro::Task<AuthSession> grantSession(QString grantType, QJsonObject body);
@@ -123,6 +142,7 @@ private:
     QUrl m_base;
     QString m_publicKey;
     std::shared_ptr<SecretStore> m_secrets;
+    RequestHook m_hook;
 
     enum class Load { unloaded, loading, loaded };
     Load m_load = Load::unloaded;

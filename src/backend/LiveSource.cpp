@@ -1,16 +1,11 @@
 #include "LiveSource.h"
 
 #include "Json.h"
+#include "Network.h"
+#include "UrlOpener.h"
 #include "Wire.h"
 
-#include <QCoreApplication>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
-#include <QScopeGuard>
-
-#include <QCoroNetworkReply>
 
 namespace {
 
@@ -97,17 +92,14 @@ constexpr auto defaultTimeout = 30s;
 
 const QString badAddress = QStringLiteral("Bad address.");
 
+QString timeoutText()
+{
+    return QStringLiteral("Velto did not answer in time. Try again in a moment.");
+}
+
 [[noreturn]] void fail(const QString &message)
 {
     throw APIError(0, std::nullopt, message);
-}
-
-bool isLoopback(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 // The token and LinkedIn passwords travel in these requests: only https leaves the machine.
@@ -117,7 +109,7 @@ void checkBase(const QUrl &base)
     if (!base.isValid() || base.host().isEmpty()
         || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         fail(badAddress);
-    if (scheme == QLatin1String("http") && !isLoopback(base.host()))
+    if (!Network::encryptedOrLocal(base))
         fail(QStringLiteral("This build of Velto points at a server address without encryption "
                             "(http). Nothing was sent; it needs an https address."));
 }
@@ -199,7 +191,9 @@ APIError errorFromAnswer(int status, const QByteArray &body)
     } catch (const DecodeError &) {
         parsed = {};
     }
-    return APIError(status, parsed.error, parsed.message.value_or(statusText(status)));
+    return APIError(status, parsed.error,
+                    parsed.message ? APIError::messageFromAnswer(*parsed.message)
+                                   : statusText(status));
 }
 
 constexpr int maxRedirects = 5;
@@ -216,31 +210,7 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
         == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-// Whether the reply carries an answer of the server, as opposed to a failed transfer.
-bool isAnswer(const QNetworkReply &reply)
-{
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return false;
-    const auto error = reply.error();
-    return error == QNetworkReply::NoError
-        || (error >= QNetworkReply::ContentAccessDenied
-            && error <= QNetworkReply::UnknownContentError)
-        || (error >= QNetworkReply::InternalServerError
-            && error <= QNetworkReply::UnknownServerError)
-        || error == QNetworkReply::ProtocolInvalidOperationError;
-}
-
 } // namespace
-
-QNetworkAccessManager &LiveSource::network()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    return *manager;
-}
 
 LiveSource::LiveSource(QUrl base, TokenProvider token)
     : m_base(std::move(base))
@@ -263,6 +233,8 @@ QCoro::Task<QByteArray> LiveSource::request(QString path, QString query, QByteAr
 
     const QString token = co_await m_token();
 
+    // One deadline for the whole call, redirects included.
+    std::optional<QDeadlineTimer> deadline;
     for (int redirects = 0;; ++redirects) {
         QNetworkRequest outgoing(url);
         outgoing.setTransferTimeout(int(std::chrono::milliseconds(timeout).count()));
@@ -274,31 +246,23 @@ QCoro::Task<QByteArray> LiveSource::request(QString path, QString query, QByteAr
             outgoing.setRawHeader("Content-Type", "application/json");
         if (m_hook)
             m_hook(outgoing);
+        if (!deadline)
+            deadline = Network::deadlineFor(outgoing);
 
-        QNetworkAccessManager &manager = network();
-        QNetworkReply *sent = nullptr;
-        if (method == "GET")
-            sent = manager.get(outgoing);
-        else if (method == "DELETE" && !body)
-            sent = manager.deleteResource(outgoing);
-        else if (method == "POST")
-            sent = manager.post(outgoing, body.value_or(QByteArray()));
-        else
-            sent = manager.sendCustomRequest(outgoing, method, body.value_or(QByteArray()));
-
-        // The manager owns the reply and may delete it first when the application shuts down.
-        const QPointer<QNetworkReply> reply(sent);
-        const auto cleanup = qScopeGuard([reply] {
-            if (reply)
-                reply->deleteLater();
-        });
-        co_await sent;
+        const Network::Limits limits{.deadline = deadline};
+        const Network::Exchange exchange = co_await Network::send(outgoing, method, body, limits);
+        QNetworkReply *reply = exchange.reply();
         if (!reply)
             fail(statusText(0));
+        if (exchange.cut() == Network::Cut::deadline)
+            fail(timeoutText());
+        if (exchange.cut() == Network::Cut::tooLarge)
+            throw DecodeError(
+                QStringLiteral("an answer larger than %1 bytes").arg(Network::maxAnswerBytes));
 
-        if (!isAnswer(*reply)) {
+        if (!Network::isAnswer(*reply)) {
             if (reply->error() == QNetworkReply::OperationCanceledError)
-                fail(QStringLiteral("Velto did not answer in time. Try again in a moment."));
+                fail(timeoutText());
             fail(statusText(0));
         }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -555,9 +519,7 @@ QCoro::Task<QUrl> LiveSource::connectLinkedin(QString timezone)
     // The address is opened in the browser: only a web page of its own, never a local file,
     // another program's scheme or a path that would quietly resolve against the API.
     const QUrl url(Wire::decode<ConnectBody>(answer).url, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!UrlOpener::isWebPage(url))
         fail(QStringLiteral("LinkedIn did not give a sign-in link."));
     co_return url;
 }

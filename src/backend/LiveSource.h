@@ -3,7 +3,6 @@
 #include "OrvaneSource.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
@@ -18,7 +17,7 @@
 // transport failures and unreadable answers with status 0.
 //
 // Create it with std::make_shared: a call keeps its source alive until it ends. Use it on the
-// GUI thread; all sources share one QNetworkAccessManager.
+// GUI thread; all sources share the app's one network manager (Network::manager()).
 class LiveSource final : public OrvaneSource
 {
 public:
@@ -29,9 +28,6 @@ public:
     LiveSource(QUrl base, TokenProvider token);
 
     [[nodiscard]] const QUrl &base() const { return m_base; }
-    // The one manager of the app's HTTP exchanges (GUI thread), made on first use and owned by
-    // the application object. It follows no redirects by itself.
-    static QNetworkAccessManager &network();
     void setRequestHook(RequestHook hook) { m_hook = std::move(hook); }
 
     // Inbox

@@ -41,7 +41,7 @@ SessionModel::SessionModel(Services services, QObject *parent)
     , m_services(std::move(services))
 {
     if (!m_services.secrets)
-        m_services.secrets = std::make_shared<KeychainSecretStore>();
+        m_services.secrets = std::make_shared<KeychainSecretStore>(m_services.keyringService);
     if (const auto url = AppConfig::supabaseURL(); url && AppConfig::authConfigured())
         m_client = new AuthClient(*url, AppConfig::value(AppConfig::supabaseAnonKeyKey),
                                   m_services.secrets, this);
@@ -246,11 +246,14 @@ void SessionModel::signOut()
 QCoro::Task<> SessionModel::finishSignOut()
 {
     QPointer<SessionModel> self(this);
-    if (m_client)
-        co_await m_client->signOut();
+    const bool removed = m_client ? co_await m_client->signOut() : true;
     if (!self)
         co_return;
     setJustSignedIn(false);
+    // The sign-in screen that comes next shows it.
+    if (!removed)
+        setError(QStringLiteral("You are signed out, but the keyring would not let Velto remove "
+                                "your saved sign-in. Velto removes it when it next starts."));
     setPhase(Phase::signedOut());
 }
 
@@ -259,6 +262,21 @@ QCoro::Task<QString> SessionModel::accessToken()
     if (!m_client)
         throw AuthClient::notSignedIn();
     const AuthSession session = co_await m_client->currentSession();
+    co_return session.accessToken;
+}
+
+SessionModel::TokenProvider SessionModel::tokenProvider()
+{
+    const QPointer<AuthClient> client = m_client;
+    const quint64 account = client ? client->account() : 0;
+    return [client, account] { return boundToken(client, account); };
+}
+
+QCoro::Task<QString> SessionModel::boundToken(QPointer<AuthClient> client, quint64 account)
+{
+    if (!client)
+        throw AuthClient::notSignedIn();
+    const AuthSession session = co_await client->currentSession(account);
     co_return session.accessToken;
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,12 +54,14 @@ public:
         QString m_email;
     };
 
-    // What the session works with: the desktop keyring when no store is given. The browser is
+    // What the session works with: the desktop keyring when no store is given, under the
+    // keyring service name (a test gives one of its own, never the app's). The browser is
     // UrlOpener::shared().
     struct Services
     {
         std::shared_ptr<SecretStore> secrets;
         std::chrono::milliseconds browserTimeout = WebAuth::defaultTimeout;
+        QString keyringService = QStringLiteral("Velto");
     };
 
     static inline const QString sampleAccountKey = QStringLiteral("sample");
@@ -98,6 +101,11 @@ public:
     // A fresh access token, renewed first when it is about to expire; several callers at once
     // share one renewal. Throws APIError 401 "Not signed in." when nobody is.
     QCoro::Task<QString> accessToken();
+    // The same, bound to the account signed in now, for a data source made for it: its calls
+    // fail with 401 "Your session ended. Sign in again." once that sign-in has ended, so a call
+    // still running never gets the token of the next account.
+    using TokenProvider = std::function<QCoro::Task<QString>()>;
+    [[nodiscard]] TokenProvider tokenProvider();
 
     // The suffix of per-account settings keys: the e-mail when signed in, "sample" otherwise.
     [[nodiscard]] static QString accountKey(const Phase &phase);
@@ -116,10 +124,11 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> restore();
+    static QCoro::Task<QString> boundToken(QPointer<AuthClient> client, quint64 account);
     QCoro::Task<> finishSignOut();
 
     Services m_services;
-    AuthClient *m_client = nullptr;
+    QPointer<AuthClient> m_client;
     QPointer<WebAuth> m_webAuth;
     quint64 m_generation = 0; // bumped by every phase change after the restore began
 

@@ -5,14 +5,24 @@ APIError::APIError(qint64 status, std::optional<QString> code, QString message)
     , code(std::move(code))
     , message(std::move(message))
     , m_what(this->message.toUtf8())
+{ }
+
+QString APIError::messageFromAnswer(QString text)
 {
+    if (text.size() <= longestMessage)
+        return text;
+    qsizetype end = longestMessage;
+    // Never half a character.
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    text.truncate(end);
+    return text;
 }
 
 DecodeError::DecodeError(QString detail)
     : APIError(0, std::nullopt, QStringLiteral("The answer from Velto could not be read."))
     , detail(std::move(detail))
-{
-}
+{ }
 
 void DecodeError::prependKey(QByteArrayView key)
 {

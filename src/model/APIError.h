@@ -13,6 +13,11 @@ public:
     APIError(qint64 status, std::optional<QString> code, QString message);
 
     [[nodiscard]] QString localizedDescription() const { return message; }
+
+    // A text taken from a server's answer, cut to a length a person can read: a server can
+    // send megabytes where a sentence belongs.
+    static constexpr qsizetype longestMessage = 500;
+    [[nodiscard]] static QString messageFromAnswer(QString text);
     [[nodiscard]] const char *what() const noexcept override { return m_what.constData(); }
 
     qint64 status = 0;

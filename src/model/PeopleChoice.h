@@ -21,6 +21,11 @@ struct LinkedinImport
 {
     enum class Kind { search, salesNavigator, post, connections };
 
+    // The most people to take, as the picker offers it: 25 to 500 in steps of 25.
+    static constexpr qint64 smallestLimit = 25;
+    static constexpr qint64 largestLimit = 500;
+    static constexpr qint64 limitStep = 25;
+
     Kind kind = Kind::search;
     QString url;
     qint64 limit = 100;

@@ -1,19 +1,78 @@
 #include "Clock.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 Clock *installed = nullptr;
 
-// One system-clock sleep: a precise single-shot timer, or the cancel, whichever comes first.
+// A one-shot timer on the boot-time clock, which goes on counting while the computer sleeps:
+// QTimer's monotonic clock stops then, and a one-minute wait would last a minute of waking time.
+// The descriptor closes with the object.
+class BootTimer : public QObject
+{
+public:
+    BootTimer(std::chrono::milliseconds duration, std::function<void()> fired)
+        : m_fd(::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC))
+    {
+        if (m_fd < 0) {
+            // A kernel without the boot-time timer: a plain monotonic wait still ends.
+            m_fallback = new QTimer(this);
+            m_fallback->setSingleShot(true);
+            m_fallback->setTimerType(Qt::PreciseTimer);
+            connect(m_fallback, &QTimer::timeout, this, std::move(fired));
+            m_fallback->start(duration);
+            return;
+        }
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
+        itimerspec spec{};
+        spec.it_value.tv_sec = time_t(ns / 1'000'000'000);
+        spec.it_value.tv_nsec = long(ns % 1'000'000'000);
+        ::timerfd_settime(m_fd, 0, &spec, nullptr);
+        m_notifier = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, std::move(fired));
+    }
+    ~BootTimer() override
+    {
+        delete m_notifier;
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // Nothing fires any more; the object itself may be the sender of this very call, so it goes
+    // once control is back in the event loop.
+    void retire()
+    {
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+        if (m_fallback)
+            m_fallback->stop();
+        disconnect();
+        if (m_notifier)
+            m_notifier->disconnect();
+        if (m_fallback)
+            m_fallback->disconnect();
+        deleteLater();
+    }
+
+private:
+    int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_fallback = nullptr;
+};
+
+// One system-clock sleep: the boot-time timer, or the cancel, whichever comes first.
 struct TimerWait
 {
     std::chrono::milliseconds duration;
     Cancellation cancel;
-    QTimer *timer = nullptr;
+    BootTimer *timer = nullptr;
     quint64 ticket = 0;
     std::coroutine_handle<> waiting;
 
@@ -21,13 +80,9 @@ struct TimerWait
     void await_suspend(std::coroutine_handle<> handle)
     {
         waiting = handle;
-        timer = new QTimer;
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, [this] { wake(); });
+        timer = new BootTimer(duration, [this] { wake(); });
         if (cancel)
             ticket = cancel->onCancel([this] { wake(); });
-        timer->start(duration);
     }
     void await_resume() const noexcept { }
 
@@ -35,11 +90,7 @@ struct TimerWait
     {
         if (!timer)
             return;
-        // The timer may be the sender of this very call: it goes once control is back home.
-        timer->stop();
-        timer->disconnect();
-        timer->deleteLater();
-        timer = nullptr;
+        std::exchange(timer, nullptr)->retire();
         if (cancel)
             cancel->forget(ticket);
         waiting.resume();

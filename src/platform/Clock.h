@@ -20,7 +20,8 @@ public:
     using QObject::QObject;
 
     [[nodiscard]] virtual QDateTime now() const;
-    // Waits on a monotonic clock; returns early only when the clock itself goes away.
+    // Waits on a monotonic clock that goes on counting while the computer sleeps (the system
+    // clock's boot-time timer); returns early only when the clock itself goes away.
     virtual QCoro::Task<> sleep(std::chrono::milliseconds duration);
     // The same, but also returns at once when `cancel` is cancelled (or already was). A
     // cancelled sleep is no failure: the caller looks at the token to tell the two apart.

@@ -71,8 +71,14 @@ QCoro::Task<> DesktopNotifier::send(QString identifier, Request request)
         const QDBusMessage reply = co_await answer(m_bus, call);
         if (!self)
             co_return;
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            m_serverIDs.insert(identifier, reply.arguments().constFirst().toUInt());
+        const bool withdrawn = m_withdrawing.remove(identifier);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            const uint id = reply.arguments().constFirst().toUInt();
+            if (withdrawn)
+                close(id);
+            else
+                m_serverIDs.insert(identifier, id);
+        }
         const std::optional<Request> waiting = m_inFlight.take(identifier);
         if (!waiting)
             co_return;
@@ -108,6 +114,28 @@ QCoro::Task<bool> DesktopNotifier::requestPermission()
                           QDBusMessage::createMethodCall(service, path, interface,
                                                          QStringLiteral("GetServerInformation")));
     co_return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void DesktopNotifier::withdrawAll()
+{
+    for (const uint id : std::as_const(m_serverIDs))
+        close(id);
+    m_serverIDs.clear();
+    for (auto waiting = m_inFlight.begin(); waiting != m_inFlight.end(); ++waiting) {
+        waiting.value().reset();
+        m_withdrawing.insert(waiting.key());
+    }
+}
+
+void DesktopNotifier::close(uint id)
+{
+    if (!m_bus.isConnected())
+        return;
+    auto call = QDBusMessage::createMethodCall(service, path, interface,
+                                               QStringLiteral("CloseNotification"));
+    call << id;
+    // Nothing to wait for: a notification already gone is no failure.
+    m_bus.asyncCall(call);
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString &actionKey)

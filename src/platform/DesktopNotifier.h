@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -18,6 +19,7 @@ public:
 
     void post(const QString &identifier, const QString &title, const QString &body) override;
     QCoro::Task<bool> requestPermission() override;
+    void withdrawAll() override;
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
@@ -30,6 +32,7 @@ private:
         QString body;
     };
     QCoro::Task<> send(QString identifier, Request request);
+    void close(uint id);
     QCoro::Task<bool> bodyMarkup();
 
     QDBusConnection m_bus;
@@ -38,4 +41,6 @@ private:
     // A post for an identifier whose Notify is still unanswered waits here, so that it can
     // replace the first one instead of standing next to it.
     QHash<QString, std::optional<Request>> m_inFlight;
+    // Posts in flight when everything was withdrawn: closed as soon as they are numbered.
+    QSet<QString> m_withdrawing;
 };

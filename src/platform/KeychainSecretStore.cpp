@@ -2,7 +2,6 @@
 
 #include "SignalWait.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 #include <qt6keychain/keychain.h>
@@ -32,8 +31,11 @@ QCoro::Task<bool> KeychainSecretStore::finish(QKeychain::Job *job)
     QPointer<QKeychain::Job> guard(job);
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
+    // Listening before the start, which may already finish the job; the wait also ends when the
+    // job goes with its store, where a plain signal await would stay suspended for good.
+    auto finished = nextSignal(job, &QKeychain::Job::finished);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    co_await std::move(finished);
     co_return self &&guard;
 }
 

@@ -10,6 +10,7 @@ class SilentNotifier : public Notifier
 public:
     void post(const QString &, const QString &, const QString &) override { }
     QCoro::Task<bool> requestPermission() override { co_return false; }
+    void withdrawAll() override { }
 };
 
 } // namespace

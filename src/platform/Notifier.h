@@ -17,6 +17,9 @@ public:
     virtual void post(const QString &identifier, const QString &title, const QString &body) = 0;
     // Whether notifications can be shown at all: true when a notification server answers.
     virtual QCoro::Task<bool> requestPermission() = 0;
+    // Takes every notification we posted off the screen (the account they spoke of is gone),
+    // those still on their way too.
+    virtual void withdrawAll() = 0;
 
     // The notifier in use: the one installed, else the desktop's (DesktopServices installs
     // it), else one that shows nothing.

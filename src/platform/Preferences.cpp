@@ -20,6 +20,15 @@ void Preferences::setValue(const QString &key, const QVariant &value)
     Q_EMIT changed(key);
 }
 
+void Preferences::remove(const QString &key)
+{
+    {
+        QSettings settings;
+        settings.remove(key);
+    }
+    Q_EMIT changed(key);
+}
+
 qint64 Preferences::integer(const QString &key, qint64 fallback) const
 {
     bool ok = false;
@@ -125,4 +134,21 @@ bool Preferences::flag(const QString &key) const
 void Preferences::setFlag(const QString &key, bool on)
 {
     setValue(key, on);
+}
+
+bool Preferences::sessionRemovalPending() const
+{
+    return value(sessionRemovalPendingKey, false).toBool();
+}
+
+void Preferences::setSessionRemovalPending(bool pending)
+{
+    // Asked after every write of the session: the settings file is touched only on a change,
+    // and holds nothing once no removal is pending.
+    if (pending == sessionRemovalPending())
+        return;
+    if (pending)
+        setValue(sessionRemovalPendingKey, true);
+    else
+        remove(sessionRemovalPendingKey);
 }

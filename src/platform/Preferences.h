@@ -23,26 +23,30 @@ public:
     static inline const QString campaignsPeriodKey = QStringLiteral("campaignsPeriod");
     static inline const QString signedInOnceKey = QStringLiteral("signedInOnce");
     static inline const QString automaticUpdateChecksKey = QStringLiteral("automaticUpdateChecks");
+    static inline const QString sessionRemovalPendingKey = QStringLiteral("sessionRemovalPending");
 
     static Preferences &shared();
 
-    [[nodiscard]] bool menuBarIcon() const;           // default true
+    [[nodiscard]] bool menuBarIcon() const; // default true
     void setMenuBarIcon(bool on);
-    [[nodiscard]] QString introStyle() const;         // "auto", "full" or "off"; default "auto"
+    [[nodiscard]] QString introStyle() const; // "auto", "full" or "off"; default "auto"
     void setIntroStyle(const QString &style);
-    [[nodiscard]] double lastFullIntro() const;       // seconds since 1970; default 0
+    [[nodiscard]] double lastFullIntro() const; // seconds since 1970; default 0
     void setLastFullIntro(double seconds);
     [[nodiscard]] std::optional<QString> startSection() const;
-    [[nodiscard]] qint64 homePeriod() const;          // the stored number, default 1
+    [[nodiscard]] qint64 homePeriod() const; // the stored number, default 1
     void setHomePeriod(qint64 days);
-    [[nodiscard]] bool inboxDetails() const;          // default true
+    [[nodiscard]] bool inboxDetails() const; // default true
     void setInboxDetails(bool on);
-    [[nodiscard]] qint64 campaignsPeriod() const;     // the stored number, default 30
+    [[nodiscard]] qint64 campaignsPeriod() const; // the stored number, default 30
     void setCampaignsPeriod(qint64 days);
     [[nodiscard]] bool signedInOnce() const;
     void setSignedInOnce(bool on);
     [[nodiscard]] bool automaticUpdateChecks() const; // default true
     void setAutomaticUpdateChecks(bool on);
+    // A signed-out session is still in the keyring, which refused to remove it.
+    [[nodiscard]] bool sessionRemovalPending() const;
+    void setSessionRemovalPending(bool pending);
 
     // Per-account flags: "onboarding.schedule." + account and the like.
     [[nodiscard]] bool flag(const QString &key) const;
@@ -50,6 +54,7 @@ public:
 
     [[nodiscard]] QVariant value(const QString &key, const QVariant &fallback = {}) const;
     void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
 
 Q_SIGNALS:
     // After every write, with the key that was written.

@@ -25,7 +25,13 @@ bool UrlOpener::allowed(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     if (scheme == u"mailto")
         return !url.path().isEmpty();
-    return (scheme == u"https" || scheme == u"http") && !url.host().isEmpty();
+    return isWebPage(url);
+}
+
+bool UrlOpener::isWebPage(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"https" || scheme == u"http") && !url.host().isEmpty();
 }
 
 UrlOpener &UrlOpener::shared()

@@ -12,6 +12,8 @@ public:
     // False when the address is refused or the desktop could not open it.
     [[nodiscard]] bool open(const QUrl &url);
     [[nodiscard]] static bool allowed(const QUrl &url);
+    // An absolute http or https address with a host: a page the browser can show.
+    [[nodiscard]] static bool isWebPage(const QUrl &url);
 
     // The opener in use: the one installed, else the desktop's (DesktopServices installs it),
     // else one that opens nothing.

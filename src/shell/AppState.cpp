@@ -1,7 +1,7 @@
 #include "AppState.h"
 
-#include "APIError.h"
 #include "AppConfig.h"
+#include "Badge.h"
 #include "DemoSource.h"
 #include "LiveSource.h"
 #include "Notifier.h"
@@ -29,18 +29,9 @@ AppState::Sources AppState::standardSources()
     Sources sources;
     sources.demo = [] { return std::make_shared<DemoSource>(QCoreApplication::arguments()); };
     sources.live = [](SessionModel &session) -> std::shared_ptr<OrvaneSource> {
-        QPointer<SessionModel> owner(&session);
-        return std::make_shared<LiveSource>(AppConfig::apiURL(),
-                                            [owner] { return sessionToken(owner); });
+        return std::make_shared<LiveSource>(AppConfig::apiURL(), session.tokenProvider());
     };
     return sources;
-}
-
-QCoro::Task<QString> AppState::sessionToken(QPointer<SessionModel> session)
-{
-    if (!session)
-        throw APIError(401, std::nullopt, QStringLiteral("Not signed in."));
-    co_return co_await session->accessToken();
 }
 
 void AppState::sync(SessionModel &session)
@@ -49,8 +40,12 @@ void AppState::sync(SessionModel &session)
     if (m_owner && *m_owner == phase)
         return;
     m_owner = phase;
-    if (m_store)
+    if (m_store) {
         m_store->stop();
+        // The old account's count and notifications, whose actions would lead nowhere now.
+        Badge::shared().setCount(0);
+        Notifier::shared().withdrawAll();
+    }
 
     std::shared_ptr<OrvaneSource> source;
     if (phase.kind() == Phase::Kind::demo)

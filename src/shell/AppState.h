@@ -44,10 +44,9 @@ public:
     // before the new one is built, asks for notification permission and starts it.
     void sync(SessionModel &session);
 
-    // The sample account over the launch arguments, and the backend at AppConfig::apiURL().
+    // The sample account over the launch arguments, and the backend at AppConfig::apiURL()
+    // with the tokens of the account signed in when it is made.
     [[nodiscard]] static Sources standardSources();
-    // The live source's token provider: the session's token while the session exists.
-    [[nodiscard]] static QCoro::Task<QString> sessionToken(QPointer<SessionModel> session);
 
 Q_SIGNALS:
     void storeChanged();

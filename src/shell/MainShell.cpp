@@ -12,6 +12,7 @@
 #include "Sidebar.h"
 #include "SupportChat.h"
 #include "Theme.h"
+#include "Windows.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -98,16 +99,7 @@ MainShell::MainShell(OrvaneStore &store, SessionModel &session, Screens screens,
     });
     connect(&AppBus::shared(), &AppBus::openConversation, this, &MainShell::openConversation);
     connect(&AppBus::shared(), &AppBus::showTour, this, [this] { setTourOpen(true); });
-    connect(&Notifier::shared(), &Notifier::activated, this, [this](const QString &identifier) {
-        if (!identifier.startsWith(replyPrefix))
-            return;
-        if (QWidget *top = window()) {
-            top->show();
-            top->raise();
-            top->activateWindow();
-        }
-        openConversation(identifier.mid(replyPrefix.size()));
-    });
+    connect(&Notifier::shared(), &Notifier::activated, this, &MainShell::openNotification);
 
     m_shownStep = onboardingStep();
     showContent(false);
@@ -379,6 +371,22 @@ void MainShell::syncLinkedinSheet()
         QDialog *sheet = m_sheet;
         m_sheet = nullptr;
         sheet->reject();
+    }
+}
+
+// Every notification is about something in this window: it comes forward and opens that.
+void MainShell::openNotification(const QString &identifier)
+{
+    if (QWidget *top = window())
+        Windows::bringForward(top);
+    if (identifier.startsWith(replyPrefix)) {
+        Q_EMIT AppBus::shared().openConversation(identifier.mid(replyPrefix.size()));
+    } else if (identifier == u"reconnect") {
+        m_store.setLinkedinSignIn(true);
+    } else if (identifier.startsWith(u"support-")) {
+        // The message toggles the panel: one already open stays so.
+        if (!m_store.support().isOpen())
+            Q_EMIT AppBus::shared().openSupport();
     }
 }
 

@@ -78,6 +78,7 @@ private:
     void setTourOpen(bool open);
     void syncLinkedinSheet();
     void openConversation(const QString &conversationID);
+    void openNotification(const QString &identifier);
     void placeOverlays();
 
     OrvaneStore &m_store;

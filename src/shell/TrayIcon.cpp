@@ -4,6 +4,7 @@
 #include "MenuBarLabel.h"
 #include "OrvaneStore.h"
 #include "Preferences.h"
+#include "TrayHost.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -50,9 +51,20 @@ bool TrayIcon::isWanted() const
     return wanted(Preferences::shared().menuBarIcon(), m_app.store() != nullptr);
 }
 
+bool TrayIcon::hostReady()
+{
+    // Watched only once an icon is wanted: nothing of it runs at start-up without a store.
+    if (!m_host) {
+        m_host = new TrayHost(QDBusConnection::sessionBus(), this);
+        connect(m_host, &TrayHost::changed, this, &TrayIcon::sync);
+    }
+    // Qt keeps its first answer for the whole run: it is asked only once a host is there.
+    return m_host->ready() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TrayIcon::sync()
 {
-    const bool want = isWanted() && QSystemTrayIcon::isSystemTrayAvailable();
+    const bool want = isWanted() && hostReady();
     if (want == isPresent()) {
         watchStore();
         return;

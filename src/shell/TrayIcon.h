@@ -12,8 +12,10 @@ class OrvaneStore;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
+class TrayHost;
 
-// The tray icon: present while the "menuBarIcon" preference is on and a store exists. Its
+// The tray icon: present while the "menuBarIcon" preference is on and a store exists, and the
+// desktop has a tray host: a host that starts later (at login) gets the icon when it comes. Its
 // picture carries the store's unread count. A click opens its panel when there is one, else
 // the main window.
 class TrayIcon : public QObject
@@ -55,6 +57,7 @@ Q_SIGNALS:
 
 private:
     void sync();
+    [[nodiscard]] bool hostReady();
     void watchStore();
     void repaintIcon();
 
@@ -62,6 +65,7 @@ private:
     PanelFactory m_panelFactory;
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
+    TrayHost *m_host = nullptr;
     QPointer<QWidget> m_panel;
     QPointer<OrvaneStore> m_store;
     QMetaObject::Connection m_storeWatch;

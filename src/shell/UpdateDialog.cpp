@@ -116,7 +116,8 @@ QCoro::Task<> UpdateDialog::run(QPointer<UpdateDialog> dialog, Cancellation exch
     std::optional<UpdateItem> found;
     QString failure;
     try {
-        found = co_await Updates::fetch(config.feed, config.installedVersion, exchange);
+        found = co_await Updates::fetch(config.feed, config.installedVersion, exchange,
+                                        config.timeout);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }

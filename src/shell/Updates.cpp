@@ -1,19 +1,15 @@
 #include "Updates.h"
 
 #include "Clock.h"
-#include "LiveSource.h"
+#include "Network.h"
 #include "Preferences.h"
 #include "UpdateDialog.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QNetworkReply>
-#include <QScopeGuard>
 #include <QTextDocumentFragment>
 #include <QVersionNumber>
 #include <QXmlStreamReader>
-
-#include <QCoroNetworkReply>
 
 #include <stdexcept>
 
@@ -111,12 +107,7 @@ bool isNewer(const QString &candidate, const QString &installed)
 
 bool allowedFeed(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == u"https")
-        return true;
-    return url.scheme() == u"http"
-        && (url.host() == u"localhost" || QHostAddress(url.host()).isLoopback());
+    return Network::encryptedOrLocal(url);
 }
 
 } // namespace UpdateFeed
@@ -261,17 +252,22 @@ void Updates::look()
 QCoro::Task<> Updates::probe(QPointer<Updates> updates, quint64 generation, Latest before)
 {
     const quint64 session = updates->beginSession();
+    // The exchange and its time-out end with this object too, not only with their own time.
     const Cancellation exchange = makeCancellation();
+    const Cancellation lifetime = updates->m_lifetime;
+    const quint64 ticket = lifetime->onCancel([exchange] { exchange->cancel(); });
     probeTimeout(updates, generation, before, exchange);
     const QUrl feed = updates->m_config.feed;
     const QString installed = updates->m_config.installedVersion;
+    const auto timeout = updates->m_config.timeout;
     std::optional<std::optional<UpdateItem>> answer;
     try {
-        answer = co_await fetch(feed, installed, exchange);
+        answer = co_await fetch(feed, installed, exchange, timeout);
     } catch (const std::exception &) {
         // No answer: the time-out puts back what was known.
     }
-    if (!updates)
+    lifetime->forget(ticket);
+    if (!updates || lifetime->isCancelled())
         co_return;
     updates->endSession(session);
     if (!answer || generation != updates->m_probeGeneration
@@ -296,8 +292,8 @@ QCoro::Task<> Updates::probeTimeout(QPointer<Updates> updates, quint64 generatio
         updates->setLatest(before);
 }
 
-QCoro::Task<std::optional<UpdateItem>> Updates::fetch(QUrl feed, QString installed,
-                                                      Cancellation cancel)
+QCoro::Task<std::optional<UpdateItem>>
+Updates::fetch(QUrl feed, QString installed, Cancellation cancel, std::chrono::milliseconds timeout)
 {
     const auto unreachable
         = [] { return std::runtime_error("Velto could not reach the update server."); };
@@ -311,26 +307,12 @@ QCoro::Task<std::optional<UpdateItem>> Updates::fetch(QUrl feed, QString install
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Velto/") + installed);
-    QNetworkReply *sent = LiveSource::network().get(request);
-    // The manager owns the reply and may delete it first when the application shuts down.
-    const QPointer<QNetworkReply> reply(sent);
-    const quint64 ticket = cancel ? cancel->onCancel([reply] {
-        if (reply)
-            reply->abort();
-    })
-                                  : 0;
-    const auto cleanup = qScopeGuard([reply, cancel, ticket] {
-        if (cancel)
-            cancel->forget(ticket);
-        if (reply)
-            reply->deleteLater();
-    });
-    QObject::connect(sent, &QNetworkReply::downloadProgress, sent, [reply](qint64 received) {
-        if (received > maxFeedBytes && reply)
-            reply->abort();
-    });
-    co_await sent;
-    if (!reply || reply->error() != QNetworkReply::NoError)
+    request.setTransferTimeout(int(timeout.count()));
+    // Named: g++ 12 mishandles the members of a braced temporary in co_await.
+    const Network::Limits limits{.maxBytes = maxFeedBytes, .cancel = cancel};
+    const Network::Exchange exchange = co_await Network::send(request, "GET", std::nullopt, limits);
+    QNetworkReply *reply = exchange.reply();
+    if (!reply || exchange.cut() != Network::Cut::none || reply->error() != QNetworkReply::NoError)
         throw unreachable();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299)

@@ -118,9 +118,11 @@ public:
 
     // One exchange with the feed: the newest release newer than the installed one, or none;
     // throws std::runtime_error with a readable text when the feed could not be read. Ends
-    // early, as a failure, when `cancel` fires.
-    [[nodiscard]] static QCoro::Task<std::optional<UpdateItem>> fetch(QUrl feed, QString installed,
-                                                                      Cancellation cancel);
+    // early, as a failure, when `cancel` fires, when no data came for `timeout`, or at twice
+    // `timeout` after sending.
+    [[nodiscard]] static QCoro::Task<std::optional<UpdateItem>>
+    fetch(QUrl feed, QString installed, Cancellation cancel,
+          std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     // Marks a check as running (canCheck false) until the returned session is ended.
     [[nodiscard]] quint64 beginSession();

@@ -852,7 +852,11 @@ QCoro::Task<AddResult> DemoSource::importFromLinkedin(QString campaignID, Linked
     auto self = shared_from_this();
     co_await wait(1200ms);
     QList<ImportPerson> people;
-    for (const PreviewPerson &generated : sample(int(std::max<qint64>(spec.limit, 0)), 20)) {
+    // Only what the picker can ask for: a number from elsewhere cannot make the sample account
+    // build millions of people.
+    const qint64 limit
+        = std::clamp(spec.limit, LinkedinImport::smallestLimit, LinkedinImport::largestLimit);
+    for (const PreviewPerson &generated : sample(int(limit), 20)) {
         ImportPerson person;
         person.linkedinUrl = generated.url.value_or(QString());
         const QString name

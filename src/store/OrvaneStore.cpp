@@ -86,6 +86,8 @@ void OrvaneStore::start()
 
 void OrvaneStore::stop()
 {
+    // A refresh still under way says nothing more to the desktop: the next store speaks now.
+    m_stopped = true;
     m_support->stop();
     if (auto poller = std::exchange(m_poller, nullptr))
         poller->cancel();
@@ -202,17 +204,40 @@ void OrvaneStore::applyStatus(LinkedinStatus status)
     }
 }
 
+namespace {
+
+// Whether `latest` is a later message time than `known`; times that cannot be read count as
+// later when they differ.
+bool laterMessage(const QString &latest, const QString &known)
+{
+    const auto a = Dates::parse(latest);
+    const auto b = Dates::parse(known);
+    if (a && b)
+        return *a > *b;
+    return latest != known;
+}
+
+} // namespace
+
 void OrvaneStore::noticeNewReplies(const QList<InboxItem> &items)
 {
-    QSet<QString> replying;
+    // The latest message time of every conversation with unread replies.
+    QHash<QString, QString> replying;
     for (const auto &item : items) {
-        if (item.unread > 0)
-            replying.insert(item.id);
+        if (item.unread > 0 && !replying.contains(item.id))
+            replying.insert(item.id, item.lastAt);
     }
     if (m_seenReplies && !items.isEmpty()) {
+        QSet<QString> announced;
         for (const auto &item : items) {
-            if (!replying.contains(item.id) || m_seenReplies->contains(item.id))
+            const auto latest = replying.constFind(item.id);
+            if (latest == replying.cend() || announced.contains(item.id))
                 continue;
+            // Once per message: again only when a later one has come in since.
+            const auto seen = m_seenReplies->constFind(item.id);
+            if (seen != m_seenReplies->cend() && !laterMessage(*latest, *seen))
+                continue;
+            announced.insert(item.id);
             const QString body = item.campaignName ? QStringLiteral("From ") + *item.campaignName
                     + QStringLiteral(". Open Velto to answer.")
                                                    : QStringLiteral("Open Velto to answer.");
@@ -222,17 +247,25 @@ void OrvaneStore::noticeNewReplies(const QList<InboxItem> &items)
     }
     if (!m_seenReplies)
         m_seenReplies.emplace();
-    m_seenReplies->unite(replying);
+    for (auto latest = replying.cbegin(); latest != replying.cend(); ++latest) {
+        const auto seen = m_seenReplies->find(latest.key());
+        if (seen == m_seenReplies->end())
+            m_seenReplies->insert(latest.key(), latest.value());
+        else if (laterMessage(latest.value(), *seen))
+            *seen = latest.value();
+    }
 }
 
 void OrvaneStore::notify(const QString &title, const QString &body, const QString &identifier)
 {
-    Notifier::shared().post(identifier, title, body);
+    if (!m_stopped)
+        Notifier::shared().post(identifier, title, body);
 }
 
 void OrvaneStore::updateBadge()
 {
-    Badge::shared().setCount(unreadCount());
+    if (!m_stopped)
+        Badge::shared().setCount(unreadCount());
 }
 
 QCoro::Task<> OrvaneStore::want(StatsPeriod period)
@@ -617,6 +650,8 @@ QCoro::Task<> OrvaneStore::startLinkedinConnect(std::optional<QUrl> page)
     }
     // The page comes from the backend: only a web address is handed to the desktop, and a
     // browser that does not open is reported instead of waiting for a sign-in nobody can do.
+    if (!UrlOpener::isWebPage(*page))
+        throw APIError(0, std::nullopt, QStringLiteral("LinkedIn did not give a sign-in link."));
     if (!UrlOpener::shared().open(*page))
         throw APIError(0, std::nullopt,
                        QStringLiteral("The LinkedIn sign-in page could not be opened in your "

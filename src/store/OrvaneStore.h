@@ -3,6 +3,7 @@
 #include "CancelToken.h"
 #include "OrvaneSource.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -209,7 +210,9 @@ private:
     bool m_sending = false;
     QSet<QString> m_busyCampaigns;
     Cancellation m_poller;
-    std::optional<QSet<QString>> m_seenReplies;
+    bool m_stopped = false;
+    // The latest message time of each conversation with unread replies seen so far.
+    std::optional<QHash<QString, QString>> m_seenReplies;
     bool m_warnedReconnect = false;
     std::unique_ptr<SupportChat> m_support;
     std::unique_ptr<StepAutosave> m_autosave;

@@ -240,6 +240,8 @@ private Q_SLOTS:
     void redirects();
     void redirectLoopEnds();
 
+    void oversizedAnswers_data();
+    void oversizedAnswers();
     void tokenForEveryRequest();
     void tokenFailureSendsNothing();
     void droppedSourceFinishesItsCall();
@@ -611,6 +613,11 @@ void LiveSourceTest::faults_data()
     row("body cut in the middle", Answer::cutBody(longBody), {0, std::nullopt, unreachable});
     row("not HTTP", Answer::raw("SSH-2.0-OpenSSH_9.2\r\n"), {0, std::nullopt, unreachable});
     row("never answers", Answer::never(), {0, std::nullopt, timeoutText}, 200);
+    // A byte now and then keeps the transfer time-out from firing; the deadline still ends it.
+    row("trickles a byte at a time", Answer::trickle(50), {0, std::nullopt, timeoutText}, 400);
+    row("long error message",
+        Answer::json(R"({"error":"busy","message":")" + QByteArray(2000, 'x') + R"("})", 503),
+        {503, QStringLiteral("busy"), QString(500, u'x')});
     row("connection refused", Answer::json("{}"), {0, std::nullopt, unreachable}, 0, true);
 }
 
@@ -930,6 +937,29 @@ void LiveSourceTest::redirectLoopEnds()
     const auto outcome = outcomeOf(wire(source(3000)->status()));
     checkFailure(outcome, {302, std::nullopt, unreachable}, "status");
     QCOMPARE(m_fake->requests().size(), 6);
+}
+
+void LiveSourceTest::oversizedAnswers_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("announces a gigabyte") << Answer::announced(qint64(1) << 30);
+    // Well-formed answers, which would be taken whole without the cap.
+    const QByteArray padding(33 * 1024 * 1024, 'x');
+    QTest::newRow("sends 33 MB unannounced") << Answer::unannounced(
+        R"({"items":[],"counts":{"all":0,"unread":0},"unread_known":true,"padding":")" + padding
+        + R"("})");
+    QTest::newRow("error body of 33 MB")
+        << Answer::unannounced(R"({"error":"busy","message":")" + padding + R"("})", 503);
+}
+
+// An answer is read whole into memory: one far beyond the largest real one (a 10,000
+// conversation inbox is about 5 MB) is refused as unreadable, not taken in.
+void LiveSourceTest::oversizedAnswers()
+{
+    QFETCH(Answer, answer);
+    m_fake->otherwise(answer);
+    const auto outcome = outcomeOf(wire(source()->inbox()));
+    checkFailure(outcome, {0, std::nullopt, unreadable, true}, "inbox");
 }
 
 void LiveSourceTest::tokenForEveryRequest()

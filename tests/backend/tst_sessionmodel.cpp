@@ -1,9 +1,10 @@
-#include "Preferences.h"
 #include "AuthClient.h"
-#include "Outcome.h"
 #include "Clock.h"
 #include "FakeAuthServer.h"
+#include "FakeBackend.h"
 #include "FakeDesktop.h"
+#include "Outcome.h"
+#include "Preferences.h"
 #include "SecretStore.h"
 #include "SessionModel.h"
 
@@ -23,6 +24,7 @@ using Phase = SessionModel::Phase;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(SessionModel::Phase)
+Q_DECLARE_METATYPE(FakeBackend::Answer)
 
 char *toString(const SessionModel::Phase &phase)
 {
@@ -135,6 +137,8 @@ private Q_SLOTS:
     void withoutKeyringTheSessionLastsOneRun();
     void signOutLeavesNothingToRestore_data();
     void signOutLeavesNothingToRestore();
+    void signOutTheKeyringRefuses_data();
+    void signOutTheKeyringRefuses();
     void signOutDuringRestoreWins();
     void signOutWhileARenewedSessionIsBeingStored();
     void sampleAccountLaunchFlag_data();
@@ -149,6 +153,9 @@ private Q_SLOTS:
     void googleBrowserCannotOpen();
     void buildWithoutService_data();
     void buildWithoutService();
+    void unencryptedServiceIsRefused();
+    void serviceFaults_data();
+    void serviceFaults();
     void readable_data();
     void readable();
     void secretsStayOutOfLogsSettingsAndErrors();
@@ -187,7 +194,7 @@ void TestSessionModel::init()
     m_store = std::make_shared<MemorySecretStore>();
     m_desktop = std::make_unique<FakeDesktop>();
     qputenv("VELTO_AUTH_URL", m_server->url().toEncoded());
-    qputenv("VELTO_AUTH_KEY", FakeAuthServer::publicKey.toUtf8());
+    qputenv("VELTO_AUTH_KEY", m_server->publicKey().toUtf8());
     qunsetenv("VELTO_DEMO");
 }
 
@@ -252,7 +259,7 @@ void TestSessionModel::passwordSignInStoresTheSession()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].body.value("email").toString(), ada);
     QCOMPARE(calls[0].body.value("password").toString(), adaPassword);
-    QCOMPARE(calls[0].headers.value("apikey"), FakeAuthServer::publicKey.toUtf8());
+    QCOMPARE(calls[0].headers.value("apikey"), m_server->publicKey().toUtf8());
     QCOMPARE(await(session->accessToken()), m_server->issuedSecrets().first());
     QCOMPARE(m_server->calls().size(), 1);
 }
@@ -484,6 +491,49 @@ void TestSessionModel::signOutLeavesNothingToRestore()
     QCOMPARE(launch()->phase(), Phase::signedOut());
     if (!serviceDown)
         QCOMPARE(m_server->calls().size(), callsBefore);
+}
+
+void TestSessionModel::signOutTheKeyringRefuses_data()
+{
+    QTest::addColumn<bool>("refusesAgain"); // at the next launch too
+    QTest::newRow("keyring back at the next launch") << false;
+    QTest::newRow("keyring still refusing") << true;
+}
+
+// A session the keyring would not delete at sign-out would come back at the next launch: the
+// user is told, and the next launch deletes it before it restores anything.
+void TestSessionModel::signOutTheKeyringRefuses()
+{
+    QFETCH(bool, refusesAgain);
+    signInAndQuit();
+    auto session = launch();
+    QCOMPARE(session->phase(), Phase::signedIn(ada));
+    const auto refreshed = m_server->calls().size();
+
+    m_store->setAvailable(false);
+    session->signOut();
+    QTRY_COMPARE(session->phase(), Phase::signedOut());
+    QCOMPARE(text(session->error()),
+             QStringLiteral("You are signed out, but the keyring would not let Velto remove your "
+                            "saved sign-in. Velto removes it when it next starts."));
+    session.reset();
+    QVERIFY(stored());
+
+    m_store->setAvailable(!refusesAgain);
+    QCOMPARE(launch()->phase(), Phase::signedOut());
+    QCOMPARE(stored(), refusesAgain);
+    m_store->setAvailable(true);
+    QCOMPARE(launch()->phase(), Phase::signedOut());
+    QVERIFY(!stored());
+    // Nothing of the old session was used again.
+    QCOMPARE(m_server->calls(QStringLiteral("/token")).size(), 1);
+    QTRY_COMPARE(m_server->calls().size() - refreshed, 1); // the logout
+
+    // A new sign-in is kept as usual and is restored at the next launch.
+    auto next = launch();
+    await(next->signIn(ada, adaPassword));
+    next.reset();
+    QCOMPARE(launch()->phase(), Phase::signedIn(ada));
 }
 
 void TestSessionModel::signOutDuringRestoreWins()
@@ -761,6 +811,82 @@ void TestSessionModel::buildWithoutService()
     session->signOut();
     QTRY_COMPARE(session->phase(), Phase::signedOut());
     QCOMPARE(m_server->calls().size(), 0);
+}
+
+// The password, a refresh token or a code would travel in clear to a host that is not this
+// machine: nothing is sent, and the user reads why.
+void TestSessionModel::unencryptedServiceIsRefused()
+{
+    const QString refusal = QStringLiteral(
+        "This build of Velto points at a sign-in service address without encryption (http). "
+        "Nothing was sent; it needs an https address.");
+    const QUrl service(QStringLiteral("http://auth.example.com"));
+    qputenv("VELTO_AUTH_URL", service.toEncoded());
+    auto session = launch();
+    await(session->signIn(ada, adaPassword));
+    QCOMPARE(text(session->error()), refusal);
+    await(session->signUp(ada, adaPassword, QString()));
+    QCOMPARE(text(session->error()), refusal);
+    session->setError(std::nullopt);
+    await(session->signInWithGoogle());
+    QCOMPARE(text(session->error()), refusal);
+    QVERIFY(m_desktop->opener.opened.isEmpty());
+    QCOMPARE(session->phase(), Phase::signedOut());
+
+    // A stored session about to expire is not renewed over it, and sign-out sends no logout.
+    const qint64 expiresAt = m_desktop->clock.now().toSecsSinceEpoch() + 10;
+    m_store->insert(AuthClient::storageKey,
+                    QStringLiteral(R"({"access_token":"a","token_type":"bearer",)"
+                                   R"("refresh_token":"r","expires_at":%1,"user":{"id":"u1"}})")
+                        .arg(expiresAt)
+                        .toUtf8());
+    AuthClient client(service, m_server->publicKey(), m_store);
+    int sent = 0;
+    client.setRequestHook([&sent](QNetworkRequest &) { ++sent; });
+    const auto failed = [](QCoro::Task<AuthSession> task) {
+        try {
+            await(std::move(task));
+        } catch (const APIError &error) {
+            return error.message;
+        }
+        return none;
+    };
+    QCOMPARE(failed(client.currentSession()), refusal);
+    QCOMPARE(failed(client.signInWithPassword(ada, adaPassword)), refusal);
+    await(client.signOut());
+    QCOMPARE(sent, 0);
+}
+
+void TestSessionModel::serviceFaults_data()
+{
+    using Answer = FakeBackend::Answer;
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("trickles a byte at a time")
+        << Answer::trickle(50) << QStringLiteral("The network did not answer in time.");
+    QTest::newRow("announces a gigabyte")
+        << Answer::announced(qint64(1) << 30)
+        << QStringLiteral("The answer of the sign-in service could not be read.");
+    QTest::newRow("long error text")
+        << Answer::json(R"({"error_code":"x","msg":")" + QByteArray(2000, 'm') + R"("})", 400)
+        << QString(500, u'm');
+}
+
+// A stalled or oversized answer of the service ends the call instead of holding it open or
+// filling the memory; its error text stays readable.
+void TestSessionModel::serviceFaults()
+{
+    QFETCH(FakeBackend::Answer, answer);
+    QFETCH(QString, message);
+    FakeBackend service;
+    service.otherwise(answer);
+    AuthClient client(service.url(), QStringLiteral("key"), m_store);
+    client.setRequestHook([](QNetworkRequest &request) { request.setTransferTimeout(400); });
+    const auto outcome = outcomeOf(client.signInWithPassword(ada, adaPassword));
+    QVERIFY(outcome.done);
+    QVERIFY(outcome.error);
+    QCOMPARE(outcome.error->message, message);
+    QVERIFY(!stored());
 }
 
 void TestSessionModel::readable_data()

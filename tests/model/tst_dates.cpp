@@ -264,18 +264,23 @@ void TestDates::stamp()
 
 void TestDates::dayStampIsLocalAndGregorian_data()
 {
+    // Qt's locales apply no calendar of their own (a Buddhist or Japanese locale still counts
+    // Gregorian years), so a row can only catch what a locale really changes: its digits.
     QTest::addColumn<QString>("locale");
     QTest::newRow("English") << "en_US";
-    QTest::newRow("Thai (Buddhist calendar)") << "th_TH";
-    QTest::newRow("Japanese calendar") << "ja_JP@calendar=japanese";
     QTest::newRow("Arabic digits") << "ar_EG";
-    QTest::newRow("Persian") << "fa_IR";
+    QTest::newRow("Persian digits") << "fa_IR";
+    QTest::newRow("Bengali digits") << "bn_BD";
+    QTest::newRow("Burmese digits") << "my_MM";
 }
 
 void TestDates::dayStampIsLocalAndGregorian()
 {
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
+    // Each row but the English one must be able to fail: its locale writes the day otherwise.
+    if (locale != u"en_US")
+        QVERIFY(QLocale().toString(QDate(2025, 3, 5), u"yyyy-MM-dd") != u"2025-03-05"_qs);
     const QDateTime lateEvening = local(3, 5, 23, 30);
     QCOMPARE(lateEvening.toUTC().date(), QDate(2025, 3, 6));
     QCOMPARE(Dates::dayStamp(lateEvening), u"2025-03-05"_qs);

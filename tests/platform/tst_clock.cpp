@@ -1,11 +1,37 @@
 #include "Clock.h"
 
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+// The kernel's boot-time timers this process holds, with the seconds left on each: the clock
+// that goes on counting while the computer is asleep (CLOCK_BOOTTIME is clock 7).
+QList<qint64> bootTimers()
+{
+    QList<qint64> left;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+        if (!QFileInfo(fds.filePath(fd)).symLinkTarget().contains(QLatin1String("timerfd")))
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = info.readAll();
+        if (!text.contains("clockid: 7\n"))
+            continue;
+        const qsizetype at = text.indexOf("it_value: (");
+        left.append(at < 0 ? -1 : text.mid(at + 11).split(',').value(0).toLongLong());
+    }
+    return left;
+}
 
 // Sleeps `times` times for `each`, counting the wake-ups; ends early when cancelled.
 QCoro::Task<> napper(Clock *clock, std::chrono::milliseconds each, int times, Cancellation cancel,
@@ -31,6 +57,7 @@ private Q_SLOTS:
     void cancelledBeforeSleepingReturnsAtOnce();
     void destroyedFakeClockWakesItsSleepers();
     void systemSleepEndsEarlyOnCancel();
+    void systemSleepCountsOnTheBootClock();
 };
 
 void ClockTest::advanceWakesEachSleepAtItsOwnMoment_data()
@@ -105,6 +132,29 @@ void ClockTest::systemSleepEndsEarlyOnCancel()
     QTimer::singleShot(20, [cancel] { cancel->cancel(); });
     // A 60 s sleep that ends within the wait of QTRY_COMPARE was cut short.
     QTRY_COMPARE(woken, 1);
+}
+
+// The refresh loop and the LinkedIn wait promise a minute of wall time, not a minute of time
+// awake: the system clock's sleep is armed on the boot-time clock, and lets it go when it ends.
+void ClockTest::systemSleepCountsOnTheBootClock()
+{
+    Clock system;
+    const QList<qint64> before = bootTimers();
+    auto cancel = makeCancellation();
+    int woken = 0;
+    napper(&system, 1h, 1, cancel, &woken);
+    const QList<qint64> during = bootTimers();
+    QCOMPARE(during.size(), before.size() + 1);
+    QVERIFY(std::any_of(during.cbegin(), during.cend(),
+                        [](qint64 seconds) { return seconds > 3500 && seconds <= 3600; }));
+    cancel->cancel();
+    QCOMPARE(woken, 1);
+    QTRY_COMPARE(bootTimers().size(), before.size());
+
+    // And a short one wakes by itself.
+    napper(&system, 10ms, 1, nullptr, &woken);
+    QTRY_COMPARE(woken, 2);
+    QTRY_COMPARE(bootTimers().size(), before.size());
 }
 
 QTEST_GUILESS_MAIN(ClockTest)

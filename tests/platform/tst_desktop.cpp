@@ -1,11 +1,13 @@
-#include "LauncherBadge.h"
-#include "FakeNotificationServer.h"
 #include "DesktopNotifier.h"
 #include "DesktopUrlOpener.h"
+#include "FakeNotificationServer.h"
+#include "LauncherBadge.h"
 
 #include <QDBusConnectionInterface>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 #include <QCoro/QCoroTask>
 
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void bodyStaysPlainWithoutMarkupCapability();
     void sameIdentifierReplacesTheNotification();
     void clickReportsOurIdentifier();
+    void withdrawAllClosesEveryNotification();
     void badgeSendsLauncherUpdate_data();
     void badgeSendsLauncherUpdate();
     void openerRefusesOtherSchemes_data();
@@ -151,6 +154,31 @@ void DesktopTest::clickReportsOurIdentifier()
     QVERIFY(askPermission(notifier));
     QCOMPARE(activated.size(), 1);
     QCOMPARE(activated.constFirst().constFirst().toString(), QStringLiteral("reply-i7"));
+}
+
+// At sign-out the old account's notifications leave the screen, one still on its way to the
+// server too; the next post under a known identifier is a new notification.
+void DesktopTest::withdrawAllClosesEveryNotification()
+{
+    m_server->received.clear();
+    m_server->closed.clear();
+    DesktopNotifier notifier;
+    notifier.post(QStringLiteral("reply-i1"), QStringLiteral("One"), QStringLiteral("1"));
+    notifier.post(QStringLiteral("reconnect"), QStringLiteral("Two"), QStringLiteral("2"));
+    QTRY_COMPARE(m_server->received.size(), 2);
+    QVERIFY(askPermission(notifier)); // both are numbered now
+    notifier.post(QStringLiteral("support-t1@1"), QStringLiteral("Three"), QStringLiteral("3"));
+    notifier.withdrawAll();
+    QTRY_COMPARE(m_server->closed.size(), 3);
+    QList<uint> shown;
+    for (const auto &notification : std::as_const(m_server->received))
+        shown.append(notification.id);
+    std::sort(m_server->closed.begin(), m_server->closed.end());
+    QCOMPARE(m_server->closed, shown);
+
+    notifier.post(QStringLiteral("reply-i1"), QStringLiteral("Again"), QStringLiteral("4"));
+    QTRY_COMPARE(m_server->received.size(), 4);
+    QCOMPARE(m_server->received.constLast().replacesId, 0u);
 }
 
 void DesktopTest::badgeSendsLauncherUpdate_data()

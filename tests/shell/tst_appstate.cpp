@@ -1,5 +1,8 @@
 #include "AppState.h"
+#include "FakeAuthServer.h"
+#include "FakeBackend.h"
 #include "OrvaneStore.h"
+#include "Samples.h"
 #include "ShellFixture.h"
 #include "SupportChat.h"
 
@@ -20,6 +23,8 @@ private Q_SLOTS:
         m_desktop = std::make_unique<FakeDesktop>();
         Notifier::setShared(&m_notifier);
         m_notifier.asked = 0;
+        m_notifier.withdrawals = 0;
+        m_notifier.posted.clear();
         m_sources = std::make_unique<BuiltSources>();
         m_session = makeSession();
     }
@@ -130,13 +135,91 @@ private Q_SLOTS:
         QVERIFY(first.isNull());
     }
 
+    // Signing out or changing accounts takes the old account's badge count and notifications
+    // away: their actions would open what is no longer there.
+    void leavingAnAccountClearsBadgeAndNotifications_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("sign-out") << "signedOut";
+        QTest::newRow("another account") << "signedIn:bob@example.com";
+    }
+    void leavingAnAccountClearsBadgeAndNotifications()
+    {
+        QFETCH(QString, next);
+        AppState app([] {
+            AppState::Sources sources;
+            sources.live = [](SessionModel &) {
+                auto source = std::make_shared<ScriptedSource>();
+                source->answer("inbox", Samples::page({Samples::conversation("i1", 2)}));
+                return source;
+            };
+            return sources;
+        }());
+        m_session->setPhase(Phase::signedIn(QStringLiteral("ada@example.com")));
+        app.sync(*m_session);
+        QVERIFY(waitUntil([&] { return app.store()->loaded(); }));
+        QCOMPARE(m_desktop->badge.last(), 1);
+        m_notifier.post(QStringLiteral("reply-i1"), QStringLiteral("Ana replied"), QString());
+
+        const qsizetype before = m_desktop->badge.counts.size();
+        m_session->setPhase(phaseNamed(next));
+        app.sync(*m_session);
+        // Cleared first; another account's store then shows its own count.
+        QCOMPARE(m_desktop->badge.counts.value(before, -1), 0);
+        QCOMPARE(m_notifier.withdrawals, 1);
+        QVERIFY(m_notifier.posted.isEmpty());
+    }
+
     // A live source asks for a token at every call; once the session is gone there is none.
     void tokenWithoutSession()
     {
-        const auto outcome = outcomeOf(AppState::sessionToken(nullptr));
+        const SessionModel::TokenProvider token = m_session->tokenProvider();
+        m_session.reset();
+        const auto outcome = outcomeOf(token());
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->status, 401);
         QCOMPARE(outcome.error->message, QStringLiteral("Not signed in."));
+    }
+
+    // An import sent in batches asks for a token before each one. Ada signs out and Bob signs in
+    // while her first batch is under way: her later batches must not go out under his account.
+    void sourceKeepsToItsAccount()
+    {
+        FakeAuthServer auth;
+        auth.addUser(QStringLiteral("ada@example.com"), QStringLiteral("ada's password"));
+        auth.addUser(QStringLiteral("bob@example.com"), QStringLiteral("bob's password"));
+        FakeBackend backend;
+        backend.otherwise(FakeBackend::Answer::json(R"({"added":1000,"skipped":0})"));
+        qputenv("VELTO_AUTH_URL", auth.url().toEncoded());
+        qputenv("VELTO_AUTH_KEY", auth.publicKey().toUtf8());
+        qputenv("VELTO_API_URL", backend.url().toEncoded());
+        SessionModel session(SessionModel::Services{std::make_shared<MemorySecretStore>()});
+        QVERIFY(waitUntil([&] { return session.phase() == Phase::signedOut(); }));
+        await(session.signIn(QStringLiteral("ada@example.com"), QStringLiteral("ada's password")));
+        QVERIFY(session.phase().isSignedIn());
+        const auto source = AppState::standardSources().live(session);
+
+        backend.holdAnswers(true);
+        QList<ImportPerson> people(2500);
+        for (qsizetype i = 0; i < people.size(); ++i)
+            people[i].linkedinUrl = QStringLiteral("https://www.linkedin.com/in/p%1").arg(i);
+        const auto import = launch(
+            source->importPeople(QStringLiteral("c1"), people, QStringLiteral("people.csv")));
+        QVERIFY(backend.waitForRequests(1));
+        session.signOut();
+        QVERIFY(waitUntil([&] { return session.phase() == Phase::signedOut(); }));
+        await(session.signIn(QStringLiteral("bob@example.com"), QStringLiteral("bob's password")));
+        backend.holdAnswers(false);
+        backend.releaseAnswers();
+
+        QVERIFY(waitUntil([&] { return import->done; }));
+        QVERIFY(import->error);
+        QCOMPARE(import->error->status, 401);
+        QCOMPARE(import->error->message, QStringLiteral("Your session ended. Sign in again."));
+        QCOMPARE(backend.requests().size(), 1);
+        qunsetenv("VELTO_AUTH_URL");
+        qunsetenv("VELTO_AUTH_KEY");
+        qunsetenv("VELTO_API_URL");
     }
 
 private:

@@ -287,17 +287,47 @@ private Q_SLOTS:
         QCOMPARE(m_screens.made, (QStringList{"home", "campaigns", "inbox", "home", "inbox"}));
     }
 
-    // Clicking a reply's notification opens that conversation; other notifications do not.
-    void replyNotificationOpensConversation()
+    // Clicking a notification brings the window forward and opens what it is about: a reply its
+    // conversation, the reconnect warning the LinkedIn connection, a support answer the panel.
+    void notificationsOpenWhatTheyAreAbout_data()
     {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<bool>("supportOpen");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("reply") << "reply-i2" << false << "conversation i2";
+        QTest::newRow("reconnect") << "reconnect" << false << "LinkedIn sign-in";
+        QTest::newRow("support answer") << "support-t1" << false << "support panel";
+        QTest::newRow("support answer, panel open") << "support-t1" << true << "nothing";
+    }
+    void notificationsOpenWhatTheyAreAbout()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(bool, supportOpen);
+        QFETCH(QString, opened);
         makeShell();
         m_store->start();
         QVERIFY(waitUntil([this] { return m_store->loaded(); }));
-        m_desktop->notifier.click(QStringLiteral("reconnect"));
-        QCOMPARE(m_shell->state().section(), AppSection::today);
-        m_desktop->notifier.click(QStringLiteral("reply-i2"));
-        QCOMPARE(m_shell->state().section(), AppSection::inbox);
-        QCOMPARE(m_store->selectedID(), std::optional(QStringLiteral("i2")));
+        m_store->support().setOpen(supportOpen);
+        QSignalSpy conversations(&AppBus::shared(), &AppBus::openConversation);
+        QSignalSpy support(&AppBus::shared(), &AppBus::openSupport);
+        m_shell->hide();
+
+        m_desktop->notifier.click(identifier);
+        QVERIFY(m_shell->isVisible());
+        QStringList seen;
+        if (!conversations.isEmpty())
+            seen << QStringLiteral("conversation ") + conversations.first().first().toString();
+        if (m_store->linkedinSignIn())
+            seen << QStringLiteral("LinkedIn sign-in");
+        if (!support.isEmpty())
+            seen << QStringLiteral("support panel");
+        QCOMPARE(seen.join(u", "), opened == u"nothing" ? QString() : opened);
+        if (identifier.startsWith(u"reply-")) {
+            QCOMPARE(m_shell->state().section(), AppSection::inbox);
+            QCOMPARE(m_store->selectedID(), std::optional(QStringLiteral("i2")));
+        } else {
+            QCOMPARE(m_shell->state().section(), AppSection::today);
+        }
     }
 
     // "velto.newCampaign" comes 0.15 s after the switch to the campaigns, so that the list

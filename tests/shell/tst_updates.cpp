@@ -1,12 +1,15 @@
 #include "BlueButton.h"
 #include "FakeBackend.h"
 #include "GhostButton.h"
+#include "Network.h"
 #include "ShellFixture.h"
 #include "UpdateDialog.h"
 #include "Updates.h"
 #include "VersionLine.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -326,6 +329,34 @@ private Q_SLOTS:
         QVERIFY(m_updates->canCheck());
     }
 
+    // A feed that trickles a byte now and then keeps the transfer alive; the user's check still
+    // ends, at twice its time-out, without any help from the clock that times the dialog.
+    void dialogEndsOnATricklingFeed()
+    {
+        m_backend->on("GET", feedPath, FakeBackend::Answer::trickle(50));
+        makeUpdates(400ms);
+        m_updates->checkNow();
+        UpdateDialog *dialog = m_updates->dialog();
+        QVERIFY(waitUntil([dialog] { return dialog->state() == UpdateDialog::State::failed; }));
+        QCOMPARE(dialog->detail(), QStringLiteral("Velto could not reach the update server."));
+        QVERIFY(m_updates->canCheck());
+    }
+
+    // Going away in the middle of a probe ends the probe's exchange and its time-out at once:
+    // nothing of it is left waiting on the clock or the network.
+    void probeEndsWithItsOwner()
+    {
+        m_backend->on("GET", feedPath, FakeBackend::Answer::never());
+        makeUpdates();
+        m_updates->look();
+        QVERIFY(m_backend->waitForRequests(1));
+        QCOMPARE(m_desktop->clock.sleepers(), 2); // the timed probes and the probe's time-out
+        m_updates.reset();
+        QCOMPARE(m_desktop->clock.sleepers(), 0);
+        QVERIFY(
+            waitUntil([] { return Network::manager().findChildren<QNetworkReply *>().isEmpty(); }));
+    }
+
     // The version line: the compact line with its link, "Checking…" during a probe, the green
     // dot once up to date, and the card while a newer version is out.
     void versionLine()
@@ -352,11 +383,12 @@ private Q_SLOTS:
     }
 
 private:
-    void makeUpdates()
+    void makeUpdates(std::chrono::milliseconds timeout = 30s)
     {
         Updates::Config config;
         config.feed = QUrl(m_backend->url().toString() + feedPath);
         config.installedVersion = QStringLiteral("1.0.0");
+        config.timeout = timeout;
         m_updates = std::make_unique<Updates>(config);
     }
 

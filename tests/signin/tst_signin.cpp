@@ -94,7 +94,7 @@ void TestSignIn::init()
     m_server->addUser(ada, adaPassword);
     m_desktop = std::make_unique<FakeDesktop>();
     qputenv("VELTO_AUTH_URL", m_server->url().toEncoded());
-    qputenv("VELTO_AUTH_KEY", FakeAuthServer::publicKey.toUtf8());
+    qputenv("VELTO_AUTH_KEY", m_server->publicKey().toUtf8());
 }
 
 void TestSignIn::cleanup()

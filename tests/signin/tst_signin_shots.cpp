@@ -81,7 +81,7 @@ void TestSignInShots::init()
     m_server->setConfirmationRequired(true);
     m_desktop = std::make_unique<FakeDesktop>();
     qputenv("VELTO_AUTH_URL", m_server->url().toEncoded());
-    qputenv("VELTO_AUTH_KEY", FakeAuthServer::publicKey.toUtf8());
+    qputenv("VELTO_AUTH_KEY", m_server->publicKey().toUtf8());
 }
 
 void TestSignInShots::cleanup()

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <limits>
+
 using namespace std::chrono_literals;
 using DemoDriver::finish;
 
@@ -757,6 +759,29 @@ private Q_SLOTS:
         const AddResult again = get(source->importFromLinkedin(fresh.id, spec));
         QCOMPARE(again.added, 0);
         QCOMPARE(again.skipped, 25);
+    }
+
+    // The limit comes from the picker (25 to 500); from anywhere else it is held to that range,
+    // so an absurd number cannot make the sample account build millions of people.
+    void importLimitIsThePickers_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<qint64>("added");
+        QTest::newRow("nobody") << qint64(0) << qint64(25);
+        QTest::newRow("below the smallest") << qint64(10) << qint64(25);
+        QTest::newRow("within") << qint64(250) << qint64(250);
+        QTest::newRow("largest int") << qint64(2147483647) << qint64(500);
+        QTest::newRow("largest 64-bit number") << std::numeric_limits<qint64>::max() << qint64(500);
+    }
+    void importLimitIsThePickers()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(qint64, added);
+        const Source source = make();
+        const Campaign fresh = get(source->createCampaign(QStringLiteral("New"), {}));
+        LinkedinImport spec;
+        spec.limit = limit;
+        QCOMPARE(get(source->importFromLinkedin(fresh.id, spec)).added, added);
     }
 
     void previewSource_data()

@@ -41,6 +41,10 @@ private Q_SLOTS:
             << QStringList{"importFromLinkedin",
                            R"({"campaignID":"c2","spec":{"kind":"search","url":"x","limit":50,"reactions":true,"comments":true}})"}
             << "added" << QVariant(50);
+        QTest::newRow("an absurd import limit is the picker's largest")
+            << QStringList{"importFromLinkedin",
+                           R"({"campaignID":"c2","spec":{"kind":"search","url":"x","limit":2147483647,"reactions":true,"comments":true}})"}
+            << "added" << QVariant(500);
         QTest::newRow("approval flag")
             << QStringList{"loginLinkedin", R"({"username":"a","password":"b","timezone":"UTC"})",
                            "-liApprove"}

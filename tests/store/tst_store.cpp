@@ -57,6 +57,9 @@ private Q_SLOTS:
     void refreshFetchesInParallelAndAppliesInOrder();
     void secondRefreshDuringRefreshDoesNothing();
     void replyIsAnnouncedOncePerConversation();
+    void stoppedStoreSaysNothingMore();
+    void laterReplyIsAnnouncedAgain_data();
+    void laterReplyIsAnnouncedAgain();
     void replyNotificationTexts_data();
     void replyNotificationTexts();
     void reconnectIsAnnouncedOncePerEpisode_data();
@@ -201,7 +204,7 @@ void StoreTest::secondRefreshDuringRefreshDoesNothing()
 
 void StoreTest::replyIsAnnouncedOncePerConversation()
 {
-    // The first load only records; a conversation is announced once in the store's life.
+    // The first load only records; the same message is announced once, however often it loads.
     auto &posted = m_desktop->notifier.posted;
     m_source->answer("inbox", page({conversation("i1", 2), conversation("i2")}));
     refresh();
@@ -218,6 +221,65 @@ void StoreTest::replyIsAnnouncedOncePerConversation()
     m_source->answer("inbox", page({conversation("i1", 1), conversation("i2", 4)}));
     refresh(true);
     QCOMPARE(m_desktop->notifier.identifiers(), QStringList{"reply-i2"});
+}
+
+// A refresh that was under way when the store was retired (at sign-out) brings its answers in
+// after the next account has the desktop: it posts nothing and leaves the badge alone.
+void StoreTest::stoppedStoreSaysNothingMore()
+{
+    m_source->answer("inbox", page({conversation("i1")}));
+    refresh();
+    m_source->answer("inbox", page({conversation("i1", 2)}), 5s);
+    const auto late = launch(m_store->refresh(true));
+    const qsizetype counts = m_desktop->badge.counts.size();
+    m_store->stop();
+    clock().advance(5s);
+    QVERIFY(late->done);
+    QCOMPARE(m_store->unreadCount(), 1);
+    QVERIFY(m_desktop->notifier.posted.isEmpty());
+    QCOMPARE(m_desktop->badge.counts.size(), counts);
+}
+
+void StoreTest::laterReplyIsAnnouncedAgain_data()
+{
+    // Each load: "id unread HH:MM" per conversation, the time of its latest message that day.
+    QTest::addColumn<QList<QStringList>>("loads");
+    QTest::addColumn<QStringList>("posted");
+    QTest::newRow("a new message hours after the first was read")
+        << QList<QStringList>{{"i1 1 09:00"}, {"i1 0 09:00"}, {"i1 1 13:00"}}
+        << QStringList{"reply-i1"};
+    QTest::newRow("a second message before the first was read")
+        << QList<QStringList>{{"i1 1 09:00"}, {"i1 2 09:05"}} << QStringList{"reply-i1"};
+    QTest::newRow("announced, then one more")
+        << QList<QStringList>{{"i1 0 08:00"}, {"i1 1 10:00"}, {"i1 1 10:00"}, {"i1 2 11:00"}}
+        << QStringList{"reply-i1", "reply-i1"};
+    QTest::newRow("read and unread again with no new message")
+        << QList<QStringList>{{"i1 1 09:00"}, {"i1 0 09:00"}, {"i1 1 09:00"}} << QStringList{};
+    QTest::newRow("an earlier time than the one seen")
+        << QList<QStringList>{{"i1 1 09:00"}, {"i1 1 08:30"}} << QStringList{};
+    QTest::newRow("only the conversation with the new message")
+        << QList<QStringList>{{"i1 1 09:00", "i2 1 09:00"}, {"i1 1 09:00", "i2 1 09:30"}}
+        << QStringList{"reply-i2"};
+}
+
+// A reply in a conversation announced earlier is a new reply all the same: the user must hear
+// of it, once.
+void StoreTest::laterReplyIsAnnouncedAgain()
+{
+    QFETCH(QList<QStringList>, loads);
+    QFETCH(QStringList, posted);
+    for (const QStringList &load : loads) {
+        QList<InboxItem> items;
+        for (const QString &entry : load) {
+            const QStringList parts = entry.split(u' ');
+            InboxItem item = conversation(parts[0], parts[1].toLongLong());
+            item.lastAt = QStringLiteral("2025-03-05T%1:00Z").arg(parts[2]);
+            items.append(item);
+        }
+        m_source->answer("inbox", page(items));
+        refresh(true);
+    }
+    QCOMPARE(m_desktop->notifier.identifiers(), posted);
 }
 
 void StoreTest::replyNotificationTexts_data()
@@ -840,26 +902,43 @@ void StoreTest::connectFailureStartsNoWait_data()
 {
     QTest::addColumn<bool>("sourceFails");
     QTest::addColumn<bool>("browserOpens");
+    QTest::addColumn<bool>("given"); // the page comes with the call, as from a "use_page" step
     QTest::addColumn<QString>("address");
-    QTest::newRow("no address from the source") << true << true << "";
-    QTest::newRow("browser does not open") << false << false << "https://www.linkedin.com/x";
-    QTest::newRow("address is no web page") << false << true << "file:///etc/passwd";
+    QTest::addColumn<QString>("text");
+    const QString noLink = QStringLiteral("LinkedIn did not give a sign-in link.");
+    const QString noBrowser
+        = QStringLiteral("The LinkedIn sign-in page could not be opened in your browser.");
+    QTest::newRow("no address from the source") << true << true << false << "" << down.message;
+    QTest::newRow("browser does not open")
+        << false << false << false << "https://www.linkedin.com/x" << noBrowser;
+    QTest::newRow("address is no web page")
+        << false << true << false << "file:///etc/passwd" << noLink;
+    QTest::newRow("sign-in step with no web page")
+        << false << true << true << "javascript:alert(1)" << noLink;
+    QTest::newRow("sign-in step with a relative address")
+        << false << true << true << "/checkpoint/lg/login" << noLink;
+    QTest::newRow("sign-in step with an empty address") << false << true << true << "" << noLink;
+    QTest::newRow("sign-in step, browser does not open")
+        << false << false << true << "https://www.linkedin.com/x" << noBrowser;
 }
 
 void StoreTest::connectFailureStartsNoWait()
 {
     QFETCH(bool, sourceFails);
     QFETCH(bool, browserOpens);
+    QFETCH(bool, given);
     QFETCH(QString, address);
+    QFETCH(QString, text);
     if (sourceFails)
         m_source->fail("connectLinkedin", down);
     else
         m_source->answer("connectLinkedin", QUrl(address));
     m_desktop->opener.result = browserOpens;
-    const auto started = launch(m_store->startLinkedinConnect(std::nullopt));
+    const auto started = launch(
+        m_store->startLinkedinConnect(given ? std::optional(QUrl(address)) : std::nullopt));
     QVERIFY(started->error);
-    if (sourceFails)
-        QCOMPARE(*started->errorText(), down.message);
+    QCOMPARE(*started->errorText(), text);
+    QCOMPARE(m_source->count("connectLinkedin"), given ? 0 : 1);
     QVERIFY(!m_store->awaitingLinkedin());
     clock().advance(1min);
     QCOMPARE(m_source->count("status"), 0);

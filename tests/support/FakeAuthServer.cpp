@@ -5,7 +5,10 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QUuid>
 
 struct FakeAuthServer::Answer
 {
@@ -18,6 +21,7 @@ struct FakeAuthServer::Held
 {
     QHttpServerResponder responder;
     Answer answer;
+    QPointer<QTcpSocket> socket;
 };
 
 class FakeAuthServer::Http : public QAbstractHttpServer
@@ -30,7 +34,11 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
-        m_owner->respond(request, makeResponder(request, socket));
+        if (m_owner->m_down) {
+            socket->abort();
+            return true;
+        }
+        m_owner->respond(request, makeResponder(request, socket), socket);
         return true;
     }
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
@@ -75,13 +83,18 @@ QString s256(const QString &verifier)
 FakeAuthServer::FakeAuthServer(QObject *parent)
     : QObject(parent)
     , m_http(std::make_unique<Http>(this))
+    , m_tag(QUuid::createUuid().toString(QUuid::Id128).left(12))
+    , m_publicKey(QStringLiteral("test-public-key-") + m_tag)
 {
     m_port = m_http->listen(QHostAddress::LocalHost, 0);
+    if (m_port == 0)
+        qFatal("FakeAuthServer: could not listen on 127.0.0.1");
 }
 
 FakeAuthServer::~FakeAuthServer()
 {
     stop();
+    m_http.reset();
 }
 
 QUrl FakeAuthServer::url() const
@@ -91,8 +104,11 @@ QUrl FakeAuthServer::url() const
 
 void FakeAuthServer::stop()
 {
-    m_held.clear();
-    m_http.reset();
+    m_down = true;
+    for (const auto &held : std::exchange(m_held, {})) {
+        if (held->socket)
+            held->socket->abort();
+    }
 }
 
 void FakeAuthServer::addUser(const QString &email, const QString &password, bool confirmed)
@@ -130,7 +146,8 @@ QJsonObject FakeAuthServer::metadataOf(const QString &email) const
     return m_users.value(email).metadata;
 }
 
-void FakeAuthServer::respond(const QHttpServerRequest &request, QHttpServerResponder &&responder)
+void FakeAuthServer::respond(const QHttpServerRequest &request, QHttpServerResponder &&responder,
+                             QTcpSocket *socket)
 {
     Call call;
     switch (request.method()) {
@@ -151,13 +168,20 @@ void FakeAuthServer::respond(const QHttpServerRequest &request, QHttpServerRespo
     for (const auto &[name, value] : request.headers())
         call.headers.insert(name.toLower(), value);
     call.body = QJsonDocument::fromJson(request.body()).object();
+    const QByteArray key = call.headers.value("apikey");
+    if (!key.isEmpty() && key != m_publicKey.toUtf8()) {
+        // A call meant for another server; this test never made it.
+        send(responder, 401,
+             QJsonObject{{QStringLiteral("message"), QStringLiteral("Invalid API key")}}, {});
+        return;
+    }
     m_calls.append(call);
 
     const Answer reply = answer(call);
     if (m_holdRefreshes && call.path == QLatin1String("/token")
         && call.query.queryItemValue(QStringLiteral("grant_type"))
             == QLatin1String("refresh_token"))
-        m_held.append(std::make_shared<Held>(Held{std::move(responder), reply}));
+        m_held.append(std::make_shared<Held>(Held{std::move(responder), reply, socket}));
     else
         send(responder, reply.status, reply.body, reply.location);
     Q_EMIT received();
@@ -168,7 +192,7 @@ FakeAuthServer::Answer FakeAuthServer::answer(const Call &call)
     // The browser opens the authorize address itself, without the key.
     if (call.path == QLatin1String("/authorize") && call.method == "GET")
         return authorize(call);
-    if (call.headers.value("apikey") != publicKey.toUtf8())
+    if (call.headers.value("apikey") != m_publicKey.toUtf8())
         return {401, QJsonObject{{QStringLiteral("message"), QStringLiteral("Invalid API key")}}};
     if (call.path == QLatin1String("/token") && call.method == "POST")
         return token(call);
@@ -182,8 +206,8 @@ FakeAuthServer::Answer FakeAuthServer::answer(const Call &call)
 FakeAuthServer::Answer FakeAuthServer::session(const QString &email)
 {
     ++m_serial;
-    const QString access = QStringLiteral("access-%1-%2").arg(m_serial).arg(m_port);
-    const QString refresh = QStringLiteral("refresh-%1-%2").arg(m_serial).arg(m_port);
+    const QString access = QStringLiteral("access-%1-%2").arg(m_serial).arg(m_tag);
+    const QString refresh = QStringLiteral("refresh-%1-%2").arg(m_serial).arg(m_tag);
     m_accessTokens.insert(access, email);
     m_refreshTokens.insert(refresh, email);
     m_issued << access << refresh;
@@ -295,7 +319,7 @@ FakeAuthServer::Answer FakeAuthServer::authorize(const Call &call)
                 failure(400, QStringLiteral("validation_failed"),
                         QStringLiteral("Unsupported authorize request"))};
     ++m_serial;
-    const QString code = QStringLiteral("code-%1-%2").arg(m_serial).arg(m_port);
+    const QString code = QStringLiteral("code-%1-%2").arg(m_serial).arg(m_tag);
     m_codes.insert(code, Code{challenge, m_googleEmail});
     m_issued << code;
     QUrl target = redirect;

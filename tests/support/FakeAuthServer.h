@@ -13,17 +13,20 @@
 
 class QHttpServerRequest;
 class QHttpServerResponder;
+class QTcpSocket;
 
 // The hosted authentication service's auth API on 127.0.0.1, for tests: password sign-in,
 // sign-up (with or without e-mail confirmation), single-use refresh tokens, the Google
 // authorize step and the PKCE exchange, and logout. Every call is recorded; a call without the
 // public key is refused. Answers of refreshes can be held back to play a slow network.
+//
+// Its port, public key, tokens and codes belong to this server alone, for as long as it lives,
+// so that tests running side by side can never reach or accept each other's calls: a call
+// with another server's key is refused and not recorded.
 class FakeAuthServer : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString publicKey = QStringLiteral("test-public-key");
-
     struct Call
     {
         QByteArray method;
@@ -38,7 +41,9 @@ public:
 
     // The service URL (the auth API lives under /auth/v1).
     [[nodiscard]] QUrl url() const;
-    // The service goes down: the port closes and open connections drop.
+    [[nodiscard]] const QString &publicKey() const { return m_publicKey; }
+    // The service goes down: every connection drops without an answer, held ones too. The port
+    // stays taken, so that no other server answers in its place.
     void stop();
 
     void addUser(const QString &email, const QString &password, bool confirmed = true);
@@ -77,7 +82,8 @@ private:
         QString email;
     };
 
-    void respond(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void respond(const QHttpServerRequest &request, QHttpServerResponder &&responder,
+                 QTcpSocket *socket);
     Answer answer(const Call &call);
     Answer token(const Call &call);
     Answer signup(const Call &call);
@@ -100,4 +106,7 @@ private:
     struct Held;
     QList<std::shared_ptr<Held>> m_held;
     int m_serial = 0;
+    QString m_tag; // in every key, token and code of this server
+    QString m_publicKey;
+    bool m_down = false;
 };

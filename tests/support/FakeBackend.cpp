@@ -112,6 +112,29 @@ FakeBackend::Answer FakeBackend::Answer::raw(QByteArray bytes)
     return a;
 }
 
+FakeBackend::Answer FakeBackend::Answer::trickle(int everyMs)
+{
+    Answer a = json("{");
+    a.kind = Kind::Trickle;
+    a.everyMs = everyMs;
+    return a;
+}
+
+FakeBackend::Answer FakeBackend::Answer::unannounced(QByteArray body, int status)
+{
+    Answer a = json(std::move(body), status);
+    a.kind = Kind::Unannounced;
+    return a;
+}
+
+FakeBackend::Answer FakeBackend::Answer::announced(qint64 size)
+{
+    Answer a = json(R"({"inbox":[)");
+    a.kind = Kind::Announced;
+    a.announcedLength = size;
+    return a;
+}
+
 FakeBackend::Answer FakeBackend::Answer::after(int ms) const
 {
     Answer a = *this;
@@ -192,7 +215,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         }
     }
 
-    if (answer.delayMs > 0) {
+    if (m_holding) {
+        m_held.append({socket, answer});
+    } else if (answer.delayMs > 0) {
         QTimer::singleShot(answer.delayMs, socket,
                            [this, socket, answer] { send(socket, answer); });
     } else {
@@ -200,6 +225,14 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
     Q_EMIT received();
     return true;
+}
+
+void FakeBackend::releaseAnswers()
+{
+    for (const auto &[socket, answer] : std::exchange(m_held, {})) {
+        if (socket)
+            send(socket, answer);
+    }
 }
 
 void FakeBackend::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
@@ -216,8 +249,7 @@ void FakeBackend::send(QTcpSocket *socket, const Answer &answer)
         socket->write(answer.body);
         socket->disconnectFromHost();
         return;
-    case Answer::Kind::Whole:
-    case Answer::Kind::CutBody:
+    default:
         break;
     }
 
@@ -225,6 +257,25 @@ void FakeBackend::send(QTcpSocket *socket, const Answer &answer)
         + (answer.status == 200 ? " OK" : " Status") + "\r\n";
     for (const auto &[name, value] : answer.headers)
         out += name + ": " + value + "\r\n";
+    switch (answer.kind) {
+    case Answer::Kind::Unannounced:
+        socket->write(out + "Connection: close\r\n\r\n" + answer.body);
+        socket->disconnectFromHost();
+        return;
+    case Answer::Kind::Announced:
+        socket->write(out + "Content-Length: " + QByteArray::number(answer.announcedLength)
+                      + "\r\n\r\n" + answer.body);
+        return;
+    case Answer::Kind::Trickle: {
+        socket->write(out + "Content-Length: 1000000\r\n\r\n" + answer.body);
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+        timer->start(answer.everyMs);
+        return;
+    }
+    default:
+        break;
+    }
     out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
     if (answer.kind == Answer::Kind::CutBody) {
         out += answer.body.left(answer.body.size() / 2);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
@@ -60,6 +61,9 @@ public:
             Never, // reads the request and never answers
             CutBody, // announces the whole body, sends its first half and closes
             Raw, // the bytes as they are, not HTTP, then closes
+            Trickle, // announces a long body and sends one byte of it every `everyMs`
+            Unannounced, // the body without a Content-Length, ended by closing
+            Announced, // announces `announced` bytes, sends `body` and then nothing more
         };
 
         Kind kind = Kind::Whole;
@@ -67,6 +71,8 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers; // Content-Length is added
         int delayMs = 0;
+        int everyMs = 0;
+        qint64 announcedLength = 0;
 
         // `body` with "Content-Type: application/json".
         static Answer json(QByteArray body, int status = 200);
@@ -77,6 +83,12 @@ public:
         static Answer never();
         static Answer cutBody(QByteArray body, int status = 200);
         static Answer raw(QByteArray bytes);
+        // A server that keeps the transfer alive without ever finishing it.
+        static Answer trickle(int everyMs);
+        // The body sent whole without announcing its length, ended by closing.
+        static Answer unannounced(QByteArray body, int status = 200);
+        // Claims a body of `size` bytes, sends its first few and stops there.
+        static Answer announced(qint64 size);
 
         // The same answer, sent `ms` milliseconds after the request has arrived.
         [[nodiscard]] Answer after(int ms) const;
@@ -99,6 +111,10 @@ public:
     void on(const QByteArray &method, const QString &path, Responder responder);
     // The answer to every request without one of its own; a 404 with an error body unless set.
     void otherwise(Answer answer);
+
+    // While held, answers wait (in order) until released: a slow server the test controls.
+    void holdAnswers(bool hold) { m_holding = hold; }
+    void releaseAnswers();
 
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -125,4 +141,6 @@ private:
     QHash<QByteArray, Route> m_routes; // "METHOD path"
     Answer m_otherwise;
     QList<Request> m_requests;
+    bool m_holding = false;
+    QList<std::pair<QPointer<QTcpSocket>, Answer>> m_held;
 };

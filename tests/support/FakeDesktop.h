@@ -27,6 +27,11 @@ public:
         posted.append({identifier, title, body});
     }
     QCoro::Task<bool> requestPermission() override { co_return permission; }
+    void withdrawAll() override
+    {
+        ++withdrawals;
+        posted.clear();
+    }
 
     [[nodiscard]] QStringList identifiers() const
     {
@@ -38,8 +43,9 @@ public:
     // As if the user clicked the notification.
     void click(const QString &identifier) { Q_EMIT activated(identifier); }
 
-    QList<Posted> posted;
+    QList<Posted> posted; // those on screen: withdrawAll() clears them
     bool permission = true;
+    int withdrawals = 0;
 };
 
 class FakeBadge : public Badge

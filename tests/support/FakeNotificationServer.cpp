@@ -58,6 +58,7 @@ QString FakeNotificationServer::GetServerInformation(QString &vendor, QString &v
 
 void FakeNotificationServer::CloseNotification(uint id)
 {
+    closed.append(id);
     Q_EMIT NotificationClosed(id, 3);
 }
 

@@ -39,6 +39,7 @@ public:
     void dismiss(uint id, uint reason = 2);
 
     QList<Notification> received;
+    QList<uint> closed; // by CloseNotification, in order
     QStringList capabilities;
 
 public Q_SLOTS:

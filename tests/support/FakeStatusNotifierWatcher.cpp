@@ -56,7 +56,7 @@ public:
         m_names = nullptr;
     }
 
-    [[nodiscard]] bool isHostRegistered() const { return true; }
+    [[nodiscard]] bool isHostRegistered() const { return m_owner.m_hostRegistered; }
     [[nodiscard]] QStringList registeredItems() const { return m_owner.items(); }
     [[nodiscard]] int protocolVersion() const { return 0; }
 
@@ -81,7 +81,8 @@ private:
     QDBusServiceWatcher *m_names = nullptr;
 };
 
-FakeStatusNotifierWatcher::FakeStatusNotifierWatcher()
+FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(bool hostRegistered)
+    : m_hostRegistered(hostRegistered)
 {
     m_thread.setObjectName(QStringLiteral("fake-status-notifier-watcher"));
     m_thread.start();
@@ -103,6 +104,17 @@ FakeStatusNotifierWatcher::~FakeStatusNotifierWatcher()
     m_thread.quit();
     m_thread.wait();
     QDBusConnection::disconnectFromBus(connectionName);
+}
+
+void FakeStatusNotifierWatcher::registerHost()
+{
+    QMetaObject::invokeMethod(
+        m_service,
+        [this] {
+            m_hostRegistered = true;
+            Q_EMIT m_service->StatusNotifierHostRegistered();
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 QStringList FakeStatusNotifierWatcher::items() const

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
+
 // Our own org.kde.StatusNotifierWatcher for tests on a private bus, so that Qt finds a tray
 // under Xvfb. It answers from a thread and a bus connection of its own, since Qt asks it with
 // blocking calls from the GUI thread. Make it before anything asks whether a tray exists: Qt
@@ -13,8 +15,12 @@ class FakeStatusNotifierWatcher : public QObject
 {
     Q_OBJECT
 public:
-    FakeStatusNotifierWatcher();
+    // Without a host, the watcher is there but no tray shows icons yet (a panel starting up).
+    explicit FakeStatusNotifierWatcher(bool hostRegistered = true);
     ~FakeStatusNotifierWatcher() override;
+
+    // The tray host registers with the watcher, which says so on the bus.
+    void registerHost();
 
     // Whether it holds the watcher's name on the bus.
     [[nodiscard]] bool isRunning() const { return m_running; }
@@ -38,6 +44,7 @@ private:
     QThread m_thread;
     Service *m_service = nullptr;
     bool m_running = false;
+    std::atomic<bool> m_hostRegistered;
     mutable QMutex m_mutex;
     QStringList m_items;
 };

@@ -9,10 +9,10 @@
 // in its own file and registers itself with a static ProbeCommand.
 struct ProbeContext
 {
-    QStringList args;        // the arguments after the command name
-    QByteArray input;        // standard input, read on demand
+    QStringList args; // the arguments after the command name
+    QByteArray input; // standard input, read on demand
     bool inputRead = false;
-    QByteArray readInput();  // reads standard input once
+    QByteArray readInput(); // reads standard input once
 };
 
 using ProbeFunction = std::function<int(ProbeContext &)>;

@@ -18,27 +18,6 @@ namespace {
 const QStringList knownFlags{"-supportThread", "-onboarding", "-connected", "-notConnected",
                              "-liApprove"};
 
-struct Outcome
-{
-    QByteArray line;
-    int exitCode = 0;
-    bool done = false;
-};
-
-QCoro::Task<> report(QCoro::Task<QByteArray> task, std::shared_ptr<Outcome> out)
-{
-    try {
-        out->line = co_await task;
-    } catch (const APIError &error) {
-        out->line = probeErrorLine(error);
-        out->exitCode = 1;
-    } catch (const ProbeUsageError &error) {
-        probeErr(error.text);
-        out->exitCode = 2;
-    }
-    out->done = true;
-}
-
 int runDemo(ProbeContext &context)
 {
     QStringList args = context.args;
@@ -73,10 +52,9 @@ int runDemo(ProbeContext &context)
     FakeClock clock(QDateTime::currentDateTime());
     Clock::setShared(&clock);
     auto source = std::make_shared<DemoSource>(args);
-    auto outcome = std::make_shared<Outcome>();
-    QCoro::Task<> running;
+    auto outcome = std::make_shared<ProbeOutcome>();
     try {
-        running = report(operation(*source, ProbeArguments(object)), outcome);
+        probeRun(operation(*source, ProbeArguments(object)), outcome, QByteArray());
     } catch (const ProbeUsageError &error) {
         probeErr(error.text);
         Clock::setShared(nullptr);
@@ -90,8 +68,7 @@ int runDemo(ProbeContext &context)
     QCoreApplication::processEvents();
     source.reset();
     Clock::setShared(nullptr);
-    probeOut(outcome->line);
-    return outcome->exitCode;
+    return probeFinish(*outcome, QByteArray());
 }
 
 const ProbeCommand demoCommand(

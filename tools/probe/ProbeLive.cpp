@@ -19,29 +19,6 @@ QCoro::Task<QString> fixedToken(QString token)
     co_return token;
 }
 
-struct Run
-{
-    bool finished = false;
-    int exitCode = 0;
-    QEventLoop loop;
-};
-
-QCoro::Task<> perform(std::shared_ptr<LiveSource> source, ProbeOperation operation,
-                      ProbeArguments arguments, std::shared_ptr<Run> run)
-{
-    try {
-        probeOut(co_await operation(*source, arguments));
-    } catch (const APIError &e) {
-        probeOut(probeErrorLine(e));
-        run->exitCode = 1;
-    } catch (const ProbeUsageError &e) {
-        probeErr("velto-probe live: " + e.text);
-        run->exitCode = 2;
-    }
-    run->finished = true;
-    run->loop.quit();
-}
-
 int live(ProbeContext &context)
 {
     QString base;
@@ -74,15 +51,23 @@ int live(ProbeContext &context)
 
     const QUrl baseURL(base, QUrl::StrictMode);
     auto source = std::make_shared<LiveSource>(baseURL, [token] { return fixedToken(token); });
-    auto run = std::make_shared<Run>();
-    perform(source, table.value(rest.first().toUtf8()), ProbeArguments(object), run);
-    if (!run->finished)
-        run->loop.exec();
-    // The finished reply and the idle connections go now, while the network thread still runs:
-    // left to the end of the process, their parts in that thread may be torn down half way.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    LiveSource::network().clearConnectionCache();
-    return run->exitCode;
+    auto outcome = std::make_shared<ProbeOutcome>();
+    const QByteArray prefix = "velto-probe live: ";
+    QCoro::Task<QByteArray> operation;
+    try {
+        operation = table.value(rest.first().toUtf8())(*source, ProbeArguments(object));
+    } catch (const ProbeUsageError &e) {
+        probeErr(prefix + e.text);
+        return 2;
+    }
+    QEventLoop loop;
+    [](QCoro::Task<> running, QEventLoop &loop) -> QCoro::Task<> {
+        co_await std::move(running);
+        loop.quit();
+    }(probeRun(std::move(operation), outcome, prefix), loop);
+    if (!outcome->done)
+        loop.exec();
+    return probeFinish(*outcome, prefix);
 }
 
 const ProbeCommand command("live", "live --base URL --token TOKEN OP [JSON]", live);

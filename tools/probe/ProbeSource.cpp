@@ -1,4 +1,5 @@
 #include "ProbeSource.h"
+#include "Probe.h"
 #include "WireResult.h"
 
 #include <QJsonArray>
@@ -135,4 +136,38 @@ QJsonObject probeArgumentObject(const QString &text)
     if (!document.isObject())
         throw ProbeUsageError{"the arguments must be one JSON object"};
     return document.object();
+}
+
+QCoro::Task<> probeRun(QCoro::Task<QByteArray> operation, std::shared_ptr<ProbeOutcome> outcome,
+                       QByteArray prefix)
+{
+    try {
+        outcome->out = co_await std::move(operation);
+    } catch (const APIError &error) {
+        outcome->out = probeErrorLine(error);
+        outcome->exitCode = 1;
+    } catch (const ProbeUsageError &error) {
+        outcome->err = prefix + error.text;
+        outcome->exitCode = 2;
+    } catch (const std::exception &error) {
+        outcome->err = prefix + "the operation failed: " + QByteArray(error.what());
+        outcome->exitCode = 1;
+    } catch (...) {
+        outcome->err = prefix + "the operation failed";
+        outcome->exitCode = 1;
+    }
+    outcome->done = true;
+}
+
+int probeFinish(const ProbeOutcome &outcome, const QByteArray &prefix)
+{
+    if (!outcome.done) {
+        probeErr(prefix + "the operation did not finish");
+        return 1;
+    }
+    if (outcome.err.isEmpty())
+        probeOut(outcome.out);
+    else
+        probeErr(outcome.err);
+    return outcome.exitCode;
 }

@@ -5,6 +5,7 @@
 #include <QMap>
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -63,5 +64,13 @@ int main(int argc, char **argv)
     ProbeContext context;
     const QByteArray name = args.takeFirst().toUtf8();
     context.args = args;
-    return registry().value(name).run(context);
+    // Whatever goes wrong, the command ends with a word on it and a failing exit.
+    try {
+        return registry().value(name).run(context);
+    } catch (const std::exception &error) {
+        probeErr("velto-probe " + name + ": " + QByteArray(error.what()));
+    } catch (...) {
+        probeErr("velto-probe " + name + ": the command failed");
+    }
+    return 1;
 }
