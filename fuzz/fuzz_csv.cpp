@@ -5,7 +5,7 @@
 #include "CSVImport.h"
 #include "PastedLinks.h"
 #include "PeopleChoice.h"
-#include "PeopleText.h"
+#include "Text.h"
 
 #include <QSet>
 #include <QTextBoundaryFinder>
@@ -69,7 +69,7 @@ void reader(QByteArrayView bytes)
         fault("more rows than the limit");
     bool filled = false;
     for (const QString &cell : csv->header()) {
-        filled = filled || !PeopleText::trimBlank(cell).isEmpty();
+        filled = filled || !Text::trimSpacesAndTabs(QStringView(cell)).isEmpty();
         if (CSVImport::profileURL(cell))
             fault("a profile link in the header", cell);
     }
@@ -77,7 +77,7 @@ void reader(QByteArrayView bytes)
         fault("a header without a cell in it");
     for (const QStringList &row : csv->rows()) {
         if (std::all_of(row.cbegin(), row.cend(),
-                        [](const QString &cell) { return PeopleText::trimBlank(cell).isEmpty(); }))
+                        [](const QString &cell) { return Text::trimSpacesAndTabs(QStringView(cell)).isEmpty(); }))
             fault("a blank data row");
     }
     for (auto it = csv->mapping().cbegin(); it != csv->mapping().cend(); ++it) {

@@ -1,5 +1,7 @@
 #include "AppConfig.h"
 
+#include "Text.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -50,9 +52,9 @@ QString value(const char *key)
 {
     if (const char *variable = overrideVariable(key);
         variable && qEnvironmentVariableIsSet(variable))
-        return qEnvironmentVariable(variable).trimmed();
+        return Text::trimWhiteSpace(qEnvironmentVariable(variable));
     const QJsonValue v = buildValues().value(QLatin1String(key));
-    return v.isString() ? v.toString().trimmed() : QString();
+    return v.isString() ? Text::trimWhiteSpace(v.toString()) : QString();
 }
 
 QUrl fallbackAPIURL()

@@ -1,6 +1,7 @@
 #include "SessionModel.h"
 
 #include "Preferences.h"
+#include "Text.h"
 
 #include "AppConfig.h"
 #include "AuthClient.h"
@@ -10,18 +11,6 @@
 #include <QTimer>
 
 namespace {
-
-QString trimmedOfSpacesAndTabs(const QString &text)
-{
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QString signInNotSetUp()
 {
@@ -130,7 +119,7 @@ QCoro::Task<> SessionModel::signIn(QString email, QString password)
     std::optional<AuthSession> session;
     std::optional<QString> failure;
     try {
-        session = co_await m_client->signInWithPassword(trimmedOfSpacesAndTabs(email), password);
+        session = co_await m_client->signInWithPassword(Text::trimSpacesAndTabs(email), password);
     } catch (const AuthClient::Superseded &) {
     } catch (const std::exception &error) {
         failure = readable(error);
@@ -154,9 +143,9 @@ QCoro::Task<> SessionModel::signUp(QString email, QString password, QString name
     }
     setBusy(true);
     setError(std::nullopt);
-    const QString address = trimmedOfSpacesAndTabs(email);
+    const QString address = Text::trimSpacesAndTabs(email);
     QJsonObject data{{QStringLiteral("signup_via"), QStringLiteral("mac")}};
-    if (const QString fullName = trimmedOfSpacesAndTabs(name); !fullName.isEmpty())
+    if (const QString fullName = Text::trimSpacesAndTabs(name); !fullName.isEmpty())
         data.insert(QStringLiteral("full_name"), fullName);
 
     QPointer<SessionModel> self(this);

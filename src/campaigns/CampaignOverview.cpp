@@ -8,6 +8,7 @@
 #include "Icons.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "Rates.h"
 #include "ScrollColumn.h"
 #include "SectionHead.h"
@@ -272,7 +273,7 @@ CampaignOverview::CampaignOverview(OrvaneStore &store, const Campaign &campaign,
     , m_strip(new StatStrip)
     , m_funnel(new FunnelRows)
     , m_chart(new DayChart)
-    , m_message(new QLabel)
+    , m_message(wrappingLabel(QString(), Fonts::system(13), Theme::text2()))
     , m_spinnerBox(new QWidget)
     , m_reach(nullptr)
 {
@@ -325,13 +326,7 @@ CampaignOverview::CampaignOverview(OrvaneStore &store, const Campaign &campaign,
         return {ChartDays::tipTitle(m_chart->days().value(day)), tipValue(m_chartDays[day])};
     });
     m_history->addWidget(m_chart);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_message->setFont(Fonts::system(13));
-    QPalette palette = m_message->palette();
-    palette.setColor(QPalette::WindowText, Theme::text2());
-    m_message->setPalette(palette);
     m_history->addWidget(m_message);
     auto *spinnerLayout = new QVBoxLayout(m_spinnerBox);
     spinnerLayout->addWidget(new Spinner(Spinner::Size::Small, m_spinnerBox), 0, Qt::AlignCenter);

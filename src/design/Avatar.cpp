@@ -2,8 +2,8 @@
 
 #include "Animation.h"
 #include "AvatarCache.h"
-#include "Fonts.h"
-#include "Paint.h"
+#include "InitialsDisc.h"
+#include "Text.h"
 #include "Theme.h"
 
 #include <QFile>
@@ -87,18 +87,6 @@ void Avatar::setDiameter(qreal size)
     update();
 }
 
-QString Avatar::initials(const QString &name)
-{
-    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString letters;
-    for (qsizetype i = 0; i < qMin<qsizetype>(2, words.size()); ++i) {
-        // A letter outside the basic plane is two UTF-16 units; keep it whole.
-        const QString &word = words.at(i);
-        letters += word.at(0).isHighSurrogate() && word.size() > 1 ? word.left(2) : word.left(1);
-    }
-    return letters.toUpper();
-}
-
 QString Avatar::demoResource(const QString &demo)
 {
     if (demo.isEmpty())
@@ -113,7 +101,7 @@ QString Avatar::demoResource(const QString &demo)
 
 QUrl Avatar::remoteAddress() const
 {
-    if (!m_url || m_url->trimmed().isEmpty())
+    if (!m_url || Text::isBlank(*m_url))
         return {};
     return QUrl(*m_url, QUrl::StrictMode);
 }
@@ -170,15 +158,7 @@ namespace {
 
 void paintInitials(QPainter &painter, const QRectF &disc, const QString &name)
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::bg4());
-    painter.drawEllipse(disc);
-    const QString letters = Avatar::initials(name);
-    if (letters.isEmpty())
-        return;
-    painter.setFont(Fonts::system(disc.width() * kInitialsScale, Fonts::Weight::Semibold));
-    painter.setPen(Theme::text2());
-    painter.drawText(disc, Qt::AlignCenter | Qt::TextSingleLine, letters);
+    InitialsDisc::paint(painter, disc, Text::initials(name), disc.width() * kInitialsScale);
 }
 
 void paintPicture(QPainter &painter, const QRectF &disc, const QImage &picture)

@@ -39,8 +39,6 @@ public:
     [[nodiscard]] Content content() const;
     [[nodiscard]] bool showsPicture() const;
 
-    // The first letters of the first two words (split at spaces only), upper-cased.
-    [[nodiscard]] static QString initials(const QString &name);
     // The resource path of a sample picture, or an empty string when there is none.
     [[nodiscard]] static QString demoResource(const QString &demo);
     // The avatar's look in `disc`, for lists that paint their rows themselves: the picture over

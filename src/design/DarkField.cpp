@@ -12,34 +12,45 @@
 
 namespace {
 
-constexpr int kHeight = 28;
-constexpr int kPadding = 9;
 constexpr int kSpacing = 7;
 constexpr qreal kSymbolSize = 12;
-constexpr qreal kTextSize = 13;
-constexpr qreal kRadius = 6;
 // A frameless line edit still sets its text this far in from its own edge.
 constexpr int kEditInset = 2;
 constexpr int kDefaultWidth = 220;
 
 } // namespace
 
+DarkField::Style DarkField::Style::standard()
+{
+    Style style;
+    style.fill = Theme::card();
+    style.border = Theme::line();
+    style.focusedBorder = Theme::blueLine();
+    return style;
+}
+
 DarkField::DarkField(QWidget *parent)
     : DarkField(QString(), QString(), parent)
 { }
 
 DarkField::DarkField(const QString &placeholder, const QString &symbol, QWidget *parent)
+    : DarkField(placeholder, symbol, Style::standard(), parent)
+{ }
+
+DarkField::DarkField(const QString &placeholder, const QString &symbol, const Style &style,
+                     QWidget *parent)
     : QWidget(parent)
+    , m_style(style)
     , m_edit(new QLineEdit(this))
     , m_symbol(symbol)
 {
-    setFixedHeight(kHeight);
+    setFixedHeight(m_style.height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(m_edit);
     setCursor(Qt::IBeamCursor);
 
     m_edit->setFrame(false);
-    m_edit->setFont(Fonts::system(kTextSize));
+    m_edit->setFont(Fonts::system(m_style.textSize));
     m_edit->setPlaceholderText(placeholder);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette palette = Theme::palette();
@@ -57,10 +68,11 @@ DarkField::DarkField(const QString &placeholder, const QString &symbol, QWidget 
 
 void DarkField::layoutEdit()
 {
-    int left = kPadding - kEditInset;
+    const int padding = m_style.padding;
+    int left = padding - kEditInset;
     if (Icons::has(m_symbol))
-        left = kPadding + int(Icons::extent(kSymbolSize)) + kSpacing - kEditInset;
-    layout()->setContentsMargins(left, 0, kPadding - kEditInset, 0);
+        left = padding + int(Icons::extent(kSymbolSize)) + kSpacing - kEditInset;
+    layout()->setContentsMargins(left, 0, padding - kEditInset, 0);
 }
 
 void DarkField::setText(const QString &text)
@@ -96,7 +108,7 @@ void DarkField::setSymbol(const QString &symbol)
 
 QSize DarkField::sizeHint() const
 {
-    return {kDefaultWidth, kHeight};
+    return {kDefaultWidth, m_style.height};
 }
 
 bool DarkField::eventFilter(QObject *watched, QEvent *event)
@@ -117,11 +129,13 @@ void DarkField::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = rect();
-    Paint::fillRounded(painter, shape, kRadius, Theme::card());
-    Paint::innerBorder(painter, shape, kRadius, m_focused ? Theme::blueLine() : Theme::line());
+    Paint::fillRounded(painter, shape, m_style.radius, m_style.fill);
+    Paint::innerBorder(painter, shape, m_style.radius,
+                       m_focused && m_style.focusedBorder ? *m_style.focusedBorder : m_style.border,
+                       m_style.borderWidth);
     if (Icons::has(m_symbol)) {
         const qreal side = Icons::extent(kSymbolSize);
-        Icons::draw(painter, QRectF(kPadding, (height() - side) / 2, side, side), m_symbol,
+        Icons::draw(painter, QRectF(m_style.padding, (height() - side) / 2, side, side), m_symbol,
                     kSymbolSize, Theme::text3());
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+
+#include <optional>
 
 class QLineEdit;
 
@@ -10,8 +13,27 @@ class DarkField : public QWidget
 {
     Q_OBJECT
 public:
+    // The field's look as data, so a form with larger fields needs no field of its own.
+    struct Style
+    {
+        int height = 28;
+        int padding = 9; // left and right of the text
+        qreal textSize = 13;
+        qreal radius = 6;
+        QColor fill;
+        QColor border;
+        // None: the border stays the same with the focus.
+        std::optional<QColor> focusedBorder;
+        qreal borderWidth = 1;
+
+        // The field of the screens: card ground, line border, blue line while focused.
+        [[nodiscard]] static Style standard();
+    };
+
     explicit DarkField(QWidget *parent = nullptr);
     DarkField(const QString &placeholder, const QString &symbol, QWidget *parent = nullptr);
+    DarkField(const QString &placeholder, const QString &symbol, const Style &style,
+              QWidget *parent = nullptr);
 
     void setText(const QString &text);
     [[nodiscard]] QString text() const;
@@ -21,6 +43,7 @@ public:
     [[nodiscard]] QString symbol() const { return m_symbol; }
     [[nodiscard]] bool isFocused() const { return m_focused; }
     [[nodiscard]] QLineEdit *lineEdit() const { return m_edit; }
+    [[nodiscard]] const Style &style() const { return m_style; }
 
     QSize sizeHint() const override;
 
@@ -35,6 +58,7 @@ protected:
 private:
     void layoutEdit();
 
+    Style m_style;
     QLineEdit *m_edit;
     QString m_symbol;
     bool m_focused = false;

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QScreen>
 
@@ -18,11 +19,18 @@ qreal logicalDpi()
     return fallbackDpi;
 }
 
-qreal widestDigit(const QFontMetricsF &metrics)
+// Measured once per font: every figure of a page asks for it, often several times a frame.
+qreal widestDigit(const QFont &font, const QFontMetricsF &metrics)
 {
+    static QHash<QFont, qreal> known;
+    if (const auto found = known.constFind(font); found != known.cend())
+        return *found;
     qreal widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit)
         widest = qMax(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    if (known.size() > 256)
+        known.clear();
+    known.insert(font, widest);
     return widest;
 }
 
@@ -68,7 +76,7 @@ QFont Fonts::system(qreal size, Weight weight)
 qreal Fonts::tabularWidth(const QFont &font, const QString &text)
 {
     const QFontMetricsF metrics(font);
-    const qreal cell = widestDigit(metrics);
+    const qreal cell = widestDigit(font, metrics);
     qreal width = 0;
     walk(
         text, [&](const QString &run) { width += metrics.horizontalAdvance(run); },
@@ -79,7 +87,7 @@ qreal Fonts::tabularWidth(const QFont &font, const QString &text)
 void Fonts::drawTabular(QPainter &painter, QPointF baseline, const QFont &font, const QString &text)
 {
     const QFontMetricsF metrics(font);
-    const qreal cell = widestDigit(metrics);
+    const qreal cell = widestDigit(font, metrics);
     painter.save();
     painter.setFont(font);
     qreal x = baseline.x();

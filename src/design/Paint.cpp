@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QHash>
 #include <QPainter>
 #include <QRegion>
 #include <QTextDocument>
@@ -53,10 +54,11 @@ void Paint::textLine(QPainter &painter, const QRectF &box, const QFont &font, co
 {
     if (text.isEmpty() || box.width() <= 0)
         return;
-    const QFontMetricsF metrics(font);
     QString line = text;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    line = metrics.elidedText(line, Qt::ElideRight, box.width() + 0.5);
+    // Most lines fit: their known width spares laying them out once more to cut them.
+    if (textWidth(font, line) > box.width() + 0.5)
+        line = QFontMetricsF(font).elidedText(line, Qt::ElideRight, box.width() + 0.5);
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
@@ -72,7 +74,17 @@ qreal Paint::centredBaseline(const QFont &font, qreal top, qreal height)
 
 qreal Paint::textWidth(const QFont &font, const QString &text)
 {
-    return QFontMetricsF(font).horizontalAdvance(text);
+    // Layouts ask for the same few texts many times over (size hints, then each paint), and
+    // every measure shapes the text anew.
+    static QHash<std::pair<QFont, QString>, qreal> known;
+    const std::pair<QFont, QString> key(font, text);
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+    if (known.size() > 4096)
+        known.clear();
+    known.insert(key, width);
+    return width;
 }
 
 qreal Paint::lineHeight(const QFont &font)

@@ -1,6 +1,7 @@
 #include "QuietState.h"
 
 #include "Fonts.h"
+#include "PlainLabel.h"
 #include "SymbolView.h"
 #include "TextLine.h"
 #include "Theme.h"
@@ -28,21 +29,15 @@ QuietState::QuietState(const QString &symbol, const QString &title, const QStrin
     , m_symbol(new SymbolView(symbol, kSymbolSize, Theme::text3(), this))
     , m_title(new TextLine(title, Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text(),
                            this))
-    , m_message(new QLabel(message, this))
+    , m_message(wrappingLabel(message, Fonts::system(kMessageSize), Theme::text2(), this))
     , m_action(action)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_message->setFont(Fonts::system(kMessageSize));
     m_message->setMaximumWidth(kMessageWidth);
-    QPalette palette = m_message->palette();
-    palette.setColor(QPalette::WindowText, Theme::text2());
-    m_message->setPalette(palette);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(kPadding, kPadding, kPadding, kPadding);

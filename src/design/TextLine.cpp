@@ -97,16 +97,3 @@ void TextLine::paintEvent(QPaintEvent *)
     }
     Paint::textLine(painter, rect(), m_font, m_color, m_text, m_alignment);
 }
-
-QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlainLabel.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -38,9 +40,4 @@ private:
     bool m_tabular = false;
 };
 
-class QLabel;
 
-// Plain text that wraps to its width, in a font and a colour: names, messages, notes and
-// explanations, from people or the backend alike, never read as markup.
-[[nodiscard]] QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color,
-                                   QWidget *parent);

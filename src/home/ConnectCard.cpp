@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "SymbolView.h"
 #include "TextLine.h"
 #include "Theme.h"
@@ -32,7 +33,7 @@ ConnectCard::ConnectCard(OrvaneStore &store, const QString &message, QWidget *pa
     : QWidget(parent)
     , m_store(&store)
     , m_message(message)
-    , m_text(new QLabel(this))
+    , m_text(wrappingLabel(QString(), Fonts::system(kTextSize), Theme::text2(), this))
     , m_button(new BlueButton(QStringLiteral("Connect LinkedIn"), this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -51,12 +52,6 @@ ConnectCard::ConnectCard(OrvaneStore &store, const QString &message, QWidget *pa
     heading->setObjectName(QStringLiteral("connect.title"));
     texts->addWidget(heading);
     m_text->setObjectName(QStringLiteral("connect.text"));
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
-    m_text->setFont(Fonts::system(kTextSize));
-    QPalette textPalette = m_text->palette();
-    textPalette.setColor(QPalette::WindowText, Theme::text2());
-    m_text->setPalette(textPalette);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     texts->addWidget(m_text);
     row->addLayout(texts, 1);

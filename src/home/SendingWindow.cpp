@@ -6,6 +6,7 @@
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "SectionHead.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -71,20 +71,6 @@ protected:
 private:
     QColor m_color = Theme::text4();
 };
-
-// The first `count` characters as a reader counts them (a letter with its marks is one).
-QString firstCharacters(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return text.left(end);
-}
 
 } // namespace
 
@@ -272,7 +258,7 @@ QString SendingWindow::days(QList<qint64> days)
     for (const qint64 day : std::as_const(days)) {
         const int fromSunday = int(((day % 7) + 7) % 7);
         const int weekday = fromSunday == 0 ? Qt::Sunday : fromSunday;
-        names.append(firstCharacters(locale.dayName(weekday, QLocale::LongFormat), 3));
+        names.append(Text::firstCharacters(locale.dayName(weekday, QLocale::LongFormat), 3));
     }
     return names.join(QStringLiteral(", "));
 }

@@ -10,6 +10,7 @@
 #include "PersonPanel.h"
 #include "Preferences.h"
 #include "ReplyField.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 #include "ThreadView.h"
@@ -48,7 +49,7 @@ const QString kSendKeys = QStringLiteral("⌘↵");
 
 bool blank(const QString &text)
 {
-    return text.trimmed().isEmpty();
+    return Text::isBlank(text);
 }
 
 } // namespace

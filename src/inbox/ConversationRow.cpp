@@ -8,6 +8,7 @@
 #include "Fonts.h"
 #include "Hairline.h"
 #include "Paint.h"
+#include "Text.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -112,7 +113,7 @@ QImage ConversationRow::picture(const InboxItem &item) const
         m_demoPictures.insert(*item.demoAvatar, image);
         return image;
     }
-    if (!item.avatarUrl || item.avatarUrl->trimmed().isEmpty())
+    if (!item.avatarUrl || Text::isBlank(*item.avatarUrl))
         return {};
     const QUrl address(*item.avatarUrl, QUrl::StrictMode);
     AvatarCache &cache = AvatarCache::shared();

@@ -2,6 +2,7 @@
 
 #include "Hairline.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "Theme.h"
 
 #include <QLabel>

@@ -12,6 +12,7 @@
 #include "Icons.h"
 #include "Paint.h"
 #include "ReplyField.h"
+#include "Text.h"
 #include "Shadow.h"
 #include "Spinner.h"
 #include "SupportChat.h"
@@ -109,7 +110,7 @@ const QString kCustomer = QStringLiteral("customer");
 
 bool blank(const QString &text)
 {
-    return text.trimmed().isEmpty();
+    return Text::isBlank(text);
 }
 
 bool mine(const SupportMessage &message)

@@ -1,7 +1,8 @@
 #include "CampaignSteps.h"
 
+#include "Text.h"
+
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 
 #include <algorithm>
@@ -67,26 +68,7 @@ bool isKnownVariable(QStringView name)
     return false;
 }
 
-bool isBlank(const QString &text)
-{
-    // QChar::isSpace is the Unicode White_Space property.
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
-
-qsizetype characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 QStringList unknownVariables(const QString &text)
 {
@@ -157,7 +139,7 @@ QList<StepProblem> problems(const QList<CampaignStep> &steps)
         const bool isMessage = step.type == StepType::message;
         const QString text = (isMessage ? step.body : step.note).value_or(QString());
 
-        if (isMessage && isBlank(text)) {
+        if (isMessage && Text::isBlank(text)) {
             found.append(
                 {step.id,
                  stepName + QStringLiteral(" is empty. Write the message, or delete the step."),

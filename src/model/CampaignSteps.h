@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Text.h"
 #include "Wire.h"
 
 #include <QList>
@@ -76,8 +77,8 @@ inline constexpr std::array<Variable, 4> variables{{
 [[nodiscard]] QStringList unknownVariables(const QString &text);
 void clampBranch(QList<CampaignStep> &steps);
 
-// User-perceived characters (extended grapheme clusters).
-[[nodiscard]] qsizetype characterCount(const QString &text);
+// Notes are measured in characters as a reader counts them.
+using Text::characterCount;
 
 } // namespace StepRules
 

@@ -1,26 +1,12 @@
 #include "InboxItem.h"
 
-namespace {
-
-// Blanks are the space, the tab and the other space separators; line breaks are kept.
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-} // namespace
+#include "Text.h"
 
 QString InboxItem::name() const
 {
     if (personName) {
-        qsizetype begin = 0;
-        qsizetype end = personName->size();
-        while (begin < end && isBlank(personName->at(begin)))
-            ++begin;
-        while (end > begin && isBlank(personName->at(end - 1)))
-            --end;
-        if (end > begin)
-            return personName->mid(begin, end - begin);
+        if (QString trimmed = Text::trimSpacesAndTabs(*personName); !trimmed.isEmpty())
+            return trimmed;
     }
     return QStringLiteral("Someone on LinkedIn");
 }

@@ -12,9 +12,11 @@
 #include "LinkedinTile.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "RoundedBlock.h"
 #include "Spinner.h"
 #include "SymbolView.h"
+#include "Text.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -96,23 +98,6 @@ const QString kSomethingFailed = QStringLiteral("Something went wrong. Try again
 const QString kRetrying = QStringLiteral("%1 Trying again in a few seconds.");
 const QString kPageHint = QStringLiteral("Open this address in your browser to finish signing in:");
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-// Spaces and tabs go; line breaks stay, as typed.
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 bool is(const std::optional<QString> &value, const char *expected)
 {
     return value && *value == QLatin1String(expected);
@@ -121,7 +106,7 @@ bool is(const std::optional<QString> &value, const char *expected)
 // An error text never shows the password, even when a server echoes it back.
 QString withoutSecret(QString text, const QString &secret)
 {
-    if (!secret.isEmpty() && !trimSpacesAndTabs(secret).isEmpty())
+    if (!secret.isEmpty() && !Text::trimSpacesAndTabs(secret).isEmpty())
         text.replace(secret, QStringLiteral("••••••"));
     return text;
 }
@@ -157,25 +142,6 @@ std::optional<QUrl> signInPage(const std::optional<QString> &text)
 bool passing(qint64 status)
 {
     return status == 0 || status == 408 || status == 429 || status >= 500;
-}
-
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = plainLabel(text, font, color, parent);
-    label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    return label;
 }
 
 QHBoxLayout *rowOf(QWidget *owner, int spacing)
@@ -604,7 +570,7 @@ std::optional<QString> LinkedinSignInSheet::deadEnd() const
 
 void LinkedinSignInSheet::signIn()
 {
-    const QString username = trimSpacesAndTabs(m_emailField->edit()->text());
+    const QString username = Text::trimSpacesAndTabs(m_emailField->edit()->text());
     const QString password = m_passwordField->edit()->text();
     if (username.isEmpty() || password.isEmpty() || m_busy || !isOpen())
         return;
@@ -622,7 +588,7 @@ void LinkedinSignInSheet::signIn()
 
 void LinkedinSignInSheet::answer()
 {
-    const QString code = trimSpacesAndTabs(m_codeField->edit()->text());
+    const QString code = Text::trimSpacesAndTabs(m_codeField->edit()->text());
     if (!m_check || !m_check->intent || code.isEmpty() || m_busy || !isOpen() || !m_store)
         return;
     const auto source = m_store->source();
@@ -993,13 +959,13 @@ void LinkedinSignInSheet::refresh()
     if (!checking) {
         m_primary->setVisible(true);
         m_primary->setTitle(QStringLiteral("Sign in to LinkedIn"));
-        m_primary->setEnabled(!trimSpacesAndTabs(m_emailField->edit()->text()).isEmpty()
+        m_primary->setEnabled(!Text::trimSpacesAndTabs(m_emailField->edit()->text()).isEmpty()
                               && !m_passwordField->edit()->text().isEmpty());
     } else if (typed) {
         m_primary->setVisible(true);
         m_primary->setTitle(phone() ? QStringLiteral("Continue") : QStringLiteral("Verify"));
         m_primary->setEnabled(answerable
-                              && !trimSpacesAndTabs(m_codeField->edit()->text()).isEmpty());
+                              && !Text::trimSpacesAndTabs(m_codeField->edit()->text()).isEmpty());
     } else {
         m_primary->setVisible(false);
     }

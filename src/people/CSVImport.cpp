@@ -2,6 +2,7 @@
 
 #include "PeopleChoice.h"
 #include "PeopleText.h"
+#include "Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,14 +19,12 @@
 
 namespace {
 
-using PeopleText::isBlank;
 using PeopleText::isLineBreak;
-using PeopleText::trimBlank;
 
 bool isBlankRow(const QStringList &row)
 {
     return std::all_of(row.cbegin(), row.cend(),
-                       [](const QString &cell) { return trimBlank(cell).isEmpty(); });
+                       [](const QString &cell) { return Text::trimSpacesAndTabs(QStringView(cell)).isEmpty(); });
 }
 
 // Whether the code point at `i` joins the character before it into one user-perceived
@@ -146,7 +144,7 @@ std::optional<QStringView> firstLine(QStringView text)
         qsizetype end = start;
         bool filled = false;
         while (end < n && !isLineBreak(text[end])) {
-            filled = filled || !isBlank(text[end]);
+            filled = filled || !Text::isSpaceOrTab(text[end]);
             ++end;
         }
         if (filled)
@@ -286,7 +284,7 @@ QStringView trimmedView(QStringView text)
     const auto plain = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7f; };
     if (!text.isEmpty() && plain(text.front()) && plain(text.back()))
         return text;
-    return text.trimmed();
+    return Text::trimWhiteSpace(text);
 }
 
 // The canonical address of a cell's link; a cell that already is one is shared, not copied.
@@ -299,22 +297,6 @@ std::optional<QString> profileAddress(const QString &cell)
     if (cell.size() == prefix.size() + identifier->size() && cell.startsWith(prefix))
         return cell;
     return prefix + identifier->toString();
-}
-
-// At most `maximum` user-perceived characters.
-QString cut(QStringView text, qsizetype maximum)
-{
-    if (text.size() <= maximum)
-        return text.toString();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
-    qsizetype position = 0;
-    for (qsizetype i = 0; i < maximum; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text.toString();
-        position = next;
-    }
-    return text.first(position).toString();
 }
 
 } // namespace
@@ -561,12 +543,12 @@ QList<ImportPerson> CSVImport::people() const
     const auto value
         = [&](const QStringList &row, std::optional<int> at) -> std::optional<QString> {
         const QString &whole = cell(row, at);
-        const QStringView text = trimBlank(whole);
+        const QStringView text = Text::trimSpacesAndTabs(QStringView(whole));
         if (text.isEmpty() || profileIdentifier(trimmedView(text)))
             return std::nullopt;
         if (text.size() == whole.size() && whole.size() <= maximumCellLength)
             return whole;
-        return cut(text, maximumCellLength);
+        return Text::firstCharacters(text.toString(), maximumCellLength);
     };
 
     QList<ImportPerson> people;
@@ -597,7 +579,7 @@ QList<ImportPerson> CSVImport::people() const
                 } else {
                     person.firstName = part(QStringView(*full).first(space));
                     if (!person.lastName)
-                        person.lastName = part(trimBlank(QStringView(*full).sliced(space)));
+                        person.lastName = part(Text::trimSpacesAndTabs(QStringView(*full).sliced(space)));
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "SymbolView.h"
 #include "Theme.h"
 
@@ -12,15 +13,8 @@
 
 QLabel *PaneKit::wrapped(const QString &text, const QFont &font, const QColor &color)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    QLabel *label = wrappingLabel(text, font, color);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return label;
 }
 

@@ -5,6 +5,7 @@
 #include "PastedLinks.h"
 #include "PeopleChoice.h"
 #include "PeoplePicker.h"
+#include "PlainLabel.h"
 #include "RoundedBlock.h"
 #include "Tag.h"
 #include "TextLine.h"
@@ -68,15 +69,10 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
     inside->addWidget(m_editor);
 
     const QString &prefix = LinkedinAddress::profilePrefix();
-    m_placeholder = new QLabel(prefix + QStringLiteral("robin-ashby\n") + prefix
+    m_placeholder = plainLabel(prefix + QStringLiteral("robin-ashby\n") + prefix
                                    + QStringLiteral("kemal-ortega\n…"),
-                               card);
+                               Fonts::system(kTextSize), Theme::text3(), card);
     m_placeholder->setObjectName(QStringLiteral("paste.placeholder"));
-    m_placeholder->setTextFormat(Qt::PlainText);
-    m_placeholder->setFont(Fonts::system(kTextSize));
-    QPalette faint = m_placeholder->palette();
-    faint.setColor(QPalette::WindowText, Theme::text3());
-    m_placeholder->setPalette(faint);
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholder->move(kPlaceholderX, kInset);
     m_placeholder->adjustSize();

@@ -2,6 +2,7 @@
 
 #include "CSVImport.h"
 #include "PeopleText.h"
+#include "Text.h"
 
 #include <QSet>
 
@@ -47,7 +48,7 @@ qsizetype PastedLinks::countedLines(QStringView text)
         if (PeopleText::isLineBreak(c)) {
             lines += filled ? 1 : 0;
             filled = false;
-        } else if (!PeopleText::isBlank(c)) {
+        } else if (!Text::isSpaceOrTab(c)) {
             filled = true;
         }
     }

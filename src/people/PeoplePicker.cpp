@@ -13,8 +13,8 @@
 #include "PastePane.h"
 #include "PastedLinks.h"
 #include "PeopleFiles.h"
-#include "PeopleText.h"
 #include "QuietState.h"
+#include "Text.h"
 #include "SourceList.h"
 #include "TextLine.h"
 #include "Theme.h"
@@ -414,7 +414,7 @@ void PeoplePicker::toggleLead(const QString &leadID)
 
 QList<Lead> PeoplePicker::eligible() const
 {
-    const QString q = PeopleText::trimBlank(m_query).toString().toLower();
+    const QString q = Text::trimSpacesAndTabs(m_query).toLower();
     QList<Lead> shown;
     for (const Lead &lead : m_leads) {
         if (!lead.eligible())
@@ -608,7 +608,7 @@ QList<ImportPerson> PeoplePicker::pastedPeople() const
 LinkedinImport PeoplePicker::effectiveSpec() const
 {
     LinkedinImport spec = m_spec;
-    spec.url = spec.url.trimmed();
+    spec.url = Text::trimWhiteSpace(spec.url);
     return spec;
 }
 

@@ -15,21 +15,3 @@ bool PeopleText::isLineBreak(QChar c)
         return false;
     }
 }
-
-bool PeopleText::isBlank(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return c == u' ' || c == u'\t';
-    return c.category() == QChar::Separator_Space;
-}
-
-QStringView PeopleText::trimBlank(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
-}

@@ -6,9 +6,7 @@
 namespace PeopleText {
 
 // Line feed, vertical tab, form feed, carriage return, next line, line and paragraph separator.
+// A blank cell or line holds spaces of any kind and tabs: Text::isSpaceOrTab.
 [[nodiscard]] bool isLineBreak(QChar c);
-// Spaces of any kind and tabs: what a blank cell or line holds.
-[[nodiscard]] bool isBlank(QChar c);
-[[nodiscard]] QStringView trimBlank(QStringView text);
 
 } // namespace PeopleText

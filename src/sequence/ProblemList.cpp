@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "SymbolView.h"
 #include "Theme.h"
 

@@ -1,6 +1,8 @@
 #include "GroupedForm.h"
 
+#include "Fonts.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "SystemLook.h"
 
 #include <QHBoxLayout>
@@ -16,22 +18,15 @@ constexpr int rowPaddingX = 10;
 constexpr int rowPaddingY = 7;
 constexpr int rowMinimumHeight = 22; // the row's content, without its padding
 constexpr int rowSpacing = 12;
-constexpr qreal calloutScale = 12.0 / 13.0;
+constexpr qreal bodySize = 13;
+constexpr qreal calloutSize = 12;
 
 } // namespace
 
 QLabel *formText(const QString &text, QWidget *parent, bool secondary, bool callout)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (secondary)
-        label->setForegroundRole(QPalette::PlaceholderText);
-    if (callout) {
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() * calloutScale);
-        label->setFont(font);
-    }
-    return label;
+    return plainLabel(text, Fonts::system(callout ? calloutSize : bodySize),
+                      secondary ? QPalette::PlaceholderText : QPalette::WindowText, parent);
 }
 
 // GroupedSection
@@ -46,10 +41,8 @@ GroupedSection::GroupedSection(const QString &title, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(headingGap);
     if (!title.isEmpty()) {
-        m_heading = formText(title, this);
-        QFont font = m_heading->font();
-        font.setBold(true);
-        m_heading->setFont(font);
+        m_heading = plainLabel(title, Fonts::system(bodySize, Fonts::Weight::Bold),
+                               QPalette::WindowText, this);
         m_heading->setContentsMargins(rowPaddingX, 0, rowPaddingX, 0);
         column->addWidget(m_heading);
     }

@@ -9,6 +9,7 @@
 #include "Icons.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "Surfaces.h"
 #include "SystemLook.h"
 #include "Updates.h"
@@ -60,12 +61,8 @@ constexpr qreal focusRadius = 6;
 
 QLabel *textLabel(const QString &text, const QFont &font, bool secondary, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (secondary)
-        label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
+    return plainLabel(text, font, secondary ? QPalette::PlaceholderText : QPalette::WindowText,
+                      parent);
 }
 
 void paintFocus(QPainter &painter, const QWidget *widget)

@@ -4,6 +4,7 @@
 #include "GhostButton.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
+#include "PlainLabel.h"
 #include "QuietState.h"
 #include "SessionModel.h"
 #include "Theme.h"
@@ -21,13 +22,8 @@ constexpr auto laterNote = "This part of Velto is on its way.";
 
 QLabel *noteLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Fonts::system(12));
+    QLabel *label = plainLabel(text, Fonts::system(12), Theme::text3(), parent);
     label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::text3());
-    label->setPalette(palette);
     return label;
 }
 

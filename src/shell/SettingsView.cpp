@@ -1,9 +1,11 @@
 #include "SettingsView.h"
 
+#include "Fonts.h"
 #include "GroupedForm.h"
 #include "Preferences.h"
 #include "SessionModel.h"
 #include "Surfaces.h"
+#include "ToggleSwitch.h"
 #include "Updates.h"
 
 #include <QComboBox>
@@ -22,10 +24,12 @@ constexpr int insetX = 20;
 constexpr int insetY = 12;
 constexpr int sectionGap = 18;
 
+// In the weight of the prominent button beside them, so the form's buttons read as one set.
 QPushButton *formButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setAutoDefault(false);
+    button->setFont(Fonts::system(13, Fonts::Weight::Medium));
     return button;
 }
 

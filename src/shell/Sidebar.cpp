@@ -6,11 +6,14 @@
 #include "Hairline.h"
 #include "IconButton.h"
 #include "Icons.h"
+#include "InitialsDisc.h"
 #include "Navigation.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "ShellState.h"
 #include "Tag.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 #include "Updates.h"
@@ -23,7 +26,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -106,39 +108,6 @@ void passClicksThrough(QWidget *widget)
 }
 
 } // namespace
-
-class InitialsDisc : public QWidget
-{
-public:
-    explicit InitialsDisc(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(initialsDisc, initialsDisc);
-    }
-    void setText(const QString &text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        update();
-    }
-    [[nodiscard]] const QString &text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::bg4());
-        painter.drawEllipse(QRectF(rect()));
-        Paint::textLine(painter, rect(), Fonts::system(initialsText, Fonts::Weight::Semibold),
-                        Theme::text2(), m_text, Qt::AlignCenter);
-    }
-
-private:
-    QString m_text;
-};
 
 // SidebarRow
 
@@ -415,13 +384,11 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     m_campaignList = new QVBoxLayout(list);
     m_campaignList->setContentsMargins(0, 0, 0, 0);
     m_campaignList->setSpacing(1);
-    m_noCampaigns = new QLabel(QStringLiteral("No campaigns yet"), list);
-    m_noCampaigns->setTextFormat(Qt::PlainText);
-    m_noCampaigns->setFont(Fonts::system(emptyText));
+    m_noCampaigns = plainLabel(QStringLiteral("No campaigns yet"), Fonts::system(emptyText),
+                               Theme::text4(), list);
     m_noCampaigns->setContentsMargins(8, 4, 0, 0);
-    QPalette faint = m_noCampaigns->palette();
-    faint.setColor(QPalette::WindowText, Theme::text4());
-    m_noCampaigns->setPalette(faint);
+    // Hidden until the first refresh says so, and not measured before.
+    m_noCampaigns->hide();
     m_campaignList->addWidget(m_noCampaigns);
     m_campaignList->addStretch(1);
     scroll->setWidget(list);
@@ -442,7 +409,7 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     accountRow->setContentsMargins(accountPadding, accountPaddingVertical, accountPadding,
                                    accountPaddingVertical);
     accountRow->setSpacing(accountSpacing);
-    m_initials = new InitialsDisc(m_account);
+    m_initials = new InitialsDisc(initialsDisc, initialsText, m_account);
     passClicksThrough(m_initials);
     accountRow->addWidget(m_initials);
     auto *nameColumn = new QVBoxLayout;
@@ -501,18 +468,9 @@ QString Sidebar::displayName(const std::optional<LinkedinStatus> &status,
 
 QString Sidebar::initials(const QString &name)
 {
-    QString out;
-    int taken = 0;
-    for (const QString &piece : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (taken == 2)
-            break;
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, piece);
-        const qsizetype end = graphemes.toNextBoundary();
-        out += piece.left(end > 0 ? end : 1);
-        ++taken;
-    }
-    out = out.toUpper();
-    return out.isEmpty() ? QStringLiteral("·") : out;
+    const QString letters = Text::initials(name);
+    // A name of nothing but spaces still leaves a mark on the disc.
+    return letters.isEmpty() ? QStringLiteral("·") : letters;
 }
 
 void Sidebar::paintEvent(QPaintEvent *)

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Fonts.h"
 #include "GhostButton.h"
+#include "PlainLabel.h"
 #include "Spinner.h"
 #include "TextLine.h"
 #include "Theme.h"
@@ -28,7 +29,7 @@ UpdateDialog::UpdateDialog(Updates &updates, QWidget *parent)
     : QDialog(parent)
     , m_updates(&updates)
     , m_headline(new TextLine(QString(), Fonts::system(15, Fonts::Weight::Semibold), Theme::text()))
-    , m_detail(new QLabel)
+    , m_detail(wrappingLabel(QString(), Fonts::system(12.5), Theme::text2()))
     , m_notes(new QPlainTextEdit)
     , m_spinner(new Spinner(Spinner::Size::Small))
     , m_secondary(new GhostButton(QString(), QString(), Theme::text()))
@@ -36,13 +37,6 @@ UpdateDialog::UpdateDialog(Updates &updates, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Software Update"));
     setFixedWidth(dialogWidth);
-
-    m_detail->setTextFormat(Qt::PlainText);
-    m_detail->setWordWrap(true);
-    m_detail->setFont(Fonts::system(12.5));
-    QPalette detailPalette = m_detail->palette();
-    detailPalette.setColor(QPalette::WindowText, Theme::text2());
-    m_detail->setPalette(detailPalette);
 
     m_notes->setReadOnly(true);
     m_notes->setFont(Fonts::system(12.5));

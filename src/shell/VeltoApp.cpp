@@ -2,8 +2,10 @@
 
 #include "AppIcon.h"
 #include "AppState.h"
+#include "AppStyle.h"
 #include "Commands.h"
 #include "DesktopServices.h"
+#include "Fonts.h"
 #include "MainShell.h"
 #include "OrvaneStore.h"
 #include "Preferences.h"
@@ -55,6 +57,8 @@ void VeltoApp::configureApplication()
     QApplication::setApplicationName(QStringLiteral("Velto"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velto"));
+    QApplication::setStyle(new AppStyle);
+    QApplication::setFont(Fonts::system(AppStyle::menuTextSize));
     // The desktop's own look stays for the Settings window and the tray panel.
     SystemLook::capture();
     QApplication::setPalette(Theme::palette());

@@ -3,6 +3,7 @@
 #include "Brand.h"
 #include "Fonts.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "Spinner.h"
 #include "Surfaces.h"
 #include "SymbolView.h"
@@ -143,13 +144,7 @@ VersionLine::VersionLine(Updates &updates, QWidget *parent)
     header->addWidget(m_cardTitle);
     header->addStretch(1);
     column->addLayout(header);
-    m_cardText = new QLabel(m_cardBody);
-    m_cardText->setTextFormat(Qt::PlainText);
-    m_cardText->setWordWrap(true);
-    m_cardText->setFont(Fonts::system(cardBody));
-    QPalette palette = m_cardText->palette();
-    palette.setColor(QPalette::WindowText, Theme::text2());
-    m_cardText->setPalette(palette);
+    m_cardText = wrappingLabel(QString(), Fonts::system(cardBody), Theme::text2(), m_cardBody);
     column->addWidget(m_cardText);
     column->addSpacing(buttonAbove);
     m_update = new QPushButton(QStringLiteral("Update now"), m_cardBody);

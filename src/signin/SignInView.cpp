@@ -3,16 +3,19 @@
 #include "AccentLink.h"
 #include "AmbientBackground.h"
 #include "Brand.h"
+#include "DarkField.h"
 #include "Fonts.h"
 #include "Hairline.h"
 #include "Icons.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "SessionModel.h"
 #include "SignInShowcase.h"
 #include "Spinner.h"
 #include "Spring.h"
 #include "Surfaces.h"
 #include "SymbolView.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 
@@ -28,7 +31,6 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,11 +54,6 @@ constexpr int kMarkSide = 16;
 constexpr int kMarkGap = 10;
 constexpr qreal kDisabledOpacity = 0.4; // as the button faces dim
 
-constexpr int kFieldHeight = 38;
-constexpr int kFieldPadding = 12;
-constexpr qreal kFieldRadius = 10;
-constexpr qreal kFieldBorder = 0.5;
-constexpr qreal kFieldBorderOpacity = 0.12;
 constexpr int kFieldSpacing = 12;
 
 constexpr int kErrorSymbolGap = 6;
@@ -65,11 +62,6 @@ constexpr int kConfirmIconSide = 56;
 constexpr qreal kConfirmIconRadius = 14;
 constexpr qreal kConfirmSymbolSize = 26;
 constexpr qreal kConfirmIconTint = 0.12;
-
-constexpr int formWidth()
-{
-    return SignInView::formWidth;
-}
 
 const QString kShortPassword = QStringLiteral("Pick a longer password: at least 8 characters.");
 
@@ -80,16 +72,37 @@ QFont titleFont()
     return font;
 }
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color,
-                   QWidget *parent = nullptr)
+// The form's fields are larger than the screens' and keep one faint border with or without
+// the focus.
+DarkField::Style fieldStyle()
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    DarkField::Style style;
+    style.height = 38;
+    style.padding = 12;
+    style.textSize = kBodySize;
+    style.radius = 10;
+    style.fill = Theme::card();
+    style.border = Theme::withOpacity(Theme::text(), 0.12);
+    style.borderWidth = 0.5;
+    return style;
+}
+
+// The name names the field for the focus and for tests ("email", "emailField").
+DarkField *signInField(const QString &name, const QString &placeholder, bool secure,
+                       QWidget *parent)
+{
+    auto *field = new DarkField(placeholder, QString(), fieldStyle(), parent);
+    field->setObjectName(name + QStringLiteral("Field"));
+    QLineEdit *edit = field->lineEdit();
+    edit->setObjectName(name);
+    if (secure) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData
+                                  | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    } else {
+        edit->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    }
+    return field;
 }
 
 QSvgRenderer &googleMark()
@@ -175,60 +188,6 @@ private:
     bool m_mark = false;
     bool m_busy = false;
     SpinnerClock *m_clock;
-};
-
-// One text field of the form: a rounded control ground with a faint border that stays the same
-// with or without the focus.
-class SignInField : public QWidget
-{
-public:
-    SignInField(const QString &objectName, const QString &placeholder, bool secure, QWidget *parent)
-        : QWidget(parent)
-        , m_edit(new QLineEdit(this))
-    {
-        setObjectName(objectName + QStringLiteral("Field"));
-        m_edit->setObjectName(objectName);
-        m_edit->setFrame(false);
-        m_edit->setFont(Fonts::system(kBodySize));
-        m_edit->setPlaceholderText(placeholder);
-        QPalette palette = m_edit->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, Theme::text());
-        palette.setColor(QPalette::PlaceholderText, Theme::text3());
-        m_edit->setPalette(palette);
-        if (secure) {
-            m_edit->setEchoMode(QLineEdit::Password);
-            m_edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData
-                                        | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-        } else {
-            m_edit->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-        }
-        setFixedHeight(kFieldHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFocusProxy(m_edit);
-    }
-
-    [[nodiscard]] QLineEdit *edit() const { return m_edit; }
-    [[nodiscard]] QString text() const { return m_edit->text(); }
-
-    QSize sizeHint() const override { return {formWidth(), kFieldHeight}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        m_edit->setGeometry(kFieldPadding, 0, width() - 2 * kFieldPadding, height());
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Paint::fillRounded(painter, rect(), kFieldRadius, Theme::card());
-        Paint::innerBorder(painter, rect(), kFieldRadius,
-                           Theme::withOpacity(Theme::text(), kFieldBorderOpacity), kFieldBorder);
-    }
-
-private:
-    QLineEdit *m_edit;
 };
 
 // A part of the form that comes and goes on the form's spring: its height grows from nothing
@@ -470,21 +429,21 @@ QWidget *SignInView::buildCredentials()
     stack->addLayout(divider);
     stack->addSpacing(20);
 
-    m_name = new SignInField(QStringLiteral("name"), QStringLiteral("Your name"), false, nullptr);
+    m_name = signInField(QStringLiteral("name"), QStringLiteral("Your name"), false, nullptr);
     m_nameRow = new SignInReveal(m_name, 0, kFieldSpacing, panel);
     stack->addWidget(m_nameRow);
-    m_email = new SignInField(QStringLiteral("email"), QStringLiteral("Email"), false, panel);
+    m_email = signInField(QStringLiteral("email"), QStringLiteral("Email"), false, panel);
     stack->addWidget(m_email);
     stack->addSpacing(kFieldSpacing);
-    m_password = new SignInField(QStringLiteral("password"), QString(), true, panel);
+    m_password = signInField(QStringLiteral("password"), QString(), true, panel);
     stack->addWidget(m_password);
 
-    connect(m_name->edit(), &QLineEdit::returnPressed, this, [this] { focusField(Field::email); });
-    connect(m_email->edit(), &QLineEdit::returnPressed, this,
+    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { focusField(Field::email); });
+    connect(m_email->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { focusField(Field::password); });
-    connect(m_password->edit(), &QLineEdit::returnPressed, this, &SignInView::submit);
-    for (SignInField *field : {m_email, m_password})
-        connect(field->edit(), &QLineEdit::textChanged, this, &SignInView::refreshControls);
+    connect(m_password->lineEdit(), &QLineEdit::returnPressed, this, &SignInView::submit);
+    for (DarkField *field : {m_email, m_password})
+        connect(field->lineEdit(), &QLineEdit::textChanged, this, &SignInView::refreshControls);
 
     auto *error = new QWidget;
     auto *errorRow = new QHBoxLayout(error);
@@ -556,25 +515,16 @@ QWidget *SignInView::buildConfirmation()
     return panel;
 }
 
-qsizetype SignInView::visibleLength(const QString &text)
-{
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (graphemes.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
 std::optional<SignInView::Field> SignInView::focus() const
 {
     const QWidget *focused = window()->focusWidget();
     if (!focused)
         return std::nullopt;
-    if (focused == m_name->edit())
+    if (focused == m_name->lineEdit())
         return Field::name;
-    if (focused == m_email->edit())
+    if (focused == m_email->lineEdit())
         return Field::email;
-    if (focused == m_password->edit())
+    if (focused == m_password->lineEdit())
         return Field::password;
     return std::nullopt;
 }
@@ -609,7 +559,7 @@ void SignInView::keyPressEvent(QKeyEvent *event)
     // Return in a text field is that field's own action; elsewhere it presses the submit
     // button, the form's default.
     const bool inField
-        = focused == m_name->edit() || focused == m_email->edit() || focused == m_password->edit();
+        = focused == m_name->lineEdit() || focused == m_email->lineEdit() || focused == m_password->lineEdit();
     if (enter && !inField && m_credentials->isVisible() && m_submit->isEnabled()) {
         m_submit->click();
         return;
@@ -623,7 +573,7 @@ void SignInView::setCreating(bool creating, bool animated)
     m_title->setText(creating ? QStringLiteral("Create your account")
                               : QStringLiteral("Sign in to Velto"));
     m_subtitle->setText(creating ? QString() : QStringLiteral("Use your Velto account."));
-    m_password->edit()->setPlaceholderText(
+    m_password->lineEdit()->setPlaceholderText(
         creating ? QStringLiteral("Password (8 or more characters)") : QStringLiteral("Password"));
     m_submit->setText(creating ? QStringLiteral("Create account") : QStringLiteral("Sign in"));
     m_switchPrompt->setText(creating ? QStringLiteral("Have an account?")
@@ -646,7 +596,7 @@ bool SignInView::canSubmit() const
     const QString password = m_password->text();
     if (m_session.busy() || m_email->text().isEmpty())
         return false;
-    return m_creating ? visibleLength(password) >= shortestPassword : !password.isEmpty();
+    return m_creating ? Text::characterCount(password) >= shortestPassword : !password.isEmpty();
 }
 
 void SignInView::submit()
@@ -656,7 +606,7 @@ void SignInView::submit()
     if (email.isEmpty() || password.isEmpty() || m_session.busy())
         return;
     if (m_creating) {
-        if (visibleLength(password) < shortestPassword) {
+        if (Text::characterCount(password) < shortestPassword) {
             m_session.setError(kShortPassword);
             return;
         }
@@ -686,8 +636,8 @@ void SignInView::openSample()
 void SignInView::confirmed()
 {
     const QString address = m_session.awaitingConfirmation().value_or(QString());
-    m_email->edit()->setText(address);
-    m_password->edit()->clear();
+    m_email->lineEdit()->setText(address);
+    m_password->lineEdit()->clear();
     setCreating(false, true);
     m_session.setAwaitingConfirmation(std::nullopt);
     focusField(Field::password);
@@ -702,10 +652,10 @@ void SignInView::useDifferentEmail()
 
 void SignInView::focusField(Field field)
 {
-    SignInField *target = field == Field::name ? m_name
+    DarkField *target = field == Field::name ? m_name
         : field == Field::email                ? m_email
                                                : m_password;
-    target->edit()->setFocus(Qt::OtherFocusReason);
+    target->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 void SignInView::showError(bool animated)

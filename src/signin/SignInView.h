@@ -10,7 +10,7 @@ class QLineEdit;
 class QStackedLayout;
 class SessionModel;
 class SignInButton;
-class SignInField;
+class DarkField;
 class AccentLink;
 class SignInReveal;
 class SignInShowcase;
@@ -45,9 +45,6 @@ public:
     // A Google sign-in waits for the browser to come back.
     [[nodiscard]] bool waitsForGoogle() const;
     [[nodiscard]] SignInShowcase *showcase() const { return m_showcase; }
-
-    // Characters as the user sees them (one emoji, one accented letter), not code units.
-    [[nodiscard]] static qsizetype visibleLength(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,9 +82,9 @@ private:
     SignInButton *m_google;
     SignInReveal *m_googleWait;
     SignInReveal *m_nameRow;
-    SignInField *m_name;
-    SignInField *m_email;
-    SignInField *m_password;
+    DarkField *m_name;
+    DarkField *m_email;
+    DarkField *m_password;
     SignInReveal *m_errorRow;
     QLabel *m_error;
     SignInButton *m_submit;

@@ -8,6 +8,7 @@
 #include "Notifier.h"
 #include "StepAutosave.h"
 #include "SupportChat.h"
+#include "Text.h"
 #include "UrlOpener.h"
 
 #include <QLocale>
@@ -45,19 +46,6 @@ QCoro::Task<PeriodTotals> periodTotals(std::shared_ptr<OrvaneSource> source, QSe
         } catch (...) { }
     }
     co_return totals;
-}
-
-// Spaces and tabs only: a line break in the search text stays and has to match.
-QString trimSpacesAndTabs(const QString &text)
-{
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
 }
 
 // One matcher for the whole inbox and no lower-cased copy of any field: a keystroke in the
@@ -317,7 +305,8 @@ std::optional<CampaignsSummary> OrvaneStore::summary(StatsPeriod period) const
 
 QList<InboxItem> OrvaneStore::visibleInbox() const
 {
-    const QString search = trimSpacesAndTabs(m_search);
+    // Spaces and tabs only: a line break in the search text stays and has to match.
+    const QString search = Text::trimSpacesAndTabs(m_search);
     const QStringMatcher needle(search, Qt::CaseInsensitive);
     QList<InboxItem> visible;
     for (const auto &item : m_inbox) {
@@ -386,7 +375,7 @@ QCoro::Task<> OrvaneStore::loadThread(QString conversationID)
 
 QCoro::Task<bool> OrvaneStore::send(QString text, QString conversationID)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = Text::trimWhiteSpace(text);
     if (trimmed.isEmpty() || m_sending)
         co_return false;
     setSending(true);
@@ -511,7 +500,7 @@ QCoro::Task<> OrvaneStore::setRunning(Campaign campaign, bool running)
 
 QCoro::Task<> OrvaneStore::rename(QString campaignID, QString name)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = Text::trimWhiteSpace(name);
     if (trimmed.isEmpty())
         co_return;
     QPointer<OrvaneStore> self(this);

@@ -4,12 +4,12 @@
 #include "Dates.h"
 #include "Failure.h"
 #include "Notifier.h"
+#include "Text.h"
 #include "UrlOpener.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSysInfo>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 
 #include <algorithm>
@@ -293,7 +293,7 @@ void SupportChat::showThread(SupportTicket ticket, QList<SupportMessage> message
 
 QCoro::Task<> SupportChat::send()
 {
-    const QString text = m_draft.trimmed();
+    const QString text = Text::trimWhiteSpace(m_draft);
     if (text.isEmpty() || m_sending)
         co_return;
     setSending(true);
@@ -360,7 +360,7 @@ QCoro::Task<> SupportChat::send()
 void SupportChat::clearDraftIfStill(const QString &sent)
 {
     // Text typed while the message was on its way stays in the composer.
-    if (m_draft.trimmed() == sent)
+    if (Text::trimWhiteSpace(m_draft) == sent)
         setDraft(QString());
 }
 
@@ -387,16 +387,9 @@ QString SupportChat::subject(const QString &text)
     const QStringList lines = text.split(lineBreaks, Qt::SkipEmptyParts);
     const QString line = lines.isEmpty() ? text : lines.constFirst();
 
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
-    qsizetype count = 0;
-    qsizetype cut = -1;
-    while (graphemes.toNextBoundary() != -1) {
-        if (++count == subjectLength)
-            cut = graphemes.position();
-    }
-    if (count <= subjectLength)
+    if (Text::characterCount(line) <= subjectLength)
         return line;
-    QString shortened = line.left(cut);
+    QString shortened = Text::firstCharacters(line, subjectLength);
     const qsizetype space = shortened.lastIndexOf(u' ');
     if (space >= 0)
         shortened.truncate(space);

@@ -235,6 +235,8 @@ void TestSessionModel::passwordSignInStoresTheSession_data()
     QTest::addColumn<QString>("typed");
     QTest::newRow("as typed") << ada;
     QTest::newRow("spaces and tabs around") << QStringLiteral(" \t%1 \t").arg(ada);
+    // A no-break or em space pasted along with an address is a space too.
+    QTest::newRow("other kinds of space around") << QStringLiteral("\u00a0%1\u2003").arg(ada);
 }
 
 // A sign-in that is not stored makes the user sign in again at every launch.

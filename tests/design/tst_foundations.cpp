@@ -2,6 +2,7 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Motion.h"
+#include "PlainLabel.h"
 #include "Spinner.h"
 #include "Theme.h"
 
@@ -9,6 +10,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QRawFont>
 #include <QTest>
@@ -40,6 +42,32 @@ class TestFoundations : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { Motion::shared().setOverride(std::nullopt); }
+
+    // A name from the backend that looks like markup is shown as typed, tags and all: a
+    // stock label would have read it as rich text and shown a bold "Ada &".
+    void labelsShowMarkupAsWritten_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("in a colour") << 0;
+        QTest::newRow("in a palette role") << 1;
+        QTest::newRow("wrapping") << 2;
+    }
+    void labelsShowMarkupAsWritten()
+    {
+        QFETCH(int, kind);
+        const QString text = QStringLiteral("<b>Ada</b> &amp;");
+        const QFont font = Fonts::system(13);
+        std::unique_ptr<QLabel> label(
+            kind == 0   ? plainLabel(text, font, Theme::text())
+            : kind == 1 ? plainLabel(text, font, QPalette::PlaceholderText)
+                        : wrappingLabel(text, font, Theme::text()));
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->font(), font);
+        QCOMPARE(label->wordWrap(), kind == 2);
+        const qreal literal = QFontMetricsF(font).horizontalAdvance(text);
+        QVERIFY2(label->sizeHint().width() >= literal - 1,
+                 qPrintable(QString::number(label->sizeHint().width())));
+    }
 
     // Design sizes are logical pixels: 13 must come out 13 pixels, not 17.
     void fontSizesArePixels_data()

@@ -172,31 +172,40 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 1);
     }
 
-    // Without a symbol the text starts 9 points in; with one, after the symbol and 7 points.
+    // Without a symbol the text starts 9 points in; with one, after the symbol and 7 points; a
+    // form's larger field starts it at its own padding.
     void fieldText_data()
     {
         QTest::addColumn<QString>("symbol");
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<int>("height");
         QTest::addColumn<int>("textLeft");
-        QTest::newRow("no symbol") << QString() << 9;
-        QTest::newRow("symbol") << QStringLiteral("magnifyingglass")
+        QTest::newRow("no symbol") << QString() << 9 << 28 << 9;
+        QTest::newRow("symbol") << QStringLiteral("magnifyingglass") << 9 << 28
                                 << 9 + int(Icons::extent(12)) + 7;
+        QTest::newRow("larger field") << QString() << 12 << 38 << 12;
     }
     void fieldText()
     {
         QFETCH(QString, symbol);
+        QFETCH(int, padding);
+        QFETCH(int, height);
         QFETCH(int, textLeft);
-        DarkField field(QStringLiteral("Search"), symbol);
+        DarkField::Style style = DarkField::Style::standard();
+        style.padding = padding;
+        style.height = height;
+        DarkField field(QStringLiteral("Search"), symbol, style);
         field.resize(240, 28);
         field.show();
         QVERIFY(QTest::qWaitForWindowExposed(&field));
-        QCOMPARE(field.height(), 28);
+        QCOMPARE(field.height(), height);
         field.setText(QStringLiteral("H"));
         // Look for the first column of the letter right of where the symbol ends.
         const QImage image = Sampling::render(&field);
         const int from = symbol.isEmpty() ? 1 : textLeft - 4;
         int ink = -1;
         for (int x = from; x < image.width() && ink < 0; ++x)
-            for (int y = 8; y < 20; ++y)
+            for (int y = height / 2 - 6; y < height / 2 + 6; ++y)
                 if (image.pixelColor(x, y).red() > 120) {
                     ink = x;
                     break;
@@ -205,12 +214,23 @@ private Q_SLOTS:
         QVERIFY2(ink >= textLeft && ink <= textLeft + 2, qPrintable(QString::number(ink)));
     }
 
-    // The border turns blue while the field has focus; every keystroke reaches the caller.
+    // The border turns blue while the field has focus, unless the look keeps one border;
+    // every keystroke reaches the caller.
+    void fieldFocusAndTyping_data()
+    {
+        QTest::addColumn<bool>("steady");
+        QTest::newRow("standard") << false;
+        QTest::newRow("steady border") << true;
+    }
     void fieldFocusAndTyping()
     {
+        QFETCH(bool, steady);
+        DarkField::Style style = DarkField::Style::standard();
+        if (steady)
+            style.focusedBorder.reset();
         QWidget window;
         auto *other = new QLineEdit(&window);
-        auto *field = new DarkField(QStringLiteral("Search"), QString(), &window);
+        auto *field = new DarkField(QStringLiteral("Search"), QString(), style, &window);
         field->setGeometry(10, 40, 200, 28);
         window.resize(260, 90);
         window.show();
@@ -219,7 +239,7 @@ private Q_SLOTS:
         other->setFocus();
         // The border is drawn inside the shape, over the card ground.
         const QColor idle = Sampling::over(Theme::card(), Theme::line());
-        const QColor focused = Sampling::over(Theme::card(), Theme::blueLine());
+        const QColor focused = steady ? idle : Sampling::over(Theme::card(), Theme::blueLine());
         COMPARE_COLOR(Sampling::render(field).pixelColor(100, 0), idle);
         field->setFocus();
         QTRY_VERIFY(field->isFocused());

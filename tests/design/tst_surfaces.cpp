@@ -174,32 +174,6 @@ private Q_SLOTS:
         COMPARE_COLOR(Sampling::render(a).pixelColor(4, 14), Theme::selected());
     }
 
-    // Only spaces separate words; the first two words give the letters, upper-cased.
-    void initials_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("letters");
-        QTest::newRow("two words") << QStringLiteral("Ada Lovelace") << QStringLiteral("AL");
-        QTest::newRow("one word") << QStringLiteral("Ada") << QStringLiteral("A");
-        QTest::newRow("three words")
-            << QStringLiteral("grace brewster hopper") << QStringLiteral("GB");
-        QTest::newRow("extra spaces")
-            << QStringLiteral("  ada   lovelace ") << QStringLiteral("AL");
-        QTest::newRow("only spaces") << QStringLiteral("   ") << QString();
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("tab is not a separator")
-            << QStringLiteral("ada\tlovelace") << QStringLiteral("A");
-        QTest::newRow("accented") << QStringLiteral("élise ørsted") << QStringLiteral("ÉØ");
-        QTest::newRow("letter outside the basic plane")
-            << QStringLiteral("𝒜da Byron") << QStringLiteral("𝒜B");
-    }
-    void initials()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, letters);
-        QCOMPARE(Avatar::initials(name), letters);
-    }
-
     // What shows, first match wins: the sample picture, else the remote one, else initials.
     void contentChoice_data()
     {

@@ -2,17 +2,22 @@
 
 #include "AppState.h"
 #include "FakeDesktop.h"
+#include "MainShell.h"
 #include "Motion.h"
+#include "OrvaneStore.h"
 #include "Outcome.h"
 #include "Preferences.h"
+#include "RootView.h"
 #include "Screens.h"
 #include "ScriptedSource.h"
 #include "SecretStore.h"
 #include "SessionModel.h"
 #include "ShellState.h"
+#include "VeltoApp.h"
 
 #include <QDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -151,4 +156,29 @@ inline void resetSettings()
 inline void stillMotion()
 {
     Motion::shared().setOverride(true);
+}
+
+// The whole application over the sample account, as `velto -demo` opens it, from a clean
+// slate, without the intro and with the welcome tour already seen; it opens its window from
+// the event loop.
+inline std::unique_ptr<VeltoApp> startSampleAccount()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    VeltoApp::configureApplication();
+    resetSettings();
+    Preferences::shared().setIntroStyle(QStringLiteral("off"));
+    QSettings().setValue(QStringLiteral("onboarding.welcomeTour.sample"), true);
+    qputenv("VELTO_DEMO", "1");
+    auto app = std::make_unique<VeltoApp>();
+    app->start({});
+    return app;
+}
+
+// Once the window shows the shell and the store's first refresh is in.
+inline bool sampleAccountLoaded(VeltoApp &app)
+{
+    return waitUntil([&app] {
+        MainShell *shell = app.rootView()->shell();
+        return app.mainWindow()->isVisible() && shell && shell->store().loaded();
+    });
 }

@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "SystemLook.h"
 #include "Theme.h"
+#include "ToggleSwitch.h"
 #include "Updates.h"
 
 #include <QApplication>

@@ -26,15 +26,8 @@ class WindowTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        VeltoApp::configureApplication();
-        resetSettings();
         // The intro and the tour are not what these pictures are about.
-        Preferences::shared().setIntroStyle(QStringLiteral("off"));
-        QSettings().setValue(QStringLiteral("onboarding.welcomeTour.sample"), true);
-        qputenv("VELTO_DEMO", "1");
-        m_app = std::make_unique<VeltoApp>();
-        m_app->start({});
+        m_app = startSampleAccount();
         // The window opens once the session has settled, from the event loop.
         QVERIFY(waitUntil([this] { return m_app->mainWindow()->isVisible(); }));
         // The sample account settles at once: no frame of the starting screen comes first.
@@ -178,7 +171,7 @@ private Q_SLOTS:
             return QColor(picture.pixel(origin.x() + x, origin.y() + y)).rgb();
         };
         QCOMPARE(at(5, root->height() / 2), Theme::bg0().rgb());
-        QCOMPARE(at(600, root->height() - 40), Theme::bg().rgb());
+        QCOMPARE(at(root->width() - 60, 200), Theme::bg().rgb());
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Heatmap.h"
 #include "ListeningRings.h"
+#include "PlainLabel.h"
 #include "SkyMesh.h"
 #include "Theme.h"
 
@@ -22,24 +23,12 @@ constexpr int itemSpacing = 16;
 
 QLabel *caption(const QString &text)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Fonts::system(12, Fonts::Weight::Semibold));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::text2());
-    label->setPalette(palette);
-    return label;
+    return plainLabel(text, Fonts::system(12, Fonts::Weight::Semibold), Theme::text2());
 }
 
 QLabel *note(const QString &text)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Fonts::system(11));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::text3());
-    label->setPalette(palette);
-    return label;
+    return plainLabel(text, Fonts::system(11), Theme::text3());
 }
 
 // The mark alone, filled in one colour on a ground of its own.

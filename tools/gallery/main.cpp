@@ -1,3 +1,4 @@
+#include "AppStyle.h"
 #include "BrandPage.h"
 #include "Gallery.h"
 #include "Theme.h"
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velto-gallery"));
+    // The app's own drawing of menus, scroll bars and stock buttons, as velto has it.
+    QApplication::setStyle(new AppStyle);
     QApplication::setPalette(Theme::palette());
 
     QCommandLineParser parser;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// How the app reads text the way a person does: characters as a reader counts them (a letter
+// with its marks, a flag, a family of emoji joined into one picture: one each), first
+// characters and initials, and the two trims the rules of the app ask for.
+namespace Text {
+
+// User-perceived characters (extended grapheme clusters), not UTF-16 units or code points.
+[[nodiscard]] qsizetype characterCount(const QString &text);
+// The first `count` characters, never cut inside one; the whole text when it is shorter.
+[[nodiscard]] QString firstCharacters(const QString &text, qsizetype count);
+// The first character of each of the first two words, upper-cased. Only U+0020 separates
+// words (a tab or a no-break space does not); no words give an empty text.
+[[nodiscard]] QString initials(const QString &name);
+
+// "Spaces and tabs": every space separator (the plain space, the no-break space, the em space
+// and the rest of Unicode's Zs) and the tab; line breaks are not among them.
+[[nodiscard]] bool isSpaceOrTab(QChar c);
+// Spaces and tabs go from both ends; line breaks stay.
+[[nodiscard]] QString trimSpacesAndTabs(const QString &text);
+[[nodiscard]] QStringView trimSpacesAndTabs(QStringView text);
+// "White space and line breaks": everything Unicode counts as white space goes from both ends.
+[[nodiscard]] QString trimWhiteSpace(const QString &text);
+[[nodiscard]] QStringView trimWhiteSpace(QStringView text);
+// Nothing but white space and line breaks, or nothing at all.
+[[nodiscard]] bool isBlank(const QString &text);
+
+} // namespace Text
