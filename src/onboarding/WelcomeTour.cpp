@@ -344,7 +344,7 @@ void WelcomeTour::buildCard()
     m_stage = new QWidget(card);
     m_stage->setObjectName(QStringLiteral("stage"));
     m_stage->setFixedSize(int(cardWidth), int(sceneHeight));
-    const int capHeight = int(cardRadius);
+    constexpr int capHeight = int(cardRadius);
     m_stageCap = new PaintedPart(
         [this](QPainter &painter, const QRectF &area) {
             paintStage(painter, QRectF(area.topLeft(), QSizeF(cardWidth, sceneHeight)));
@@ -352,7 +352,7 @@ void WelcomeTour::buildCard()
         m_stage);
     m_stageCap->setGeometry(0, 0, int(cardWidth), capHeight);
     m_stageBody = new PaintedPart(
-        [this, capHeight](QPainter &painter, const QRectF &) {
+        [this](QPainter &painter, const QRectF &) {
             paintStage(painter, QRectF(0, -capHeight, cardWidth, sceneHeight));
         },
         m_stage);

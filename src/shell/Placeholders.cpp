@@ -1,6 +1,5 @@
 #include "Placeholders.h"
 
-#include "Fonts.h"
 #include "GhostButton.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
@@ -8,7 +7,6 @@
 #include "SessionModel.h"
 #include "Theme.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -16,20 +14,6 @@
 // real screen (Screens), so replacing one is a change of its factory below and nothing else.
 
 namespace {
-
-constexpr auto laterNote = "This part of Velto is on its way.";
-
-QLabel *noteLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Fonts::system(12));
-    label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::text3());
-    label->setPalette(palette);
-    return label;
-}
 
 QString signOutTitle(const OrvaneStore &store)
 {
