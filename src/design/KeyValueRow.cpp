@@ -99,11 +99,12 @@ void KeyValueRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     Hairline::paint(painter, QRectF(0, 0, width(), 1));
     const QRectF line(0, kVerticalPadding, width(), height() - 2 * kVerticalPadding);
-    // The value keeps its room; a long key gives way first.
-    const qreal value = qMin(valueWidth(), qMax<qreal>(0, width() - kMinimumGap));
-    const qreal keyRoom = qMax<qreal>(0, width() - value - kMinimumGap);
-    Paint::textLine(painter, QRectF(0, line.top(), keyRoom, line.height()), keyFont(),
-                    Theme::text2(), m_key);
+    // The key, a short label, keeps its natural width; a long value is what gives way.
+    const qreal key
+        = qMin(Paint::textWidth(keyFont(), m_key), qMax<qreal>(0, width() - kMinimumGap));
+    const qreal value = qMin(valueWidth(), qMax<qreal>(0, width() - key - kMinimumGap));
+    Paint::textLine(painter, QRectF(0, line.top(), key, line.height()), keyFont(), Theme::text2(),
+                    m_key);
     const QRectF valueBox(width() - value, line.top(), value, line.height());
     if (m_mono && value >= valueWidth()) {
         painter.setPen(m_valueColor);

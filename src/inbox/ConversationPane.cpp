@@ -84,9 +84,13 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     headerRow->addWidget(m_avatar, 0, Qt::AlignVCenter);
     auto *names = new QVBoxLayout;
     names->setSpacing(kNameSpacing);
+    m_name->setObjectName(QStringLiteral("inbox.pane.name"));
     names->addWidget(m_name);
+    m_role->setObjectName(QStringLiteral("inbox.pane.role"));
     names->addWidget(m_role);
     headerRow->addLayout(names, 1);
+    // At its own height, or the header's spare height would go between the two lines.
+    headerRow->setAlignment(names, Qt::AlignVCenter);
     headerRow->addSpacing(kHeaderGap - kHeaderSpacing);
     m_linkedin->setObjectName(QStringLiteral("inbox.pane.linkedin"));
     headerRow->addWidget(m_linkedin, 0, Qt::AlignVCenter);

@@ -626,7 +626,6 @@ void SupportPanel::refreshThread()
     m_shownMessages = messages;
 
     auto *column = new QWidget;
-    column->setAutoFillBackground(false);
     column->setProperty("solved", solved);
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(kThreadPad, kThreadPad, kThreadPad, kThreadPad);
@@ -653,6 +652,10 @@ void SupportPanel::refreshThread()
     stack->addSpacing(1); // the end marker
     stack->addStretch(1);
     m_thread->setWidget(column);
+    // The scroll area gives its widget an opaque ground of the window's colour; the thread lies
+    // on the card instead. Being opaque would also leave the column out of what the corner
+    // redraws as its entrance ends, so the faded frames would stay on screen.
+    column->setAutoFillBackground(false);
     m_threadColumn = column;
 
     const bool first = !m_threadShownOnce;

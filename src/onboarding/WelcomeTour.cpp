@@ -339,11 +339,12 @@ void WelcomeTour::buildCard()
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     // The scene area in two parts: a strip under the card's rounded top corners, and below it
-    // an opaque body, so that a scene's motion repaints little beneath the card.
+    // a body that is opaque while the card is at rest, so that a scene's motion repaints little
+    // beneath the card (see syncStageBody()).
     m_stage = new QWidget(card);
     m_stage->setObjectName(QStringLiteral("stage"));
     m_stage->setFixedSize(int(cardWidth), int(sceneHeight));
-    const int capHeight = int(cardRadius);
+    constexpr int capHeight = int(cardRadius);
     m_stageCap = new PaintedPart(
         [this](QPainter &painter, const QRectF &area) {
             paintStage(painter, QRectF(area.topLeft(), QSizeF(cardWidth, sceneHeight)));
@@ -351,11 +352,10 @@ void WelcomeTour::buildCard()
         m_stage);
     m_stageCap->setGeometry(0, 0, int(cardWidth), capHeight);
     m_stageBody = new PaintedPart(
-        [this, capHeight](QPainter &painter, const QRectF &) {
+        [this](QPainter &painter, const QRectF &) {
             paintStage(painter, QRectF(0, -capHeight, cardWidth, sceneHeight));
         },
         m_stage);
-    m_stageBody->setAttribute(Qt::WA_OpaquePaintEvent);
     m_stageBody->setGeometry(0, capHeight, int(cardWidth), int(sceneHeight) - capHeight);
     column->addWidget(m_stage);
 
@@ -475,6 +475,7 @@ void WelcomeTour::step()
 
     const double shown = m_shown.valueAt(t);
     m_look->setLook(closedScale + (1 - closedScale) * shown, clamp01(shown));
+    syncStageBody();
     // Only what moves is drawn again, and once more after it stops, so that it rests at its end.
     if (fading || m_wasFading)
         update();
@@ -488,6 +489,18 @@ void WelcomeTour::step()
     m_wasTurning = turning;
     m_sceneWasMoving = sceneMoves;
     m_ticker->setRunning(moving && isVisible());
+}
+
+// Qt leaves the area of an opaque widget to that widget alone. While the card fades and scales,
+// what shows there is the card's picture, which only the effect draws: an opaque body would
+// leave a hole until its own next repaint.
+void WelcomeTour::syncStageBody()
+{
+    const bool atRest = !m_look->isEnabled();
+    if (m_stageBody->testAttribute(Qt::WA_OpaquePaintEvent) == atRest)
+        return;
+    m_stageBody->setAttribute(Qt::WA_OpaquePaintEvent, atRest);
+    m_stageBody->update();
 }
 
 void WelcomeTour::updateStage()

@@ -81,6 +81,7 @@ private:
     void step();
     void placeCard();
     void updateStage();
+    void syncStageBody();
     void paintStage(QPainter &painter, const QRectF &area);
     void paintText(QPainter &painter, const QRectF &area);
     void paintDots(QPainter &painter, const QRectF &area);

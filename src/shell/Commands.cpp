@@ -40,6 +40,12 @@ Commands::Commands(AppState &app, Updates &updates, QObject *parent)
     , showTour(command(this, QStringLiteral("Show the Tour")))
     , m_app(app)
 {
+    // On X, "?" typed with Ctrl and Shift reaches the shortcuts as Ctrl+? (the Shift that made
+    // it taken off) and as the bare key with every modifier (Ctrl+Shift+/ on a US layout), never
+    // as the keys the menu shows. Ctrl+? is the form every layout gives; adding Ctrl+Shift+/ too
+    // would make the two forms of one press ambiguous, and neither would fire.
+    contactSupport->setShortcuts(
+        {contactSupport->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Question)});
     about->setMenuRole(QAction::AboutRole);
     settings->setMenuRole(QAction::PreferencesRole);
     quit->setMenuRole(QAction::QuitRole);

@@ -139,9 +139,14 @@ QString MainShell::accountKey() const
     return SessionModel::accountKey(m_session ? m_session->phase() : SessionModel::Phase());
 }
 
+bool MainShell::onboardingKnown() const
+{
+    return m_store.loaded() && m_campaignsLoaded && m_store.status();
+}
+
 std::optional<OnboardingStep> MainShell::onboardingStep() const
 {
-    if (!m_store.loaded() || !m_campaignsLoaded || !m_store.status())
+    if (!onboardingKnown())
         return std::nullopt;
     const QString account = accountKey();
     const Preferences &preferences = Preferences::shared();
@@ -160,11 +165,12 @@ std::optional<OnboardingStep> MainShell::onboardingStep() const
 void MainShell::recomputeStep()
 {
     const auto step = onboardingStep();
-    if (step == m_shownStep)
-        return;
-    m_shownStep = step;
-    showContent(true);
-    syncSupportPage();
+    if (step != m_shownStep) {
+        m_shownStep = step;
+        showContent(true);
+        syncSupportPage();
+    }
+    // Facts that leave the step as it was may still be the ones the tour waits for.
     maybeOpenTour();
 }
 
@@ -314,7 +320,8 @@ void MainShell::presentIntro(QWidget *window)
 
 void MainShell::maybeOpenTour()
 {
-    if (!m_introDone || m_shownStep || m_tour || m_tourPending)
+    // Before the first refresh no step shows, which does not yet mean the onboarding is over.
+    if (!m_introDone || !onboardingKnown() || m_shownStep || m_tour || m_tourPending)
         return;
     if (Preferences::shared().flag(Onboarding::flagKey(Onboarding::welcomeTourFlag, accountKey())))
         return;
@@ -322,7 +329,9 @@ void MainShell::maybeOpenTour()
     m_tourPending = true;
     Navigation::runLater(Navigation::tourDelay, this, [this] {
         m_tourPending = false;
-        setTourOpen(true);
+        // An onboarding that began meanwhile brings the tour back when it ends.
+        if (!m_shownStep)
+            setTourOpen(true);
     });
 }
 

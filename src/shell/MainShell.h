@@ -69,6 +69,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Whether what the onboarding step is decided on has arrived.
+    [[nodiscard]] bool onboardingKnown() const;
     void recomputeStep();
     void showContent(bool fade);
     void showScreen(AppSection section);

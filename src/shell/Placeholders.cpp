@@ -1,15 +1,12 @@
 #include "Placeholders.h"
 
-#include "Fonts.h"
 #include "GhostButton.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
-#include "PlainLabel.h"
 #include "QuietState.h"
 #include "SessionModel.h"
 #include "Theme.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -17,15 +14,6 @@
 // real screen (Screens), so replacing one is a change of its factory below and nothing else.
 
 namespace {
-
-constexpr auto laterNote = "This part of Velto is on its way.";
-
-QLabel *noteLabel(const QString &text, QWidget *parent)
-{
-    QLabel *label = plainLabel(text, Fonts::system(12), Theme::text3(), parent);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
 
 QString signOutTitle(const OrvaneStore &store)
 {

@@ -353,7 +353,7 @@ private Q_SLOTS:
         COMPARE_COLOR(image.pixelColor(2, image.height() / 2), inside);
     }
 
-    // The value keeps its room; a long key gives way. Digits of a mono value keep one width.
+    // The row's height and rule; digits of a mono value keep one width.
     void keyValueRow()
     {
         KeyValueRow row(QStringLiteral("Company"), QStringLiteral("111"), Theme::green(), true);
@@ -368,6 +368,56 @@ private Q_SLOTS:
         for (int x = 250; x < 300; ++x)
             green |= columnHas(image, x, Theme::green(), 30);
         QVERIFY(green);
+    }
+
+    // The key, a short label, is drawn whole at every width a panel gives it; a long value is
+    // the one that gives way, shortened to end at the row's edge, with the gap kept between.
+    void keyValueRowValueGivesWay_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("valueWhole");
+        QTest::newRow("both fit") << "Campaign"
+                                  << "Founders" << 200 << true;
+        QTest::newRow("the narrow person panel") << "Campaign"
+                                                 << "Competitor commenters Q1" << 200 << false;
+        QTest::newRow("a value wider than the row")
+            << "Status"
+            << "Competitor commenters and their friends" << 120 << false;
+    }
+    void keyValueRowValueGivesWay()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, width);
+        QFETCH(bool, valueWhole);
+        KeyValueRow row(key, value, Theme::green(), false);
+        row.resize(width, row.sizeHint().height());
+        const QImage image = Sampling::render(&row);
+        // Grey ink is the key's, green ink the value's; the rule on the top row is neither.
+        int keyEnd = -1;
+        int valueStart = -1;
+        int valueEnd = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 2; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.green() - c.red() > 40) {
+                    valueStart = valueStart < 0 ? x : valueStart;
+                    valueEnd = x;
+                } else if (c.red() - Theme::bg().red() > 40 && qAbs(c.green() - c.red()) < 12) {
+                    keyEnd = x;
+                }
+            }
+        }
+        const qreal keyWidth = Paint::textWidth(Fonts::system(13), key);
+        QVERIFY2(keyEnd >= keyWidth - 3 && keyEnd <= keyWidth + 1,
+                 qPrintable(QStringLiteral("key ink ends at %1 of %2").arg(keyEnd).arg(keyWidth)));
+        QVERIFY(valueStart >= keyWidth + 12);
+        QVERIFY(valueEnd < width);
+        QVERIFY(valueEnd >= width - 3);
+        const qreal valueWidth = Paint::textWidth(Fonts::system(13, Fonts::Weight::Medium), value);
+        QCOMPARE(valueEnd - valueStart >= valueWidth - 3, valueWhole);
     }
 
     // Text from outside is drawn as written: markup is not interpreted.

@@ -332,6 +332,12 @@ private Q_SLOTS:
             QCOMPARE(m_inbox->desktop.opener.opened, QList{QUrl(profileUrl)});
         }
 
+        // The name and the role lie 1 apart, the two together centred in the header.
+        const auto *name = m_pane->findChild<QWidget *>(QStringLiteral("inbox.pane.name"));
+        const auto *role = m_pane->findChild<QWidget *>(QStringLiteral("inbox.pane.role"));
+        QCOMPARE(role->y() - (name->y() + name->height()), 1);
+        QVERIFY(qAbs(name->y() - (56 - role->y() - role->height())) <= 1);
+
         QCOMPARE(m_pane->detailsButton()->help(), QStringLiteral("Hide details"));
         QTest::mouseClick(m_pane->detailsButton(), Qt::LeftButton);
         QVERIFY(!Preferences::shared().inboxDetails());

@@ -7,7 +7,10 @@
 #include "SupportPanel.h"
 
 #include <QAbstractButton>
+#include <QGraphicsEffect>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -44,6 +47,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        Motion::shared().setOverride(true);
         m_corner = nullptr;
         m_host.reset();
         m_chat.reset();
@@ -218,6 +222,46 @@ private Q_SLOTS:
         panel->newConversation();
         QCOMPARE(panel->content(), SupportPanel::Content::welcome);
         QVERIFY(panel->field()->hasFocus());
+    }
+
+    // A panel that opens on a conversation has its thread on the card once it is in place:
+    // neither the frames of its entrance nor the window beneath stay on screen there.
+    void threadLiesOnTheCardAfterTheEntrance_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::newRow("first open on an answered ticket") << false;
+        QTest::newRow("opened again") << true;
+    }
+    void threadLiesOnTheCardAfterTheEntrance()
+    {
+        QFETCH(bool, reopen);
+        // A ground unlike the card's shows through wherever the panel is not drawn.
+        QPalette palette = m_host->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        m_host->setPalette(palette);
+        m_host->setAutoFillBackground(true);
+        sample({QStringLiteral("-supportThread")});
+        Motion::shared().setOverride(false);
+        const auto open = [this] {
+            m_corner->bubble()->click();
+            // A frame on the way in, as the window system asks for them.
+            m_host->repaint();
+            QTRY_VERIFY(!m_corner->panel()->graphicsEffect()->isEnabled());
+            InboxFixture::settle();
+        };
+        open();
+        if (reopen) {
+            m_corner->bubble()->click();
+            QTRY_VERIFY(!m_corner->panel());
+            open();
+        }
+        SupportPanel *panel = m_corner->panel();
+        QCOMPARE(panel->content(), SupportPanel::Content::thread);
+        const auto *thread = panel->findChild<QScrollArea *>(QStringLiteral("support.thread"));
+        const QPoint belowMessages
+            = thread->mapTo(m_host.get(), QPoint(thread->width() / 2, thread->height() - 12));
+        const QImage screen = m_host->screen()->grabWindow(m_host->winId()).toImage();
+        QCOMPARE(screen.pixelColor(belowMessages).name(), Theme::card().name());
     }
 
     void blankDraftSendsNothing()

@@ -8,8 +8,10 @@
 #include "TourScene.h"
 #include "WelcomeTour.h"
 
+#include <QGraphicsEffect>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -102,6 +104,8 @@ private Q_SLOTS:
     void reducedMotionStandsStill();
     void scenesRestartOnEveryVisit();
     void textBlockKeepsItsLeastHeight();
+    void sceneAreaReachesTheScreen_data();
+    void sceneAreaReachesTheScreen();
     void shots_data();
     void shots();
 
@@ -372,6 +376,47 @@ void TestTour::textBlockKeepsItsLeastHeight()
         host.tour->go(page);
         QVERIFY2(text->height() >= 22 + 92, qPrintable(QString::number(text->height())));
     }
+}
+
+// While the card grows in and while it fades out, the screen shows the whole scene area as the
+// tour draws it, from the first frame on: the strip under the card's rounded corners and the
+// rest below it look alike where they meet, and neither is a hole onto the window beneath.
+void TestTour::sceneAreaReachesTheScreen_data()
+{
+    QTest::addColumn<int>("openMs");
+    QTest::addColumn<int>("closeMs");
+    QTest::newRow("first frame") << 0 << -1;
+    QTest::newRow("fading out") << 1500 << 100;
+}
+
+void TestTour::sceneAreaReachesTheScreen()
+{
+    QFETCH(int, openMs);
+    QFETCH(int, closeMs);
+    Host host(clock(), false);
+    // A ground unlike anything of the tour's shows through a hole.
+    QPalette palette = host.window.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    host.window.setPalette(palette);
+    host.window.setAutoFillBackground(true);
+    host.wait(std::chrono::milliseconds(openMs));
+    if (closeMs >= 0) {
+        host.tour->dismiss();
+        host.wait(std::chrono::milliseconds(closeMs));
+        // Until the next frame of the tour's own beat the card still stands at rest.
+        QTRY_VERIFY(host.tour->card()->graphicsEffect()->isEnabled());
+    }
+    host.window.repaint();
+    const QImage screen = host.window.screen()->grabWindow(host.window.winId()).toImage();
+    // Either side of where the strip (as high as the corner radius) meets the rest, away from
+    // the scene's own drawing.
+    const QWidget *stage = host.tour->stage();
+    const QColor strip = screen.pixelColor(stage->mapTo(&host.window, QPoint(40, 15)));
+    const QColor below = screen.pixelColor(stage->mapTo(&host.window, QPoint(40, 21)));
+    QVERIFY2(qAbs(strip.red() - below.red()) <= 3 && qAbs(strip.green() - below.green()) <= 3
+                 && qAbs(strip.blue() - below.blue()) <= 3,
+             qPrintable(strip.name() + QStringLiteral(" above, ") + below.name()
+                        + QStringLiteral(" below")));
 }
 
 // Each page at the window's default size, mid-cycle and at rest on its last frame.

@@ -176,6 +176,8 @@ private Q_SLOTS:
     {
         Preferences::shared().setFlag(QStringLiteral("onboarding.welcomeTour.sample"), false);
         makeShell();
+        m_store->start();
+        QVERIFY(waitUntil([this] { return m_store->loaded(); }));
         m_shell->show();
         QVERIFY(waitUntil([this] { return m_shell->introDone(); }));
         m_desktop->clock.advance(349ms);
@@ -193,6 +195,57 @@ private Q_SLOTS:
         QVERIFY(!Preferences::shared().flag(QStringLiteral("onboarding.welcomeTour.a@x.io")));
 
         Q_EMIT AppBus::shared().showTour();
+        QVERIFY(m_shell->tourOpen());
+    }
+
+    // The tour opens only over the app itself. Due before the first refresh has told whether
+    // the onboarding comes first, it waits for that answer; it never opens over the onboarding,
+    // and one that begins while the tour is on its way puts the tour off until it ends.
+    void tourWaitsForTheOnboarding_data()
+    {
+        QTest::addColumn<bool>("onboardingDue");
+        QTest::addColumn<bool>("onboardingMeanwhile");
+        QTest::newRow("no onboarding") << false << false;
+        QTest::newRow("onboarding first") << true << false;
+        QTest::newRow("onboarding begins meanwhile") << false << true;
+    }
+    void tourWaitsForTheOnboarding()
+    {
+        QFETCH(bool, onboardingDue);
+        QFETCH(bool, onboardingMeanwhile);
+        Preferences::shared().setFlag(QStringLiteral("onboarding.welcomeTour.sample"), false);
+        if (onboardingDue)
+            m_source->answer("campaigns", QList<Campaign>{});
+        makeShell();
+        m_shell->show();
+        QVERIFY(waitUntil([this] { return m_shell->introDone(); }));
+        m_desktop->clock.advance(1s);
+        QVERIFY(!m_shell->tourOpen());
+
+        m_store->start();
+        QVERIFY(waitUntil([this] { return m_store->loaded(); }));
+        QCOMPARE(m_shell->showsOnboarding(), onboardingDue);
+        m_desktop->clock.advance(100ms);
+        if (onboardingMeanwhile) {
+            m_store->setStatus(linkedin(QStringLiteral("ok"), false));
+            QVERIFY(m_shell->showsOnboarding());
+        }
+        m_desktop->clock.advance(249ms);
+        QVERIFY(!m_shell->tourOpen());
+        m_desktop->clock.advance(1ms);
+        QCOMPARE(m_shell->tourOpen(), !onboardingDue && !onboardingMeanwhile);
+        if (m_shell->tourOpen())
+            return;
+
+        // Once the onboarding is over the tour follows it.
+        m_desktop->clock.advance(5s);
+        QVERIFY(!m_shell->tourOpen());
+        if (onboardingMeanwhile)
+            m_store->setStatus(linkedin());
+        for (const char *flag : {"schedule", "skipFirst", "tour"})
+            Preferences::shared().setFlag(QStringLiteral("onboarding.%1.sample").arg(flag), true);
+        QVERIFY(!m_shell->showsOnboarding());
+        m_desktop->clock.advance(350ms);
         QVERIFY(m_shell->tourOpen());
     }
 

@@ -6,6 +6,7 @@
 #include "RootView.h"
 #include "ShellFixture.h"
 #include "Sidebar.h"
+#include "SupportChat.h"
 #include "Theme.h"
 #include "TrayIcon.h"
 #include "VeltoApp.h"
@@ -17,6 +18,64 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#ifdef VELTO_TEST_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
+namespace {
+
+#ifdef VELTO_TEST_XCB
+// Presses and releases the key that types `keysym` unshifted, with the modifiers in `state`,
+// through the X server to `window`, so that it comes back as X keyboards deliver it. False
+// when the server's keyboard has no such key.
+bool pressThroughX(QWidget *window, xcb_keysym_t keysym, quint16 state)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const int first = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, xcb_keycode_t(first), quint8(count)),
+        nullptr);
+    if (!mapping)
+        return false;
+    const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+    xcb_keycode_t code = 0;
+    for (int i = 0; i < count && !code; ++i) {
+        if (symbols[i * mapping->keysyms_per_keycode] == keysym)
+            code = xcb_keycode_t(first + i);
+    }
+    std::free(mapping);
+    if (!code)
+        return false;
+    const auto target = xcb_window_t(window->winId());
+    for (const quint8 type : {quint8(XCB_KEY_PRESS), quint8(XCB_KEY_RELEASE)}) {
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = code;
+        event.time = XCB_CURRENT_TIME;
+        event.root = xcb_setup_roots_iterator(setup).data->root;
+        event.event = target;
+        event.child = XCB_NONE;
+        event.state = state;
+        event.same_screen = 1;
+        xcb_send_event(connection, 0, target,
+                       type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS
+                                             : XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char *>(&event));
+    }
+    xcb_flush(connection);
+    return true;
+}
+#endif
+
+} // namespace
 
 // The whole application over the sample account, as `velto -demo` opens it.
 class WindowTest : public QObject
@@ -113,6 +172,49 @@ private Q_SLOTS:
         QCOMPARE(shell->state().section(), AppSection::campaigns);
         QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(shell->state().section(), AppSection::today);
+    }
+
+    // "Contact Support…" answers "?" typed with Ctrl and Shift in each form it reaches the
+    // shortcuts in: the menu's own keys, Ctrl+? (the Shift that typed "?" taken off), and on X
+    // the press of Ctrl, Shift and the "/" key as the server sends it.
+    void contactSupportKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("throughX");
+        const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Key_Question with Shift and Ctrl") << int(Qt::Key_Question) << both << false;
+        QTest::newRow("Key_Question with Ctrl")
+            << int(Qt::Key_Question) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+        QTest::newRow("Key_Slash with Shift and Ctrl, from the X server")
+            << int(Qt::Key_Slash) << both << true;
+    }
+    void contactSupportKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, throughX);
+        QMainWindow *window = m_app->mainWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QSignalSpy triggered(m_app->commands()->contactSupport, &QAction::triggered);
+        if (throughX) {
+#ifdef VELTO_TEST_XCB
+            if (QGuiApplication::platformName() != u"xcb")
+                QSKIP("needs an X server");
+            // Qt's Latin-1 keys are the X key symbols of the same characters.
+            QVERIFY(pressThroughX(window, xcb_keysym_t(key),
+                                  XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL));
+            QTRY_COMPARE(triggered.count(), 1);
+#else
+            QSKIP("built without the X client library");
+#endif
+        } else {
+            QTest::keyClick(window, Qt::Key(key), modifiers);
+            QCOMPARE(triggered.count(), 1);
+        }
+        // The command toggles the panel; what follows expects it closed.
+        m_app->rootView()->shell()->store().support().setOpen(false);
     }
 
     // Settings open from the command (Ctrl+,) in a window of their own, in the desktop's look
