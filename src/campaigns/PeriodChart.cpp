@@ -118,7 +118,7 @@ protected:
             = Paint::centredBaseline(value, labelHeight + kLabelGap, Paint::lineHeight(value));
         for (const Metric each : metrics) {
             const QRectF box = rectOf(each);
-            const bool selected = each == m_chart->metric();
+            const bool selected = each == m_chart->selectedMetric();
             const Totals t = totals(m_chart->summary(), each);
             Paint::textLine(painter, QRectF(box.left(), 0, box.width(), labelHeight), labelFont(),
                             selected ? Theme::text2() : Theme::text3(), rawValue(each));

@@ -42,7 +42,8 @@ public:
     void setPeriod(StatsPeriod period);
     [[nodiscard]] StatsPeriod period() const { return m_period; }
     void setMetric(Metric metric);
-    [[nodiscard]] Metric metric() const { return m_metric; }
+    // The chosen tab's metric (named apart from QWidget::metric, the paint metrics).
+    [[nodiscard]] Metric selectedMetric() const { return m_metric; }
 
     // "Invites", "Accepted", "Messages", "Replies"; from exactly those texts back.
     [[nodiscard]] static QString rawValue(Metric metric);
