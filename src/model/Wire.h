@@ -434,11 +434,13 @@ template <typename T> std::size_t hashValue(const T &value, std::size_t seed)
 #define VELTO_PP_CASE(T, pair) VELTO_PP_APPLY(VELTO_PP_CASE_PAIR, (T, VELTO_PP_STRIP pair))
 #define VELTO_PP_NAME(T, pair) VELTO_PP_APPLY(VELTO_PP_NAME_PAIR, (T, VELTO_PP_STRIP pair))
 
-// Declares the field list of a record, in field order, at global scope after the record.
+// Declares the field list of a record, in field order, at global scope after the record. The
+// name is read only by tools that describe records; a file's own records in an unnamed
+// namespace never read it.
 #define VELTO_RECORD(T, ...)                                                                       \
     template <> struct Wire::Record<T>                                                             \
     {                                                                                              \
-        static constexpr const char *name = #T;                                                    \
+        [[maybe_unused]] static constexpr const char *name = #T;                                   \
         static constexpr auto fields()                                                             \
         {                                                                                          \
             return std::make_tuple(VELTO_PP_FOR_EACH(VELTO_PP_FIELD, T, __VA_ARGS__));             \
