@@ -28,9 +28,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -625,23 +623,14 @@ void CampaignDetailView::askToDelete()
     const auto current = campaign();
     if (!current || m_confirm)
         return;
-    auto *box = new QMessageBox(this);
+    auto *box = new ConfirmDialog(
+        QStringLiteral("Delete ") + current->name + u'?',
+        QStringLiteral("Everyone still in it stops getting steps. This cannot be undone."),
+        QStringLiteral("Delete campaign"), this);
     box->setObjectName(QStringLiteral("campaign.confirmDelete"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::NoIcon);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(QStringLiteral("Delete ") + current->name + u'?');
-    box->setText(QStringLiteral("Delete ") + current->name + u'?');
-    box->setInformativeText(
-        QStringLiteral("Everyone still in it stops getting steps. This cannot be undone."));
-    QPushButton *confirm
-        = box->addButton(QStringLiteral("Delete campaign"), QMessageBox::DestructiveRole);
-    confirm->setObjectName(QStringLiteral("campaign.deleteCampaign"));
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(QMessageBox::Cancel);
-    box->setPalette(Theme::palette());
-    connect(confirm, &QAbstractButton::clicked, this, [this] { deleteConfirmed(); });
-    box->setWindowModality(Qt::WindowModal);
+    box->actionButton()->setObjectName(QStringLiteral("campaign.deleteCampaign"));
+    connect(box, &ConfirmDialog::confirmed, this, [this] { deleteConfirmed(); });
     m_confirm = box;
     box->open();
 }

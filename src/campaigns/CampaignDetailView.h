@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Campaign.h"
+#include "ConfirmDialog.h"
 #include "StepAutosave.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -101,7 +101,7 @@ public:
     [[nodiscard]] TabStrip *tabStrip() const { return m_tabs; }
     [[nodiscard]] DraftBar *draftBar() const { return m_draftBar; }
     [[nodiscard]] ErrorLine *errorLine() const { return m_error; }
-    [[nodiscard]] QMessageBox *deleteConfirmation() const { return m_confirm; }
+    [[nodiscard]] ConfirmDialog *deleteConfirmation() const { return m_confirm; }
     [[nodiscard]] Deferred *content() const { return m_content; }
     // The view of the chosen tab once the content has come in, else nullptr.
     [[nodiscard]] QWidget *tabView() const { return m_tabView; }
@@ -159,5 +159,5 @@ private:
     QPointer<StepBuilder> m_editor;
     QPointer<CampaignPeopleView> m_people;
     QPointer<CampaignOverview> m_overview;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<ConfirmDialog> m_confirm;
 };

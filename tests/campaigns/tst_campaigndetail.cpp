@@ -18,8 +18,6 @@
 #include "TextLine.h"
 
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -572,29 +570,36 @@ void CampaignDetailTest::rename()
 void CampaignDetailTest::deleteAsksFirst_data()
 {
     QTest::addColumn<bool>("fails");
-    QTest::newRow("deleted") << false;
-    QTest::newRow("refused") << true;
+    QTest::addColumn<bool>("confirms");
+    QTest::newRow("deleted") << false << true;
+    QTest::newRow("refused") << true << true;
+    QTest::newRow("dismissed with Escape") << false << false;
 }
 
 void CampaignDetailTest::deleteAsksFirst()
 {
     QFETCH(bool, fails);
+    QFETCH(bool, confirms);
     open(campaign("paused"));
     if (fails)
         m_source->failOnce("deleteCampaign", down);
     QSignalSpy closed(m_view.get(), &CampaignDetailView::closeRequested);
     m_view->askToDelete();
-    QMessageBox *box = m_view->deleteConfirmation();
+    ConfirmDialog *box = m_view->deleteConfirmation();
     QVERIFY(box);
-    QCOMPARE(box->text(), QStringLiteral("Delete Founders?"));
-    QCOMPARE(box->informativeText(),
+    QCOMPARE(box->title(), QStringLiteral("Delete Founders?"));
+    QCOMPARE(box->message(),
              QStringLiteral("Everyone still in it stops getting steps. This cannot be undone."));
+    QCOMPARE(box->actionButton()->title(), QStringLiteral("Delete campaign"));
     QCOMPARE(m_source->count("deleteCampaign"), 0);
-    box->findChild<QPushButton *>(QStringLiteral("campaign.deleteCampaign"))->click();
+    if (confirms)
+        box->findChild<QAbstractButton *>(QStringLiteral("campaign.deleteCampaign"))->click();
+    else
+        QTest::keyClick(box, Qt::Key_Escape);
     advance(1s);
-    QCOMPARE(m_source->count("deleteCampaign"), 1);
-    QCOMPARE(closed.size(), fails ? 0 : 1);
-    QCOMPARE(store().campaign(c1).has_value(), fails);
+    QCOMPARE(m_source->count("deleteCampaign"), confirms ? 1 : 0);
+    QCOMPARE(closed.size(), confirms && !fails ? 1 : 0);
+    QCOMPARE(store().campaign(c1).has_value(), fails || !confirms);
     QCOMPARE(m_view->actionError().has_value(), fails);
 }
 
