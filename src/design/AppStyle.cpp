@@ -215,6 +215,11 @@ void AppStyle::polish(QWidget *widget)
             widget->setFont(Fonts::system(menuTextSize));
     } else if (qobject_cast<QPushButton *>(widget) || qobject_cast<QComboBox *>(widget)) {
         widget->setAttribute(Qt::WA_Hover);
+    } else if (widget->inherits("QTipLabel")) {
+        // Each tip is a new label that takes the tooltip font and palette Qt keeps apart from
+        // the application's; these are ours, whichever window the tip belongs to.
+        widget->setFont(Fonts::system(toolTipTextSize));
+        widget->setPalette(Theme::palette());
     }
 }
 
@@ -296,6 +301,9 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
         return kMenuBarMarginX;
     case PM_MenuBarVMargin:
         return kMenuBarMarginY;
+    case PM_ToolTipLabelFrameWidth:
+        // The label adds one pixel of its own around the text.
+        return toolTipPadding - 1;
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -317,6 +325,8 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidge
         return 0;
     case SH_ComboBox_Popup:
         return 0;
+    case SH_ToolTipLabel_Opacity:
+        return 255;
     default:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
@@ -579,7 +589,19 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         return;
     case PE_PanelScrollAreaCorner:
         return;
+    case PE_Frame:
+        // The open list of a picker: a faint line of its window's look, not a black box.
+        if (widget && widget->inherits("QComboBoxPrivateContainer")) {
+            Paint::innerBorder(*painter, option->rect, 0, SystemLook::separator(option->palette));
+            return;
+        }
+        break;
+    case PE_PanelTipLabel:
+        painter->fillRect(option->rect, Theme::tooltip());
+        Paint::innerBorder(*painter, option->rect, 0, Theme::lineStrong());
+        return;
     default:
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        break;
     }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

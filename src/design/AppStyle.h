@@ -8,7 +8,8 @@ class QScrollBar;
 // the menu bar in the app's font, with the card hover fill and mnemonic underlines only while
 // Alt is held; scroll bars as thin indicators without arrows that show while scrolling or under
 // the pointer; push buttons and drop-down pickers drawn from their window's palette, so the
-// dark windows and the windows in the desktop's own look each show one face for all of them.
+// dark windows and the windows in the desktop's own look each show one face for all of them;
+// tooltips as the dark tip of the charts, in the app's font.
 class AppStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -29,6 +30,10 @@ public:
 
     // Buttons and pickers.
     static constexpr int controlHeight = 28;
+
+    // Tooltips: text size and the room between the text and the border.
+    static constexpr qreal toolTipTextSize = 12;
+    static constexpr int toolTipPadding = 6;
 
     AppStyle();
 

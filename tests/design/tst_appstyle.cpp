@@ -2,6 +2,7 @@
 // buttons, menus in the desktop's font with a bright full-row hover and underlines always on,
 // and buttons that changed face from one window to the next.
 #include "AppStyle.h"
+#include "Fonts.h"
 #include "Motion.h"
 #include "Sampling.h"
 #include "SystemLook.h"
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -243,6 +245,42 @@ private Q_SLOTS:
         }
         COMPARE_COLOR(Sampling::render(fallback).pixelColor(4, fallback->height() / 2),
                       palette.color(QPalette::Active, QPalette::Highlight));
+    }
+
+    // A tooltip is the dark tip of the charts in the app's font, also over a window in the
+    // desktop's look, where Qt's own tip was a black box with a white line in its font.
+    void toolTipsWearTheDarkTip_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("dark window") << false;
+        QTest::newRow("desktop's look") << true;
+    }
+    void toolTipsWearTheDarkTip()
+    {
+        QFETCH(bool, desktop);
+        QWidget window;
+        if (desktop)
+            SystemLook::apply(&window);
+        window.resize(200, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QToolTip::showText(window.mapToGlobal(QPoint(20, 20)),
+                           QStringLiteral("Add people before you launch"), &window);
+        QLabel *tip = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = qobject_cast<QLabel *>(widget);
+        }
+        QVERIFY(tip);
+        QCOMPARE(tip->font(), Fonts::system(AppStyle::toolTipTextSize));
+        QCOMPARE(tip->palette().color(QPalette::ToolTipText), Theme::text());
+        const QImage picture = tip->grab().toImage();
+        COMPARE_COLOR(picture.pixelColor(0, picture.height() / 2),
+                      Sampling::over(Theme::tooltip(), Theme::lineStrong()));
+        COMPARE_COLOR(picture.pixelColor(2, 2), Theme::tooltip());
+        // The text sits inside the padding, clear of the line.
+        QCOMPARE(tip->contentsRect().left() + tip->margin(), AppStyle::toolTipPadding);
+        QToolTip::hideText();
     }
 };
 
