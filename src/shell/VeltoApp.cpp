@@ -18,8 +18,10 @@
 #include "Updates.h"
 #include "Windows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -48,6 +50,32 @@ qint64 residentKB()
     }
     return -1;
 }
+
+// Closes a window on an Escape that reached it unanswered by the widget with the focus.
+class CloseOnEscape : public QObject
+{
+public:
+    explicit CloseOnEscape(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                m_window->close();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+};
 
 } // namespace
 
@@ -165,6 +193,13 @@ void VeltoApp::openSettings()
         window->setWindowTitle(QStringLiteral("Velto Settings"));
         // Settings follow the desktop's appearance, not the main window's dark one.
         SystemLook::apply(window);
+        // Closed from the keyboard as a desktop's settings windows are: Ctrl+W, or an Escape
+        // that nothing inside took (an open picker list closes on its own first).
+        auto *close = new QAction(window);
+        close->setShortcuts(QKeySequence::Close);
+        connect(close, &QAction::triggered, window, &QWidget::close);
+        window->addAction(close);
+        window->installEventFilter(new CloseOnEscape(window));
         auto *column = new QVBoxLayout(window);
         column->setContentsMargins(0, 0, 0, 0);
         // The window's height follows its content.

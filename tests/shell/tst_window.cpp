@@ -11,11 +11,14 @@
 #include "TrayIcon.h"
 #include "VeltoApp.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -227,9 +230,58 @@ private Q_SLOTS:
         QVERIFY(settings->isWindow());
         QVERIFY(settings->isVisible());
         QVERIFY(settings->palette().color(QPalette::Window) != Theme::bg());
+        // The intro picker's list is a window of its own, in the same look.
+        auto *picker = settings->findChild<QComboBox *>();
+        QVERIFY(picker);
+        picker->showPopup();
+        QWidget *list = picker->view();
+        QVERIFY(waitUntil([list] { return list->isVisible(); }));
+        for (const QPalette::ColorRole role :
+             {QPalette::Window, QPalette::Base, QPalette::Text, QPalette::Highlight})
+            QCOMPARE(list->palette().color(role), settings->palette().color(role));
+        QCOMPARE(list->window()->palette().color(QPalette::Window),
+                 settings->palette().color(QPalette::Window));
+        picker->hidePopup();
         m_app->commands()->settings->trigger();
         QCOMPARE(m_app->settingsWindow(), settings);
         settings->close();
+    }
+
+    // The Settings window closes from the keyboard as a desktop's settings windows do, while
+    // Escape in the open intro list closes only the list.
+    void settingsCloseFromTheKeyboard_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<bool>("listOpen");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape) << false << true;
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W) << false << true;
+        QTest::newRow("Escape in the intro list") << QKeySequence(Qt::Key_Escape) << true << false;
+    }
+    void settingsCloseFromTheKeyboard()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(bool, listOpen);
+        QFETCH(bool, closes);
+        m_app->commands()->settings->trigger();
+        QPointer<QWidget> settings = m_app->settingsWindow();
+        QVERIFY(settings);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QPointer<QComboBox> picker = settings->findChild<QComboBox *>();
+        QVERIFY(picker);
+        QWidget *target = settings;
+        if (listOpen) {
+            picker->showPopup();
+            QVERIFY(waitUntil([picker] { return picker->view()->isVisible(); }));
+            target = picker->view();
+        }
+        QTest::keySequence(target, keys);
+        QCoreApplication::processEvents();
+        QCOMPARE(!settings || !settings->isVisible(), closes);
+        QVERIFY(!picker || !picker->view()->isVisible());
+        if (settings)
+            settings->close();
     }
 
     // Only velto:// addresses among the arguments travel to a running Velto or the session.
