@@ -17,10 +17,39 @@ constexpr qreal kTextSize = 11.5;
 constexpr qreal kConnectorWidth = 6;
 constexpr qreal kConnectorPadding = 2;
 constexpr qreal kTextPadding = 10;
+// From one symbol to the next: padding, connector, padding; and how tight that may get
+// before a symbol gives way instead.
+constexpr qreal kStep = kConnectorPadding * 2 + kConnectorWidth;
+constexpr qreal kTightestStep = 6;
 
 QFont textFont()
 {
     return Fonts::system(kTextSize);
+}
+
+// How many symbols are drawn and how far apart, for the closing text to fit after them.
+struct Chain
+{
+    qsizetype drawn = 0;
+    qreal step = kStep;
+};
+
+Chain chainFor(const QList<CampaignStep> &steps, qreal room)
+{
+    const qreal side = Icons::extent(kSymbolSize);
+    const qreal space
+        = room - kTextPadding - Paint::textWidth(textFont(), SequenceIcons::closingText(steps));
+    for (qsizetype n = qMin<qsizetype>(steps.size(), SequenceIcons::drawnSteps); n > 0; --n) {
+        const qreal symbols = n * side;
+        if (symbols + (n - 1) * kStep <= space)
+            return {n, kStep};
+        if (n > 1) {
+            const qreal step = (space - symbols) / (n - 1);
+            if (step >= kTightestStep)
+                return {n, step};
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -80,14 +109,16 @@ QString SequenceIcons::closingText(const QList<CampaignStep> &steps)
     return QString::number(steps.size()) + QStringLiteral(" steps");
 }
 
-QList<SequenceIcons::Mark> SequenceIcons::marks(const QList<CampaignStep> &steps, QPointF origin)
+QList<SequenceIcons::Mark> SequenceIcons::marks(const QList<CampaignStep> &steps, QPointF origin,
+                                                qreal room)
 {
     QList<Mark> out;
+    const Chain chain = chainFor(steps, room);
     const qreal side = Icons::extent(kSymbolSize);
     qreal x = origin.x();
-    for (qsizetype i = 0; i < steps.size() && i < drawnSteps; ++i) {
+    for (qsizetype i = 0; i < chain.drawn; ++i) {
         if (i > 0)
-            x += kConnectorPadding * 2 + kConnectorWidth;
+            x += chain.step;
         out.append({QRectF(x, origin.y() - side / 2, side, side), steps[i].type});
         x += side;
     }
@@ -105,21 +136,23 @@ qreal SequenceIcons::width(const QList<CampaignStep> &steps)
 void SequenceIcons::paint(QPainter &painter, const QRectF &cell, const QList<CampaignStep> &steps)
 {
     painter.save();
-    const QList<Mark> drawn = marks(steps, QPointF(cell.left(), cell.center().y()));
+    const QList<Mark> drawn = marks(steps, QPointF(cell.left(), cell.center().y()), cell.width());
     const qreal lineY = qRound(cell.center().y()) + 0.5;
     for (qsizetype i = 0; i < drawn.size(); ++i) {
         const Mark &mark = drawn[i];
         if (i > 0) {
-            const qreal left = drawn[i - 1].box.right() + kConnectorPadding;
-            painter.fillRect(QRectF(left, lineY - 0.5, kConnectorWidth, 1), Theme::text4());
+            // The connector keeps its share of a tightened step, and so do its paddings.
+            const qreal gap = mark.box.left() - drawn[i - 1].box.right();
+            const qreal padding = gap * kConnectorPadding / kStep;
+            painter.fillRect(
+                QRectF(drawn[i - 1].box.right() + padding, lineY - 0.5, gap - 2 * padding, 1),
+                Theme::text4());
         }
         Icons::draw(painter, mark.box, symbol(mark.type), kSymbolSize, Theme::text2());
     }
     qreal x = cell.left();
     if (!drawn.isEmpty())
-        x = drawn.constLast().box.right();
-    if (!steps.isEmpty())
-        x += kTextPadding;
+        x = drawn.constLast().box.right() + kTextPadding;
     const QString text = closingText(steps);
     // Never cut: the text keeps its width even when the cell is tight.
     Paint::textLine(painter,
@@ -130,7 +163,7 @@ void SequenceIcons::paint(QPainter &painter, const QRectF &cell, const QList<Cam
 
 QString SequenceIcons::helpAt(const QList<CampaignStep> &steps, const QRectF &cell, QPointF point)
 {
-    for (const Mark &mark : marks(steps, QPointF(cell.left(), cell.center().y()))) {
+    for (const Mark &mark : marks(steps, QPointF(cell.left(), cell.center().y()), cell.width())) {
         if (mark.box.contains(point))
             return help(mark.type);
     }

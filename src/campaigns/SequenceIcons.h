@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <limits>
+
 class QHelpEvent;
 
 // A campaign's top-level steps as a row of step symbols joined by short lines (the first
@@ -26,15 +28,19 @@ public:
         QRectF box;
         StepType type;
     };
-    // The symbols of `steps` laid out from `origin` (the left edge, vertically centred on y).
-    [[nodiscard]] static QList<Mark> marks(const QList<CampaignStep> &steps, QPointF origin);
+    // The symbols of `steps` laid out from `origin` (the left edge, vertically centred on y),
+    // so that they and the closing text fit in `room`. The count always keeps its full width:
+    // when the row is too wide the connectors tighten, and then the last symbols give way.
+    [[nodiscard]] static QList<Mark> marks(const QList<CampaignStep> &steps, QPointF origin,
+                                           qreal room = std::numeric_limits<qreal>::infinity());
     [[nodiscard]] static QString symbol(StepType type);
     [[nodiscard]] static QString help(StepType type);
     // "9 steps", or "No steps".
     [[nodiscard]] static QString closingText(const QList<CampaignStep> &steps);
+    // The row's width with every symbol drawn (up to seven) at its natural spacing.
     [[nodiscard]] static qreal width(const QList<CampaignStep> &steps);
-    // Draws the row at the left of `cell`, vertically centred; the closing text keeps its
-    // width and may run past the cell.
+    // Draws the row at the left of `cell`, vertically centred and fitted to its width; only
+    // a closing text wider than the cell on its own runs past it.
     static void paint(QPainter &painter, const QRectF &cell, const QList<CampaignStep> &steps);
     // The help text of the symbol under `point`, or an empty text.
     [[nodiscard]] static QString helpAt(const QList<CampaignStep> &steps, const QRectF &cell,

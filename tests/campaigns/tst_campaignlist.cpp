@@ -9,9 +9,11 @@
 #include "Dates.h"
 #include "DayChart.h"
 #include "ErrorLine.h"
+#include "Fonts.h"
 #include "HomeFixture.h"
 #include "Motion.h"
 #include "NewCampaignSheet.h"
+#include "Paint.h"
 #include "PeoplePicker.h"
 #include "PeriodChart.h"
 #include "PillPicker.h"
@@ -24,6 +26,7 @@
 #include "StatusLabel.h"
 
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -120,6 +123,8 @@ private Q_SLOTS:
     // Sequence icons and sparkline
     void sequenceIcons_data();
     void sequenceIcons();
+    void sequenceFitsItsColumn_data();
+    void sequenceFitsItsColumn();
     void sparkShape_data();
     void sparkShape();
 
@@ -395,6 +400,55 @@ void CampaignListTest::sequenceIcons()
     const QRectF cell(0, 0, 168, 20);
     const QPointF onSymbol = SequenceIcons::marks(like, QPointF(0, 10))[0].box.center();
     QCOMPARE(SequenceIcons::helpAt(like, cell, onSymbol), QStringLiteral("Like their latest post"));
+}
+
+// The count keeps its full size and everything stays inside the 168-wide column: connectors
+// tighten first, then the last symbols give way. Six steps used to run 13 past the table.
+void CampaignListTest::sequenceFitsItsColumn_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qreal>("room");
+    QTest::addColumn<int>("drawn");
+    QTest::addColumn<bool>("natural"); // connectors at their full 2 + 6 + 2
+    const qreal column = CampaignTable::sequenceWidth;
+    QTest::newRow("four steps, as they are") << 4 << column << 4 << true;
+    QTest::newRow("six steps, connectors tighter") << 6 << column << 6 << false;
+    QTest::newRow("seven steps") << 7 << column << 6 << false;
+    QTest::newRow("twelve steps, a wider count") << 12 << column << 6 << false;
+    QTest::newRow("six steps in a wide cell") << 6 << 400.0 << 6 << true;
+    QTest::newRow("no room for a symbol") << 6 << 60.0 << 0 << true;
+}
+
+void CampaignListTest::sequenceFitsItsColumn()
+{
+    QFETCH(int, count);
+    QFETCH(qreal, room);
+    QFETCH(int, drawn);
+    QFETCH(bool, natural);
+    const QList<CampaignStep> list = steps(count);
+    const QList<SequenceIcons::Mark> marks = SequenceIcons::marks(list, QPointF(0, 10), room);
+    QCOMPARE(int(marks.size()), drawn);
+    if (marks.size() > 1)
+        QCOMPARE(marks[1].box.left() - marks[0].box.right() == 10, natural);
+    // Drawn over a clear ground, nothing lands right of the cell, and the whole count shows.
+    const int width = qCeil(room) + 60;
+    QImage image(width, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    SequenceIcons::paint(painter, QRectF(0, 0, room, 20), list);
+    painter.end();
+    int lastInk = -1;
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                lastInk = x;
+        }
+    }
+    QVERIFY2(lastInk < room, qPrintable(QString::number(lastInk)));
+    const qreal text = Paint::textWidth(Fonts::system(11.5), SequenceIcons::closingText(list));
+    // The count follows the symbols and shows whole.
+    const qreal start = marks.isEmpty() ? 0 : marks.constLast().box.right() + 10;
+    QVERIFY2(lastInk >= start + text - 3, qPrintable(QString::number(lastInk)));
 }
 
 void CampaignListTest::sparkShape_data()
