@@ -96,12 +96,15 @@ void ConfirmDialog::keyPressEvent(QKeyEvent *event)
 void ConfirmDialog::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
+    QPainter painter(this);
+    // A card of its own, with its edge drawn, also where no window frame surrounds it.
+    painter.fillRect(rect(), Theme::card());
+    Paint::innerBorder(painter, rect(), 0, Theme::lineStrong());
     GhostButton *focused = m_action->hasFocus() ? m_action
         : m_cancel->hasFocus()                  ? m_cancel
                                                 : nullptr;
     if (!focused)
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = QRectF(focused->geometry())
                             .adjusted(-kRingOutset, -kRingOutset, kRingOutset, kRingOutset);

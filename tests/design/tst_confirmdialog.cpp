@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), confirmed ? QDialog::Accepted : QDialog::Rejected);
     }
 
-    // The dark look of the main window in the app's fonts: the texts as given, the title on
+    // A dark card in the app's fonts: the texts as given, the title on
     // as many lines as it needs, "Cancel" left of the action, whose title is the danger red.
     void look_data()
     {
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(dialog.cancelButton()->geometry().right() < dialog.actionButton()->x());
         QVERIFY(dialog.actionButton()->geometry().bottom() < dialog.height());
         const QImage picture = dialog.grab().toImage();
-        COMPARE_COLOR(picture.pixelColor(4, 4), Theme::bg());
+        COMPARE_COLOR(picture.pixelColor(4, 4), Theme::card());
     }
 };
 
