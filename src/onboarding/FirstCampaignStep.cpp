@@ -45,6 +45,10 @@ public:
         setAccessibleDescription(playbook.detail);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        // As tall as the detail's two lines need at the card's width.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
         row->setSpacing(kCardSpacing);

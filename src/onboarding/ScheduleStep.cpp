@@ -196,7 +196,10 @@ QWidget *ScheduleStep::buildHours()
     zoneColumn->addWidget(groupLabel(QStringLiteral("Time zone"), zone));
     m_zone = new TextLine(QString(), Fonts::system(kZoneSize), Theme::text(), zone);
     m_zone->setObjectName(QStringLiteral("schedule.zone"));
-    m_zone->setFixedHeight(kZoneHeight);
+    // As tall as a picker, so that its text lines up with theirs.
+    m_zone->setFixedHeight(qMax(kZoneHeight, m_from->sizeHint().height()));
+    m_from->setFixedHeight(m_zone->height());
+    m_to->setFixedHeight(m_zone->height());
     zoneColumn->addWidget(m_zone);
     row->addWidget(zone, 1);
     return group;
