@@ -142,6 +142,7 @@ ConnectStep::ConnectStep(OrvaneStore &store, std::function<void()> skip, QWidget
     buttons->addWidget(m_skip);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    column->addStretch(1); // room to spare goes below the page
 
     connect(m_connect, &QAbstractButton::clicked, this, [this] {
         if (m_store)

@@ -129,6 +129,7 @@ FirstCampaignStep::FirstCampaignStep(OrvaneStore &store, std::function<void()> s
     buttons->addWidget(m_skip);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    column->addStretch(1); // room to spare goes below the page
 
     connect(m_create, &QAbstractButton::clicked, this, &FirstCampaignStep::create);
     connect(m_skip, &QAbstractButton::clicked, this, [this] {

@@ -159,6 +159,52 @@ protected:
     }
 };
 
+// The scrolling content of the step pane: the page at most 560 wide with its padding, centred
+// in the pane's width; `slide` moves it to the right while it comes in.
+class PageColumn : public QWidget
+{
+public:
+    PageColumn()
+    {
+        m_column = new QVBoxLayout(this);
+        m_column->setSpacing(0);
+        place();
+    }
+
+    void setPage(QWidget *page)
+    {
+        page->setParent(this);
+        m_column->addWidget(page);
+        m_column->addStretch(1);
+    }
+
+    void setSlide(qreal offset)
+    {
+        m_slide = qRound(offset);
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    void place()
+    {
+        const int page = qMax(0, qMin(OnboardingView::pageWidth, width() - 2 * kPagePadding));
+        const int left = (width() - page) / 2 + m_slide;
+        const QMargins margins(left, kPageAbove, qMax(0, width() - left - page), kPagePadding);
+        if (m_column->contentsMargins() != margins)
+            m_column->setContentsMargins(margins);
+    }
+
+    QVBoxLayout *m_column;
+    int m_slide = 0;
+};
+
 } // namespace
 
 OnboardingView::OnboardingView(OrvaneStore &store, OnboardingStep step, const QString &account,
@@ -194,25 +240,9 @@ OnboardingView::OnboardingView(OrvaneStore &store, OnboardingStep step, const QS
     m_pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pane->setWidgetResizable(true);
     m_pane->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    centre->setSpacing(0);
-    centre->addStretch(1);
-    auto *block = new QWidget(content);
-    block->setObjectName(QStringLiteral("onboarding.block"));
-    block->setMaximumWidth(pageWidth + 2 * kPagePadding);
-    block->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_block = new QVBoxLayout(block);
-    m_block->setContentsMargins(kPagePadding, kPageAbove, kPagePadding, kPagePadding);
-    m_block->setSpacing(0);
+    auto *content = new PageColumn;
     m_stepView = buildStepView(store);
-    m_stepView->setParent(block);
-    m_block->addWidget(m_stepView);
-    m_block->addStretch(1);
-    centre->addWidget(block, 100);
-    centre->addStretch(1);
+    content->setPage(m_stepView);
     m_pane->setWidget(content);
     row->addWidget(m_pane, 1);
 
@@ -220,10 +250,7 @@ OnboardingView::OnboardingView(OrvaneStore &store, OnboardingStep step, const QS
     m_slide = new Animation(this);
     m_slide->setDuration(kSlideMs);
     m_slide->setEasing(QEasingCurve::OutCubic);
-    connect(m_slide, &Animation::valueChanged, this, [this](qreal offset) {
-        const int left = kPagePadding + qRound(offset);
-        m_block->setContentsMargins(left, kPageAbove, kPagePadding - qRound(offset), kPagePadding);
-    });
+    connect(m_slide, &Animation::valueChanged, content, &PageColumn::setSlide);
 }
 
 const QList<OnboardingStep> &OnboardingView::steps()

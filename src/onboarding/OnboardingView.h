@@ -13,7 +13,6 @@
 class Animation;
 class OrvaneStore;
 class QAbstractButton;
-class QBoxLayout;
 class QScrollArea;
 
 // The onboarding screen: the four steps down the left with how far the account has come, and
@@ -76,7 +75,6 @@ private:
     QWidget *m_stepView = nullptr;
     QAbstractButton *m_signOut = nullptr;
     QScrollArea *m_pane = nullptr;
-    QBoxLayout *m_block = nullptr;
     Animation *m_slide = nullptr;
     bool m_slid = false;
 };

@@ -129,6 +129,7 @@ ScheduleStep::ScheduleStep(OrvaneStore &store, std::function<void()> done, QWidg
     m_save->setObjectName(QStringLiteral("schedule.save"));
     column->addSpacing(kSaveAbove);
     column->addWidget(m_save, 0, Qt::AlignLeft);
+    column->addStretch(1); // room to spare goes below the page
     connect(m_save, &QAbstractButton::clicked, this, [this] { (void)save(); });
 
     refresh();

@@ -89,6 +89,7 @@ TourStep::TourStep(std::function<void()> done, QWidget *parent)
     column->addSpacing(kOpenAbove);
     m_open->setObjectName(QStringLiteral("tour.open"));
     column->addWidget(m_open, 0, Qt::AlignLeft);
+    column->addStretch(1); // room to spare goes below the page
 
     connect(m_allow, &QAbstractButton::clicked, this, [this] { (void)allowNotifications(); });
     connect(m_open, &QAbstractButton::clicked, this, [this] {

@@ -24,6 +24,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QStandardPaths>
@@ -235,6 +237,33 @@ private Q_SLOTS:
             QCOMPARE(look.number, QString::number(row + 1));
         QCOMPARE(look.content, content);
         QCOMPARE(look.connector, connector);
+    }
+
+    // The column keeps its width; the page is at most 560 wide, centred in what is left, with
+    // its padding; narrower windows narrow the page, never the column.
+    void layout_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("pageWidth");
+        QTest::newRow("wide") << 1400 << 560;
+        QTest::newRow("narrow") << 900 << 900 - 271 - 96;
+    }
+    void layout()
+    {
+        QFETCH(int, width);
+        QFETCH(int, pageWidth);
+        OnboardingView view(store(), OnboardingStep::tour, QStringLiteral("sample"), {}, {});
+        view.resize(width, 880);
+        view.show();
+        settle();
+        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("onboarding.progress"))->width(),
+                 OnboardingView::columnWidth);
+        QCOMPARE(view.stepView()->width(), pageWidth);
+        const QPoint at = view.stepView()->mapTo(&view, QPoint());
+        const int left = OnboardingView::columnWidth + 1;
+        QCOMPARE(at.x(), left + (width - left - pageWidth) / 2);
+        QCOMPARE(at.y(), 86);
+        QVERIFY(!view.pane()->verticalScrollBar()->isVisible());
     }
 
     void header()
@@ -547,6 +576,10 @@ private Q_SLOTS:
         QCOMPARE(page.bell()->color(), color);
         QCOMPARE(page.notificationTitle()->text(), title);
         QVERIFY(page.allowButton()->isHidden());
+        page.resize(OnboardingView::pageWidth, page.heightForWidth(OnboardingView::pageWidth));
+        keep(closeUp(&page),
+             QStringLiteral("tour-notifications-")
+                 + (answers ? QStringLiteral("on") : QStringLiteral("unavailable")));
         page.openButton()->click();
         QCOMPARE(done, 1);
     }
