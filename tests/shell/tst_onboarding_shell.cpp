@@ -75,6 +75,10 @@ private Q_SLOTS:
         QTest::newRow("skip connect, skip first")
             << onboarding << QStringList{"skip", "skip", "allow", "open"}
             << QStringList{"connect", "firstCampaign", "tour", "tour", "none"};
+        // Connecting in the browser moves the page on by itself, with no press.
+        QTest::newRow("connect in the browser, hours, skip first")
+            << onboarding << QStringList{"browser", "save", "skip", "open"}
+            << QStringList{"connect", "schedule", "firstCampaign", "tour", "none"};
         QTest::newRow("connected: hours, campaign, last page")
             << connected << QStringList{"save", "create", "allow", "open"}
             << QStringList{"schedule", "firstCampaign", "tour", "tour", "none"};
@@ -112,6 +116,14 @@ private Q_SLOTS:
                 QVERIFY(page<ConnectStep>(shell)->waitingLine()->isVisible());
                 Home::settle();
                 Home::keep(shell.grab().toImage(), prefix + QStringLiteral("connect-waiting"));
+                Q_UNUSED(started)
+            } else if (action == u"browser") {
+                const auto page = launch(store.source()->connectLinkedin(QStringLiteral("UTC")));
+                QVERIFY(Home::runUntil(desktop.clock, [&] { return page->done; }));
+                QVERIFY(page->ok());
+                const auto started = launch(store.startLinkedinConnect(*page->value));
+                QVERIFY(Home::runUntil(
+                    desktop.clock, [&] { return shown(shell) != steps[i]; }, 600));
                 Q_UNUSED(started)
             } else if (action == u"skip") {
                 if (auto *connect = page<ConnectStep>(shell))
