@@ -67,9 +67,7 @@ const QString kShortPassword = QStringLiteral("Pick a longer password: at least 
 
 QFont titleFont()
 {
-    QFont font = Fonts::system(kTitleSize, Fonts::Weight::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, kTitleTracking);
-    return font;
+    return Fonts::tracked(kTitleSize, kTitleTracking, Fonts::Weight::Bold);
 }
 
 // The form's fields are larger than the screens' and keep one faint border with or without
