@@ -19,24 +19,18 @@ constexpr qreal kTitleTracking = -0.5;
 constexpr qreal kDetailSize = 14;
 constexpr qreal kDetailLineSpacing = 2;
 
-QFont tracked(QFont font, qreal tracking)
-{
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
 } // namespace
 
 StepHeader::StepHeader(const QString &eyebrow, const QString &title, const QString &detail,
                        QWidget *parent)
     : QWidget(parent)
-    , m_eyebrow(wrappedLabel(
-          eyebrow.toUpper(),
-          tracked(Fonts::system(kEyebrowSize, Fonts::Weight::Semibold), kEyebrowTracking),
-          Theme::blue(), this))
-    , m_title(wrappedLabel(
-          title, tracked(Fonts::system(kTitleSize, Fonts::Weight::Semibold), kTitleTracking),
-          Theme::text(), this))
+    , m_eyebrow(
+          wrappedLabel(eyebrow.toUpper(),
+                       Fonts::tracked(kEyebrowSize, kEyebrowTracking, Fonts::Weight::Semibold),
+                       Theme::blue(), this))
+    , m_title(wrappedLabel(title,
+                           Fonts::tracked(kTitleSize, kTitleTracking, Fonts::Weight::Semibold),
+                           Theme::text(), this))
     , m_detail(new Paragraph(detail, Fonts::system(kDetailSize), Theme::text2(), kDetailLineSpacing,
                              this))
 {
