@@ -12,10 +12,10 @@
 #include "Rates.h"
 #include "ScrollColumn.h"
 #include "SectionHead.h"
-#include "SequenceIcons.h"
 #include "Spinner.h"
 #include "StatCell.h"
 #include "StatStrip.h"
+#include "StepEdits.h"
 #include "TextLine.h"
 #include "Theme.h"
 
@@ -111,11 +111,6 @@ private:
     QColor m_color;
     QString m_label;
 };
-
-QString symbolFor(StepType type)
-{
-    return SequenceIcons::symbol(type);
-}
 
 } // namespace
 
@@ -244,7 +239,7 @@ protected:
             Icons::draw(painter,
                         QRectF(x + (kReachSymbolWidth - side) / 2, line.center().y() - side / 2,
                                side, side),
-                        symbolFor(row.type), kSmallTextSize, Theme::text3());
+                        StepEdits::symbol(row.type), kSmallTextSize, Theme::text3());
             x += kReachSymbolWidth + kReachSpacing;
             Paint::textLine(painter, QRectF(x, line.top(), kReachNameWidth, line.height()), font,
                             Theme::text(), row.name);

@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
+#include "StepEdits.h"
 #include "Theme.h"
 
 #include <QHelpEvent>
@@ -70,21 +71,6 @@ void SequenceIcons::setSteps(const QList<CampaignStep> &steps)
     update();
 }
 
-QString SequenceIcons::symbol(StepType type)
-{
-    switch (type) {
-    case StepType::visit:
-        return QStringLiteral("eye");
-    case StepType::like:
-        return QStringLiteral("hand.thumbsup");
-    case StepType::invite:
-        return QStringLiteral("person.badge.plus");
-    case StepType::message:
-        return QStringLiteral("bubble.left");
-    }
-    return {};
-}
-
 QString SequenceIcons::help(StepType type)
 {
     if (type == StepType::message)
@@ -148,7 +134,7 @@ void SequenceIcons::paint(QPainter &painter, const QRectF &cell, const QList<Cam
                 QRectF(drawn[i - 1].box.right() + padding, lineY - 0.5, gap - 2 * padding, 1),
                 Theme::text4());
         }
-        Icons::draw(painter, mark.box, symbol(mark.type), kSymbolSize, Theme::text2());
+        Icons::draw(painter, mark.box, StepEdits::symbol(mark.type), kSymbolSize, Theme::text2());
     }
     qreal x = cell.left();
     if (!drawn.isEmpty())

@@ -33,7 +33,6 @@ public:
     // when the row is too wide the connectors tighten, and then the last symbols give way.
     [[nodiscard]] static QList<Mark> marks(const QList<CampaignStep> &steps, QPointF origin,
                                            qreal room = std::numeric_limits<qreal>::infinity());
-    [[nodiscard]] static QString symbol(StepType type);
     [[nodiscard]] static QString help(StepType type);
     // "9 steps", or "No steps".
     [[nodiscard]] static QString closingText(const QList<CampaignStep> &steps);
