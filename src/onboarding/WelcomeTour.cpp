@@ -763,6 +763,20 @@ void WelcomeTour::paintStage(QPainter &painter, const QRectF &area, bool rounded
         painter.restore();
     }
     // The card's border over the scene area (the card's own leaves it out), unclipped as there.
+    // Beside the corners it is straight lines along the edges: whole pixels, filled as such
+    // rather than stroking the whole rounded outline for each part.
     painter.setClipping(false);
-    static_cast<const CardFrame *>(m_card)->paintBorder(painter, area.topLeft());
+    const auto *card = static_cast<const CardFrame *>(m_card);
+    if (rounded) {
+        card->paintBorder(painter, area.topLeft());
+        return;
+    }
+    const QRectF face(area.topLeft(), card->face().size());
+    const QColor line = Theme::lineStrong();
+    painter.fillRect(
+        QRectF(face.left(), face.top() + cardRadius, 1, face.height() - 2 * cardRadius), line);
+    painter.fillRect(
+        QRectF(face.right() - 1, face.top() + cardRadius, 1, face.height() - 2 * cardRadius), line);
+    painter.fillRect(QRectF(face.left() + cardRadius, face.top(), face.width() - 2 * cardRadius, 1),
+                     line);
 }

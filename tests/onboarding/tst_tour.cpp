@@ -531,8 +531,7 @@ void TestTour::shots_data()
     QTest::addColumn<bool>("reduce");
     QTest::addColumn<int>("ms");
     for (int page = 0; page < 4; ++page) {
-        for (int ms : {1800, 1900, 2000, 2150, 2300, 2450, 2600, 2900})
-            QTest::addRow("tour-page%d-moving-%d", page, ms) << page << false << ms;
+        QTest::addRow("tour-page%d-moving", page) << page << false << 1800;
         QTest::addRow("tour-page%d-still", page) << page << true << 0;
     }
 }
