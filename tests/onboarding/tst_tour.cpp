@@ -471,6 +471,9 @@ void TestTour::sceneMotionRepaintsOnlyTheStage()
     // Into the glide of the scene's next frame.
     host.wait(std::chrono::milliseconds(host.tour->scene()->loop().periodMs()));
     QVERIFY(host.tour->scene()->movesAt(Ticker::now()));
+    // The first beats after the clock moved may still end the opening (its last repaint).
+    QVERIFY(QTest::qWaitFor([&] { return counter.paints.value(moving.last()) >= 2; }, 30000));
+    counter.paints.clear();
     QVERIFY(QTest::qWaitFor([&] { return counter.paints.value(moving.last()) >= 3; }, 30000));
     for (const QWidget *widget : std::as_const(widgets)) {
         if (!moving.contains(widget))
