@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -507,6 +508,9 @@ void TestTour::sceneAreaReachesTheScreen()
     host.window.setPalette(palette);
     host.window.setAutoFillBackground(true);
     host.wait(std::chrono::milliseconds(openMs));
+    // The dismissal's call comes while the host still lives, however the test ends.
+    const auto callBack
+        = qScopeGuard([&] { host.wait(std::chrono::milliseconds(WelcomeTour::closeMs)); });
     if (closeMs >= 0) {
         host.tour->dismiss();
         host.wait(std::chrono::milliseconds(closeMs));
