@@ -76,8 +76,9 @@ void reader(QByteArrayView bytes)
     if (!filled)
         fault("a header without a cell in it");
     for (const QStringList &row : csv->rows()) {
-        if (std::all_of(row.cbegin(), row.cend(),
-                        [](const QString &cell) { return Text::trimSpacesAndTabs(QStringView(cell)).isEmpty(); }))
+        if (std::all_of(row.cbegin(), row.cend(), [](const QString &cell) {
+                return Text::trimSpacesAndTabs(QStringView(cell)).isEmpty();
+            }))
             fault("a blank data row");
     }
     for (auto it = csv->mapping().cbegin(); it != csv->mapping().cend(); ++it) {

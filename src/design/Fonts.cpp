@@ -73,6 +73,13 @@ QFont Fonts::system(qreal size, Weight weight)
     return font;
 }
 
+QFont Fonts::tracked(qreal size, qreal tracking, Weight weight)
+{
+    QFont font = system(size, weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return font;
+}
+
 qreal Fonts::tabularWidth(const QFont &font, const QString &text)
 {
     const QFontMetricsF metrics(font);

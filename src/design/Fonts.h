@@ -19,6 +19,8 @@ enum class Weight {
 };
 
 [[nodiscard]] QFont system(qreal size, Weight weight = Weight::Regular);
+// A display face set tighter (or looser) by `tracking` logical pixels between letters.
+[[nodiscard]] QFont tracked(qreal size, qreal tracking, Weight weight = Weight::Regular);
 // "Inter", or the desktop font's family when Inter is missing.
 [[nodiscard]] QString family();
 

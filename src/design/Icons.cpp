@@ -40,6 +40,7 @@ constexpr Symbol table[] = {
     {"arrow.up.right", 0xf1e1}, // north_east
     {"bell", 0xe7f5}, // notifications_none
     {"bell.badge.fill", 0xe7f7}, // notifications_active
+    {"bell.slash", 0xe7f6}, // notifications_off
     {"bubble.left", 0xe0cb}, // chat_bubble_outline
     {"bubble.left.and.bubble.right", 0xe0bf}, // forum
     {"bubble.left.fill", 0xe0ca}, // chat_bubble

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include <QFontMetricsF>
-#include <QImage>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <QTextDocument>

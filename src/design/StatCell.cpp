@@ -31,9 +31,7 @@ QFont labelFont()
 
 QFont valueFont()
 {
-    QFont font = Fonts::system(kValueSize);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, kValueTracking);
-    return font;
+    return Fonts::tracked(kValueSize, kValueTracking);
 }
 
 QFont noteFont()

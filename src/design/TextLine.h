@@ -39,5 +39,3 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_tabular = false;
 };
-
-

@@ -50,9 +50,7 @@ const QString kSampleName = QStringLiteral("You");
 
 QFont greetingFont()
 {
-    QFont font = Fonts::system(kGreetingSize, Fonts::Weight::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, kGreetingTracking);
-    return font;
+    return Fonts::tracked(kGreetingSize, kGreetingTracking, Fonts::Weight::Medium);
 }
 
 QList<ChoiceRow::Option> periodOptions()

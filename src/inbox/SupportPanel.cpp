@@ -12,11 +12,11 @@
 #include "Icons.h"
 #include "Paint.h"
 #include "ReplyField.h"
-#include "Text.h"
 #include "Shadow.h"
 #include "Spinner.h"
 #include "SupportChat.h"
 #include "SymbolView.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 

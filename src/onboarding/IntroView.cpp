@@ -97,9 +97,7 @@ double snapped(double value, double end)
 
 QFont nameFont()
 {
-    QFont font = Fonts::system(34, Fonts::Weight::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
-    return font;
+    return Fonts::tracked(34, -0.6, Fonts::Weight::Bold);
 }
 
 QFont headlineFont()

@@ -23,8 +23,9 @@ using PeopleText::isLineBreak;
 
 bool isBlankRow(const QStringList &row)
 {
-    return std::all_of(row.cbegin(), row.cend(),
-                       [](const QString &cell) { return Text::trimSpacesAndTabs(QStringView(cell)).isEmpty(); });
+    return std::all_of(row.cbegin(), row.cend(), [](const QString &cell) {
+        return Text::trimSpacesAndTabs(QStringView(cell)).isEmpty();
+    });
 }
 
 // Whether the code point at `i` joins the character before it into one user-perceived
@@ -579,7 +580,8 @@ QList<ImportPerson> CSVImport::people() const
                 } else {
                     person.firstName = part(QStringView(*full).first(space));
                     if (!person.lastName)
-                        person.lastName = part(Text::trimSpacesAndTabs(QStringView(*full).sliced(space)));
+                        person.lastName
+                            = part(Text::trimSpacesAndTabs(QStringView(*full).sliced(space)));
                 }
             }
         }

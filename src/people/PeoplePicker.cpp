@@ -14,8 +14,8 @@
 #include "PastedLinks.h"
 #include "PeopleFiles.h"
 #include "QuietState.h"
-#include "Text.h"
 #include "SourceList.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 

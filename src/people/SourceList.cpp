@@ -131,8 +131,7 @@ SourceList::SourceList(const QList<PeoplePicker::Source> &sources, QWidget *pare
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kListSpacing);
 
-    QFont groupFont = Fonts::system(kGroupSize, Fonts::Weight::Semibold);
-    groupFont.setLetterSpacing(QFont::AbsoluteSpacing, kGroupTracking);
+    QFont groupFont = Fonts::tracked(kGroupSize, kGroupTracking, Fonts::Weight::Semibold);
     QString group;
     for (const PeoplePicker::Source source : sources) {
         const QString title = PeoplePicker::groupTitle(source);

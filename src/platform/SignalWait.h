@@ -18,8 +18,7 @@ Q_SIGNALS:
     void fired();
 };
 
-template <typename T, typename Signal>
-QCoro::Task<> nextSignal(T *sender, Signal signal)
+template <typename T, typename Signal> QCoro::Task<> nextSignal(T *sender, Signal signal)
 {
     auto relay = std::make_unique<SignalRelay>();
     SignalRelay *r = relay.get();

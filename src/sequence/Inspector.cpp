@@ -48,8 +48,7 @@ QWidget *header(TextLine **kicker, TextLine **title, MoreMenu **menu, QWidget *p
     auto *texts = new QVBoxLayout;
     texts->setSpacing(kHeaderSpacing);
     *kicker = new TextLine(QString(), Fonts::system(11.5), Theme::text3(), head);
-    QFont titleFont = Fonts::system(15, Fonts::Weight::Semibold);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, kTitleTracking);
+    QFont titleFont = Fonts::tracked(15, kTitleTracking, Fonts::Weight::Semibold);
     *title = new TextLine(QString(), titleFont, Theme::text(), head);
     texts->addWidget(*kicker);
     texts->addWidget(*title);

@@ -5,7 +5,8 @@
 #include "IntroPresenter.h"
 #include "LinkedinSignInSheet.h"
 #include "MenuBarPanel.h"
-#include "Placeholders.h"
+#include "OnboardingView.h"
+#include "SessionModel.h"
 #include "SettingsView.h"
 #include "ShellState.h"
 #include "SignInView.h"
@@ -13,6 +14,8 @@
 #include "TodayView.h"
 #include "Updates.h"
 #include "WelcomeTour.h"
+
+#include <QPointer>
 
 Screens Screens::standard()
 {
@@ -36,7 +39,19 @@ Screens Screens::standard()
                          [&shell](const std::optional<QString> &id) { shell.setOpenCampaign(id); });
         return view;
     };
-    screens.onboarding = StandIns::onboarding;
+    // Onboarding links no backend: signing out is the session's, handed over as an action.
+    screens.onboarding
+        = [](OrvaneStore &store, SessionModel &session, OnboardingStep step, const QString &account,
+             std::function<void()> changed, QWidget *parent) -> QWidget * {
+        QPointer<SessionModel> owner(&session);
+        return new OnboardingView(
+            store, step, account, std::move(changed),
+            [owner] {
+                if (owner)
+                    owner->signOut();
+            },
+            parent);
+    };
     screens.supportCorner = [](SupportChat &chat, QWidget *parent) -> QWidget * {
         return new SupportCorner(chat, parent);
     };

@@ -376,8 +376,7 @@ SignInShowcase::SignInShowcase(QWidget *parent)
     stack->addLayout(cardStack);
     stack->addStretch(1);
 
-    QFont headline = Fonts::system(kHeadlineSize, Fonts::Weight::Bold);
-    headline.setLetterSpacing(QFont::AbsoluteSpacing, kHeadlineTracking);
+    QFont headline = Fonts::tracked(kHeadlineSize, kHeadlineTracking, Fonts::Weight::Bold);
     auto *headlineText = new TextPlace(kHeadline, headline, Qt::white, true, column);
     m_headline = headlineText;
     stack->addWidget(headlineText);

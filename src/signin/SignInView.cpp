@@ -67,9 +67,7 @@ const QString kShortPassword = QStringLiteral("Pick a longer password: at least 
 
 QFont titleFont()
 {
-    QFont font = Fonts::system(kTitleSize, Fonts::Weight::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, kTitleTracking);
-    return font;
+    return Fonts::tracked(kTitleSize, kTitleTracking, Fonts::Weight::Bold);
 }
 
 // The form's fields are larger than the screens' and keep one faint border with or without
@@ -97,8 +95,8 @@ DarkField *signInField(const QString &name, const QString &placeholder, bool sec
     edit->setObjectName(name);
     if (secure) {
         edit->setEchoMode(QLineEdit::Password);
-        edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData
-                                  | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
+                                  | Qt::ImhNoAutoUppercase);
     } else {
         edit->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     }
@@ -438,7 +436,8 @@ QWidget *SignInView::buildCredentials()
     m_password = signInField(QStringLiteral("password"), QString(), true, panel);
     stack->addWidget(m_password);
 
-    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { focusField(Field::email); });
+    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { focusField(Field::email); });
     connect(m_email->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { focusField(Field::password); });
     connect(m_password->lineEdit(), &QLineEdit::returnPressed, this, &SignInView::submit);
@@ -558,8 +557,8 @@ void SignInView::keyPressEvent(QKeyEvent *event)
     const QWidget *focused = window()->focusWidget();
     // Return in a text field is that field's own action; elsewhere it presses the submit
     // button, the form's default.
-    const bool inField
-        = focused == m_name->lineEdit() || focused == m_email->lineEdit() || focused == m_password->lineEdit();
+    const bool inField = focused == m_name->lineEdit() || focused == m_email->lineEdit()
+        || focused == m_password->lineEdit();
     if (enter && !inField && m_credentials->isVisible() && m_submit->isEnabled()) {
         m_submit->click();
         return;
@@ -653,8 +652,8 @@ void SignInView::useDifferentEmail()
 void SignInView::focusField(Field field)
 {
     DarkField *target = field == Field::name ? m_name
-        : field == Field::email                ? m_email
-                                               : m_password;
+        : field == Field::email              ? m_email
+                                             : m_password;
     target->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -41,7 +41,8 @@ public:
     virtual QCoro::Task<CampaignsSummary> summary(qint64 days) = 0;
     virtual QCoro::Task<Campaign> createCampaign(QString name, QList<CampaignStep> steps) = 0;
     virtual QCoro::Task<Campaign> updateCampaign(QString campaignID, std::optional<QString> name,
-                                                 std::optional<QList<CampaignStep>> steps) = 0;
+                                                 std::optional<QList<CampaignStep>> steps)
+        = 0;
     virtual QCoro::Task<> deleteCampaign(QString campaignID) = 0;
     virtual QCoro::Task<Campaign> publish(QString campaignID) = 0;
     virtual QCoro::Task<Campaign> discard(QString campaignID) = 0;
@@ -53,7 +54,8 @@ public:
     virtual QCoro::Task<QList<Lead>> leads() = 0;
     virtual QCoro::Task<AddResult> addLeads(QString campaignID, QStringList leadIDs) = 0;
     virtual QCoro::Task<AddResult> importPeople(QString campaignID, QList<ImportPerson> people,
-                                                QString fileName) = 0;
+                                                QString fileName)
+        = 0;
     virtual QCoro::Task<SourcePreview> previewSource(LinkedinImport spec) = 0;
     virtual QCoro::Task<AddResult> importFromLinkedin(QString campaignID, LinkedinImport spec) = 0;
 
@@ -61,7 +63,8 @@ public:
     virtual QCoro::Task<QUrl> connectLinkedin(QString timezone) = 0;
     virtual QCoro::Task<LinkedinLoginStep> loginLinkedin(QString username, QString password,
                                                          QString timezone,
-                                                         std::optional<QString> country) = 0;
+                                                         std::optional<QString> country)
+        = 0;
     virtual QCoro::Task<LinkedinLoginStep> answerLinkedinCheck(QString intent, QString code) = 0;
     virtual QCoro::Task<> resendLinkedinCheck(QString intent) = 0;
     virtual QCoro::Task<LinkedinLoginStep> otherLinkedinCheck(QString intent) = 0;
@@ -72,6 +75,7 @@ public:
     virtual QCoro::Task<SupportThread> supportTicket(QString ticketID) = 0;
     virtual QCoro::Task<SupportTicket> openSupportTicket(QString subject, QString body,
                                                          std::optional<QString> page,
-                                                         QMap<QString, QString> context) = 0;
+                                                         QMap<QString, QString> context)
+        = 0;
     virtual QCoro::Task<QList<SupportMessage>> replySupport(QString ticketID, QString body) = 0;
 };

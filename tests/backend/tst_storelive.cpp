@@ -21,9 +21,9 @@ private Q_SLOTS:
         FakeDesktop desktop;
         FakeBackend backend;
         backend.on("GET", QStringLiteral("/v1/linkedin/inbox"),
-                   FakeBackend::Answer::json(Wire::encode(Samples::page(
-                       {Samples::conversation(QStringLiteral("i1"), 2),
-                        Samples::conversation(QStringLiteral("i2"))}))));
+                   FakeBackend::Answer::json(
+                       Wire::encode(Samples::page({Samples::conversation(QStringLiteral("i1"), 2),
+                                                   Samples::conversation(QStringLiteral("i2"))}))));
         backend.on("GET", QStringLiteral("/v1/linkedin/campaigns"),
                    FakeBackend::Responder([](const FakeBackend::Request &request) {
                        if (request.queryItems().hasQueryItem(QStringLiteral("summary")))
@@ -36,9 +36,8 @@ private Q_SLOTS:
         backend.on("GET", QStringLiteral("/v1/linkedin"),
                    FakeBackend::Answer::json(Wire::encode(Samples::linkedin())));
 
-        auto source = std::make_shared<LiveSource>(backend.url(), []() -> QCoro::Task<QString> {
-            co_return QStringLiteral("token-1");
-        });
+        auto source = std::make_shared<LiveSource>(
+            backend.url(), []() -> QCoro::Task<QString> { co_return QStringLiteral("token-1"); });
         OrvaneStore store(source, false);
         const auto done = outcomeOf(store.refresh(false));
         QVERIFY(done.done);

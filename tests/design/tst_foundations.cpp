@@ -57,10 +57,10 @@ private Q_SLOTS:
         QFETCH(int, kind);
         const QString text = QStringLiteral("<b>Ada</b> &amp;");
         const QFont font = Fonts::system(13);
-        std::unique_ptr<QLabel> label(
-            kind == 0   ? plainLabel(text, font, Theme::text())
-            : kind == 1 ? plainLabel(text, font, QPalette::PlaceholderText)
-                        : wrappingLabel(text, font, Theme::text()));
+        std::unique_ptr<QLabel> label(kind == 0 ? plainLabel(text, font, Theme::text())
+                                          : kind == 1
+                                          ? plainLabel(text, font, QPalette::PlaceholderText)
+                                          : wrappingLabel(text, font, Theme::text()));
         QCOMPARE(label->text(), text);
         QCOMPARE(label->font(), font);
         QCOMPARE(label->wordWrap(), kind == 2);
@@ -142,7 +142,8 @@ private Q_SLOTS:
                 for (int x = inked.left(); x <= inked.right(); ++x)
                     solid += qAlpha(image.pixel(x, y)) > 128;
             const double share = double(solid) / (inked.width() * inked.height());
-            QVERIFY2(share > 0.45, qPrintable(name + QStringLiteral(": ") + QString::number(share)));
+            QVERIFY2(share > 0.45,
+                     qPrintable(name + QStringLiteral(": ") + QString::number(share)));
         }
     }
 
