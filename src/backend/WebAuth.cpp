@@ -40,12 +40,21 @@ QCoro::Task<QUrl> WebAuth::run(QUrl url, QString scheme)
     m_settled = false;
     m_callback = QUrl();
     m_error = nullptr;
-    if (!UrlOpener::shared().open(url))
-        throw Failure::couldNotStart();
     m_running = true;
     m_timeout.start();
-
     QPointer<WebAuth> self(this);
+    // The browser may fail only after it was asked, as when the desktop has no program for
+    // the page: that ends the wait as a failure to open, not as a wait until the time-out.
+    const bool opened = UrlOpener::shared().open(url, [self](bool shown) {
+        if (self && !shown)
+            self->finish(QUrl(), std::make_exception_ptr(Failure::couldNotStart()));
+    });
+    if (!opened) {
+        m_running = false;
+        m_timeout.stop();
+        throw Failure::couldNotStart();
+    }
+
     while (self && !m_settled)
         co_await nextSignal(this, &WebAuth::settled);
     if (!self)

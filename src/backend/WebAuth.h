@@ -23,7 +23,7 @@ class WebAuth : public QObject
 public:
     static constexpr std::chrono::milliseconds defaultTimeout = std::chrono::minutes(10);
 
-    // The browser could not be opened.
+    // The browser could not be opened, at once or once it was asked.
     class Failure : public APIError
     {
     public:

@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-Ticker::Ticker(QObject *parent)
+Ticker::Ticker(QObject *parent, int intervalMs)
     : QObject(parent)
 {
-    m_frames.setInterval(frameMs);
+    m_frames.setInterval(intervalMs);
     m_frames.setTimerType(Qt::PreciseTimer);
     connect(&m_frames, &QTimer::timeout, this, &Ticker::tick);
 }
@@ -19,7 +19,7 @@ Ticker::~Ticker()
 
 qint64 Ticker::nowMs()
 {
-    return Clock::shared().now().toMSecsSinceEpoch();
+    return Clock::shared().nowMSecsSinceEpoch();
 }
 
 void Ticker::setRunning(bool running)

@@ -17,7 +17,8 @@ class Ticker : public QObject
 public:
     static constexpr int frameMs = 16;
 
-    explicit Ticker(QObject *parent = nullptr);
+    // Frames every `intervalMs` while running.
+    explicit Ticker(QObject *parent = nullptr, int intervalMs = frameMs);
     ~Ticker() override;
 
     // The shared Clock's time, in milliseconds since 1970 and in seconds.

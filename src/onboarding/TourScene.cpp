@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,120 @@ void drawCard(QPainter &painter, const QRectF &shape, qreal radius)
     SurfaceFrame::paintBorder(painter, SurfaceFrame::Kind::Card, shape, radius);
 }
 
+// A text laid out and shaped once, for as long as some scene lives (no font outlives the app).
+struct ShapedText
+{
+    struct Key
+    {
+        QFont font;
+        QString text;
+        qreal width; // for wrapped text
+        int dpi;
+        bool operator==(const Key &other) const
+        {
+            return width == other.width && dpi == other.dpi && text == other.text
+                && font == other.font;
+        }
+    };
+    Key key;
+    std::unique_ptr<QTextLayout> layout;
+    qreal width = 0;
+    qreal height = 0;
+};
+
+int liveScenes = 0;
+
+std::vector<ShapedText> &shapedTexts()
+{
+    static std::vector<ShapedText> known;
+    return known;
+}
+
+// Text drawn as QPainter::drawText(box, flags, text) draws it, from layouts shaped once: the
+// scenes draw the same few texts on every frame, and shaping them anew was most of a frame's
+// cost. Left or centred, one line or wrapped at words: what the scenes use.
+void drawShaped(QPainter &painter, const QRectF &box, const QFont &font, const QColor &color,
+                const QString &text, int flags)
+{
+    if (text.isEmpty())
+        return;
+    const bool wrap = flags & Qt::TextWordWrap;
+    QPaintDevice *device = painter.device();
+    const QFont deviceFont(font, device);
+    std::vector<ShapedText> &known = shapedTexts();
+    const ShapedText::Key key{deviceFont, text, wrap ? box.width() : 0,
+                              device ? device->logicalDpiY() : 0};
+    auto found = std::find_if(known.begin(), known.end(),
+                              [&](const ShapedText &shaped) { return shaped.key == key; });
+    if (found == known.end()) {
+        // The scenes hold a few dozen texts; a bound keeps a stray caller from growing it.
+        if (known.size() >= 256)
+            known.clear();
+        ShapedText shaped{key, std::make_unique<QTextLayout>(text, deviceFont, device)};
+        QTextLayout &layout = *shaped.layout;
+        layout.setCacheEnabled(true);
+        QTextOption option;
+        option.setTextDirection(painter.layoutDirection());
+        option.setAlignment(Qt::AlignLeft);
+        if (!wrap)
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout.setTextOption(option);
+        const qreal leading = QFontMetricsF(deviceFont).leading();
+        const qreal lineWidth = wrap ? std::max<qreal>(0, box.width()) : 0x01000000;
+        qreal height = -leading;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            height += leading;
+            // Lines on whole pixels, measured unrounded (QTextLine::height() rounds up).
+            height = std::ceil(height);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            shaped.width = std::max(shaped.width, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        shaped.height = height;
+        known.push_back(std::move(shaped));
+        found = known.end() - 1;
+    }
+
+    qreal yoff = 0;
+    if (flags & Qt::AlignBottom) {
+        yoff = box.height() - found->height;
+    } else if (flags & Qt::AlignVCenter) {
+        yoff = (box.height() - found->height) / 2;
+    }
+    qreal xoff = 0;
+    if (flags & Qt::AlignHCenter)
+        xoff = (box.width() - found->width) / 2;
+    const QRectF bounds(box.x() + xoff, box.y() + yoff, found->width, found->height);
+    painter.save();
+    painter.setPen(color);
+    if (!box.contains(bounds))
+        painter.setClipRect(box, Qt::IntersectClip);
+    const QTextLayout &layout = *found->layout;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qreal lineX
+            = flags & Qt::AlignHCenter ? (box.width() - line.horizontalAdvance()) / 2 : 0;
+        line.draw(&painter, QPointF(box.x() + lineX, box.y() + yoff));
+    }
+    painter.restore();
+}
+
+// As Paint::textLine: one line, cut with an ellipsis when it does not fit `box`.
+void textLine(QPainter &painter, const QRectF &box, const QFont &font, const QColor &color,
+              const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    if (text.isEmpty() || box.width() <= 0)
+        return;
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (Paint::textWidth(font, line) > box.width() + 0.5)
+        line = QFontMetricsF(font).elidedText(line, Qt::ElideRight, box.width() + 0.5);
+    drawShaped(painter, box, font, color, line, int(alignment) | Qt::TextSingleLine);
+}
+
 // One line of text with its box's top-left at `topLeft`; returns the box.
 QRectF drawLine(QPainter &painter, QPointF topLeft, const QFont &font, const QColor &color,
                 const QString &text, qreal opacity = 1)
@@ -44,7 +159,7 @@ QRectF drawLine(QPainter &painter, QPointF topLeft, const QFont &font, const QCo
         return box;
     painter.save();
     painter.setOpacity(painter.opacity() * clamp01(opacity));
-    Paint::textLine(painter, box, font, color, text);
+    textLine(painter, box, font, color, text);
     painter.restore();
     return box;
 }
@@ -103,9 +218,15 @@ const TourScene::Person &TourScene::samplePerson()
 
 TourScene::TourScene(int count, qint64 periodMs, qint64 startMs)
     : m_loop(count, periodMs, startMs)
-{ }
+{
+    ++liveScenes;
+}
 
-TourScene::~TourScene() = default;
+TourScene::~TourScene()
+{
+    if (--liveScenes == 0)
+        shapedTexts().clear();
+}
 
 std::unique_ptr<TourScene> TourScene::forPage(int page, qint64 startMs)
 {
@@ -401,8 +522,8 @@ void PeopleScene::paint(QPainter &painter, const QRectF &area, double t)
         const double lit = m_lit[i].valueAt(t);
         fillCapsule(painter, places[i], blend(Theme::bg4(), Theme::blue(), lit));
         painter.save();
-        Paint::textLine(painter, places[i], chipFont, blend(Theme::text2(), Qt::white, lit),
-                        chips[i], Qt::AlignCenter);
+        textLine(painter, places[i], chipFont, blend(Theme::text2(), Qt::white, lit), chips[i],
+                 Qt::AlignCenter);
         painter.restore();
     }
 
@@ -427,13 +548,13 @@ void PeopleScene::paint(QPainter &painter, const QRectF &area, double t)
         const qreal textTop
             = middle - (Paint::lineHeight(nameFont) + Paint::lineHeight(titleFont)) / 2;
         const qreal textRight = card.right() - rowPaddingX - Icons::extent(13) - 10;
-        Paint::textLine(
-            painter, QRectF(textLeft, textTop, textRight - textLeft, Paint::lineHeight(nameFont)),
-            nameFont, Theme::text(), list[i].name);
-        Paint::textLine(painter,
-                        QRectF(textLeft, textTop + Paint::lineHeight(nameFont),
-                               textRight - textLeft, Paint::lineHeight(titleFont)),
-                        titleFont, Theme::text3(), list[i].title);
+        textLine(painter,
+                 QRectF(textLeft, textTop, textRight - textLeft, Paint::lineHeight(nameFont)),
+                 nameFont, Theme::text(), list[i].name);
+        textLine(painter,
+                 QRectF(textLeft, textTop + Paint::lineHeight(nameFont), textRight - textLeft,
+                        Paint::lineHeight(titleFont)),
+                 titleFont, Theme::text3(), list[i].title);
         drawSymbol(painter, QPointF(card.right() - rowPaddingX - Icons::extent(13) / 2, middle),
                    QStringLiteral("checkmark.circle.fill"), 13, Theme::green());
         painter.restore();
@@ -553,13 +674,9 @@ void ReplyScene::paint(QPainter &painter, const QRectF &area, double t)
     // The message sent, at the trailing edge.
     const QRectF bubble(QPointF(content.right() - sentBubble.width(), content.top()), sentBubble);
     Paint::fillRounded(painter, bubble, bubbleRadius, Theme::blue());
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(
-        bubble.adjusted(bubblePaddingX, bubblePaddingY, -bubblePaddingX, -bubblePaddingY),
-        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, sentText());
-    painter.restore();
+    drawShaped(painter,
+               bubble.adjusted(bubblePaddingX, bubblePaddingY, -bubblePaddingX, -bubblePaddingY),
+               font, Qt::white, sentText(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
 
     // The reply row, aligned at its bottom.
     const qreal rowBottom = bubble.bottom() + replySpacing + rowHeight;
@@ -592,8 +709,8 @@ void ReplyScene::paint(QPainter &painter, const QRectF &area, double t)
         painter.scale(scale, scale);
         painter.translate(-reply.bottomLeft());
         Paint::fillRounded(painter, reply, bubbleRadius, Theme::bg4());
-        Paint::textLine(painter, reply.adjusted(bubblePaddingX, 0, 0, 0), font, Theme::text(),
-                        replyText());
+        textLine(painter, reply.adjusted(bubblePaddingX, 0, 0, 0), font, Theme::text(),
+                 replyText());
         painter.restore();
     }
 
@@ -731,10 +848,10 @@ void SafeScene::paint(QPainter &painter, const QRectF &area, double t)
         painter,
         QPointF(hoursPill.left() + hoursPadding + Icons::extent(11) / 2, hoursPill.center().y()),
         QStringLiteral("clock"), 11, Theme::text2());
-    Paint::textLine(painter,
-                    QRectF(hoursPill.left() + hoursPadding + Icons::extent(11) + pillInnerSpacing,
-                           pillTop, Paint::textWidth(hoursFont, hours) + 1, pillHeight),
-                    hoursFont, Theme::text2(), hours);
+    textLine(painter,
+             QRectF(hoursPill.left() + hoursPadding + Icons::extent(11) + pillInnerSpacing, pillTop,
+                    Paint::textWidth(hoursFont, hours) + 1, pillHeight),
+             hoursFont, Theme::text2(), hours);
 
     const double paused = clamp01(m_paused.valueAt(t));
     const QColor tint = blend(Theme::green(), Theme::orange(), paused);
@@ -756,10 +873,10 @@ void SafeScene::paint(QPainter &painter, const QRectF &area, double t)
         const qreal left = statePill.left() + statePadding;
         drawSymbol(painter, QPointF(left + Icons::extent(10) / 2, statePill.center().y()), symbol,
                    10, tint);
-        Paint::textLine(painter,
-                        QRectF(left + Icons::extent(10) + pillInnerSpacing, pillTop,
-                               Paint::textWidth(stateFont, label) + 1, pillHeight),
-                        stateFont, tint, label);
+        textLine(painter,
+                 QRectF(left + Icons::extent(10) + pillInnerSpacing, pillTop,
+                        Paint::textWidth(stateFont, label) + 1, pillHeight),
+                 stateFont, tint, label);
         painter.restore();
     };
     stateContent(QStringLiteral("pause.fill"), running, 1 - paused);

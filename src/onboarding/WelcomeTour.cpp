@@ -45,6 +45,9 @@ constexpr qreal glowRadius = 320;
 constexpr qreal glowOpacity = 0.22;
 constexpr qreal slide = 40;
 constexpr Tween::Spring pageSpring{0.5, 0.88};
+// The scenes' glides are slow and short: 30 frames a second show them as smoothly as 60, at half
+// the cost of a tour left open.
+constexpr int frameMs = 33;
 
 // The text block and the control bar.
 constexpr qreal textSide = 28;
@@ -195,8 +198,6 @@ public:
             return;
         m_scale = scale;
         m_opacity = opacity;
-        // At rest the card draws itself directly.
-        setEnabled(!(scale == 1 && opacity >= 1));
         update();
     }
 
@@ -239,14 +240,27 @@ public:
         : QWidget(parent)
     {
         m_border = new PaintedPart(
-            [](QPainter &painter, const QRectF &area) {
-                Paint::innerBorder(painter, area, cardRadius, Theme::lineStrong());
+            [this](QPainter &painter, const QRectF &) {
+                paintBorder(painter, QPointF(0, -m_borderTop));
             },
             this);
         m_border->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
     [[nodiscard]] QRectF face() const { return QRectF(rect()).marginsRemoved(margins()); }
+    // The border over the content leaves out the face's top `top` pixels, whose content draws
+    // that part itself: a widget over moving content makes Qt repaint all that lies beneath.
+    void setBorderTop(int top)
+    {
+        m_borderTop = top;
+        placeBorder();
+    }
+    // The border, the face's top-left at `faceTopLeft`.
+    void paintBorder(QPainter &painter, QPointF faceTopLeft) const
+    {
+        Paint::innerBorder(painter, QRectF(faceTopLeft, face().size()), cardRadius,
+                           Theme::lineStrong());
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -259,8 +273,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
-        m_border->setGeometry(face().toRect());
-        m_border->raise();
+        placeBorder();
     }
     void childEvent(QChildEvent *event) override
     {
@@ -270,7 +283,14 @@ protected:
     }
 
 private:
+    void placeBorder()
+    {
+        m_border->setGeometry(face().toRect().adjusted(0, m_borderTop, 0, 0));
+        m_border->raise();
+    }
+
     QWidget *m_border = nullptr;
+    int m_borderTop = 0;
 };
 
 } // namespace
@@ -297,7 +317,7 @@ const QList<WelcomeTour::Page> &WelcomeTour::pages()
 WelcomeTour::WelcomeTour(std::function<void()> onDone, QWidget *parent)
     : QWidget(parent)
     , m_onDone(std::move(onDone))
-    , m_ticker(new Ticker(this))
+    , m_ticker(new Ticker(this, frameMs))
 {
     setFocusPolicy(Qt::StrongFocus);
     connect(m_ticker, &Ticker::tick, this, &WelcomeTour::step);
@@ -329,34 +349,35 @@ void WelcomeTour::buildCard()
 {
     auto *card = new CardFrame(this);
     m_card = card;
-    m_look = new TourCardLook(card);
-    m_look->setLook(closedScale, 0);
-    card->setGraphicsEffect(m_look);
+    setCardLook(closedScale, 0);
 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(CardFrame::margins());
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The scene area in two parts: a strip under the card's rounded top corners, and below it
-    // a body that is opaque while the card is at rest, so that a scene's motion repaints little
-    // beneath the card (see syncStageBody()).
+    // The scene area in parts: the two squares under the card's rounded top corners, and the
+    // rest (the strip between them and the body below), which is opaque while the card is at
+    // rest, so that a scene's motion repaints nothing beneath the card (see syncStageBody()).
     m_stage = new QWidget(card);
     m_stage->setObjectName(QStringLiteral("stage"));
     m_stage->setFixedSize(int(cardWidth), int(sceneHeight));
-    constexpr int capHeight = int(cardRadius);
-    m_stageCap = new PaintedPart(
-        [this](QPainter &painter, const QRectF &area) {
-            paintStage(painter, QRectF(area.topLeft(), QSizeF(cardWidth, sceneHeight)));
-        },
-        m_stage);
-    m_stageCap->setGeometry(0, 0, int(cardWidth), capHeight);
-    m_stageBody = new PaintedPart(
-        [this](QPainter &painter, const QRectF &) {
-            paintStage(painter, QRectF(0, -capHeight, cardWidth, sceneHeight));
-        },
-        m_stage);
-    m_stageBody->setGeometry(0, capHeight, int(cardWidth), int(sceneHeight) - capHeight);
+    constexpr int corner = int(cardRadius);
+    const auto part = [this](const QRect &place, bool rounded) {
+        auto *widget = new PaintedPart(
+            [this, place, rounded](QPainter &painter, const QRectF &) {
+                paintStage(painter, QRectF(-place.topLeft(), QSizeF(cardWidth, sceneHeight)),
+                           rounded);
+            },
+            m_stage);
+        widget->setGeometry(place);
+        return widget;
+    };
+    m_stageCorners[0] = part(QRect(0, 0, corner, corner), true);
+    m_stageCorners[1] = part(QRect(int(cardWidth) - corner, 0, corner, corner), true);
+    m_stageOpaque[0] = part(QRect(corner, 0, int(cardWidth) - 2 * corner, corner), false);
+    m_stageOpaque[1] = part(QRect(0, corner, int(cardWidth), int(sceneHeight) - corner), false);
+    card->setBorderTop(int(sceneHeight));
     column->addWidget(m_stage);
 
     m_text = new PaintedPart(
@@ -474,7 +495,7 @@ void WelcomeTour::step()
     const bool moving = turning || sceneMoves || fading;
 
     const double shown = m_shown.valueAt(t);
-    m_look->setLook(closedScale + (1 - closedScale) * shown, clamp01(shown));
+    setCardLook(closedScale + (1 - closedScale) * shown, clamp01(shown));
     syncStageBody();
     // Only what moves is drawn again, and once more after it stops, so that it rests at its end.
     if (fading || m_wasFading)
@@ -491,22 +512,45 @@ void WelcomeTour::step()
     m_ticker->setRunning(moving && isVisible());
 }
 
+// The card has its look only while it is not at rest: Qt repaints everything beneath any widget
+// drawn through an effect, enabled or not, whenever that widget changes.
+void WelcomeTour::setCardLook(qreal scale, qreal opacity)
+{
+    if (scale == 1 && opacity >= 1) {
+        if (m_look) {
+            m_card->setGraphicsEffect(nullptr); // deletes it
+            m_look = nullptr;
+            m_card->update();
+        }
+        return;
+    }
+    if (!m_look) {
+        m_look = new TourCardLook(m_card);
+        m_card->setGraphicsEffect(m_look);
+    }
+    m_look->setLook(scale, opacity);
+}
+
 // Qt leaves the area of an opaque widget to that widget alone. While the card fades and scales,
 // what shows there is the card's picture, which only the effect draws: an opaque body would
 // leave a hole until its own next repaint.
 void WelcomeTour::syncStageBody()
 {
-    const bool atRest = !m_look->isEnabled();
-    if (m_stageBody->testAttribute(Qt::WA_OpaquePaintEvent) == atRest)
-        return;
-    m_stageBody->setAttribute(Qt::WA_OpaquePaintEvent, atRest);
-    m_stageBody->update();
+    const bool atRest = !m_look;
+    for (QWidget *part : m_stageOpaque) {
+        if (part->testAttribute(Qt::WA_OpaquePaintEvent) == atRest)
+            continue;
+        part->setAttribute(Qt::WA_OpaquePaintEvent, atRest);
+        part->update();
+    }
 }
 
+// The scenes stay out of the rounded corners (a test holds them to it), so their motion repaints
+// the opaque parts alone and never what lies under the corners.
 void WelcomeTour::updateStage()
 {
-    m_stageCap->update();
-    m_stageBody->update();
+    for (QWidget *part : m_stageOpaque)
+        part->update();
 }
 
 bool WelcomeTour::isAnimating() const
@@ -673,10 +717,10 @@ void WelcomeTour::paintText(QPainter &painter, const QRectF &area)
     block(m_page, turn);
 }
 
-void WelcomeTour::paintStage(QPainter &painter, const QRectF &area)
+void WelcomeTour::paintStage(QPainter &painter, const QRectF &area, bool rounded)
 {
     // The card's rounded top corners clip the scene area.
-    if (area.top() >= 0) {
+    if (rounded) {
         QPainterPath clip;
         clip.addRoundedRect(area.adjusted(0, 0, 0, cardRadius * 2), cardRadius, cardRadius);
         painter.setClipPath(clip);
@@ -718,4 +762,21 @@ void WelcomeTour::paintStage(QPainter &painter, const QRectF &area)
         m_scene->paint(painter, area, t);
         painter.restore();
     }
+    // The card's border over the scene area (the card's own leaves it out), unclipped as there.
+    // Beside the corners it is straight lines along the edges: whole pixels, filled as such
+    // rather than stroking the whole rounded outline for each part.
+    painter.setClipping(false);
+    const auto *card = static_cast<const CardFrame *>(m_card);
+    if (rounded) {
+        card->paintBorder(painter, area.topLeft());
+        return;
+    }
+    const QRectF face(area.topLeft(), card->face().size());
+    const QColor line = Theme::lineStrong();
+    painter.fillRect(
+        QRectF(face.left(), face.top() + cardRadius, 1, face.height() - 2 * cardRadius), line);
+    painter.fillRect(
+        QRectF(face.right() - 1, face.top() + cardRadius, 1, face.height() - 2 * cardRadius), line);
+    painter.fillRect(QRectF(face.left() + cardRadius, face.top(), face.width() - 2 * cardRadius, 1),
+                     line);
 }

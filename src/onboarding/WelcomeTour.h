@@ -81,8 +81,11 @@ private:
     void step();
     void placeCard();
     void updateStage();
+    void setCardLook(qreal scale, qreal opacity);
     void syncStageBody();
-    void paintStage(QPainter &painter, const QRectF &area);
+    // `area` is the whole scene area in the painter's coordinates; `rounded` clips it to the
+    // card's top corners.
+    void paintStage(QPainter &painter, const QRectF &area, bool rounded);
     void paintText(QPainter &painter, const QRectF &area);
     void paintDots(QPainter &painter, const QRectF &area);
     void pressDots(QPointF at);
@@ -107,14 +110,14 @@ private:
 
     QWidget *m_card = nullptr;
     QWidget *m_stage = nullptr;
-    QWidget *m_stageCap = nullptr;
-    QWidget *m_stageBody = nullptr;
+    QWidget *m_stageCorners[2] = {};
+    QWidget *m_stageOpaque[2] = {};
     QWidget *m_text = nullptr;
     QWidget *m_dots = nullptr;
     QAbstractButton *m_skip = nullptr;
     GhostButton *m_back = nullptr;
     BlueButton *m_next = nullptr;
-    TourCardLook *m_look = nullptr;
+    TourCardLook *m_look = nullptr; // only while the card is not at rest
     QPointer<QWidget> m_focusBefore;
     QPixmap m_stageGround;
 };

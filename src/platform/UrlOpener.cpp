@@ -8,14 +8,14 @@ UrlOpener *fallback = nullptr;
 class NoOpener : public UrlOpener
 {
 protected:
-    bool openAllowed(const QUrl &) override { return false; }
+    bool openAllowed(const QUrl &, Shown) override { return false; }
 };
 
 } // namespace
 
-bool UrlOpener::open(const QUrl &url)
+bool UrlOpener::open(const QUrl &url, Shown shown)
 {
-    return allowed(url) && openAllowed(url);
+    return allowed(url) && openAllowed(url, std::move(shown));
 }
 
 bool UrlOpener::allowed(const QUrl &url)

@@ -2,15 +2,23 @@
 
 #include <QUrl>
 
+#include <functional>
+
 // Opens web pages in the browser and mail links in the mail program. Only http, https and
 // mailto addresses are handed on: an address from elsewhere cannot start another program.
 class UrlOpener
 {
 public:
+    // Word from the desktop, after open() has handed an address on, of whether it was shown:
+    // false when the program that opens it then failed (no browser, no mail program). It may
+    // never come, as while that program stays open.
+    using Shown = std::function<void(bool shown)>;
+
     virtual ~UrlOpener() = default;
 
-    // False when the address is refused or the desktop could not open it.
-    [[nodiscard]] bool open(const QUrl &url);
+    // False when the address is refused or the desktop could not open it; `shown` is then
+    // never called.
+    [[nodiscard]] bool open(const QUrl &url, Shown shown = {});
     [[nodiscard]] static bool allowed(const QUrl &url);
     // An absolute http or https address with a host: a page the browser can show.
     [[nodiscard]] static bool isWebPage(const QUrl &url);
@@ -24,5 +32,6 @@ public:
     static void setDefault(UrlOpener *opener);
 
 protected:
-    virtual bool openAllowed(const QUrl &url) = 0;
+    // `shown` may be empty.
+    virtual bool openAllowed(const QUrl &url, Shown shown) = 0;
 };

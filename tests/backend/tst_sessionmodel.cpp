@@ -150,6 +150,7 @@ private Q_SLOTS:
     void forgedCodeFailsAtTheExchange();
     void googleSignInEndsAsCancellation_data();
     void googleSignInEndsAsCancellation();
+    void googleBrowserCannotOpen_data();
     void googleBrowserCannotOpen();
     void buildWithoutService_data();
     void buildWithoutService();
@@ -767,13 +768,39 @@ void TestSessionModel::googleSignInEndsAsCancellation()
     QCOMPARE(session->phase(), Phase::signedOut());
 }
 
+void TestSessionModel::googleBrowserCannotOpen_data()
+{
+    QTest::addColumn<bool>("handedOn");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("error");
+    const QString couldNotStart
+        = QStringLiteral("The Google sign-in window could not open. Try again.");
+    QTest::newRow("the desktop refuses the page") << false << false << couldNotStart;
+    // xdg-open starts, then finds no browser.
+    QTest::newRow("the desktop fails once asked") << true << false << couldNotStart;
+    QTest::newRow("the browser shows the page") << true << true << none;
+}
+
+// A browser that cannot show the page ends the wait with an error, not at the time-out; one
+// that shows it leaves the wait to the user.
 void TestSessionModel::googleBrowserCannotOpen()
 {
-    m_desktop->opener.result = false;
+    QFETCH(bool, handedOn);
+    QFETCH(bool, shown);
+    QFETCH(QString, error);
+    m_desktop->opener.result = handedOn;
     auto session = launch();
-    await(session->signInWithGoogle());
-    QCOMPARE(text(session->error()),
-             QStringLiteral("The Google sign-in window could not open. Try again."));
+    QCoro::Task<> attempt = session->signInWithGoogle();
+    QCOMPARE(m_desktop->opener.reports.size(), handedOn ? 1 : 0);
+    if (handedOn) {
+        m_desktop->opener.reports.constLast()(shown);
+        QCoreApplication::processEvents();
+        QCOMPARE(session->googleSignInRunning(), shown);
+        if (shown)
+            session->cancelSignInWithGoogle();
+    }
+    await(std::move(attempt));
+    QCOMPARE(text(session->error()), error);
     QVERIFY(!session->busy());
     QVERIFY(!session->googleSignInRunning());
 }

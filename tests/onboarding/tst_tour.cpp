@@ -5,12 +5,15 @@
 #include "Loop.h"
 #include "Motion.h"
 #include "TestTime.h"
+#include "Ticker.h"
 #include "TourScene.h"
 #include "WelcomeTour.h"
 
 #include <QGraphicsEffect>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -104,6 +107,9 @@ private Q_SLOTS:
     void reducedMotionStandsStill();
     void scenesRestartOnEveryVisit();
     void textBlockKeepsItsLeastHeight();
+    void scenesStayOutOfTheCorners_data();
+    void scenesStayOutOfTheCorners();
+    void sceneMotionRepaintsOnlyTheStage();
     void sceneAreaReachesTheScreen_data();
     void sceneAreaReachesTheScreen();
     void shots_data();
@@ -381,6 +387,108 @@ void TestTour::textBlockKeepsItsLeastHeight()
 // While the card grows in and while it fades out, the screen shows the whole scene area as the
 // tour draws it, from the first frame on: the strip under the card's rounded corners and the
 // rest below it look alike where they meet, and neither is a hole onto the window beneath.
+void TestTour::scenesStayOutOfTheCorners_data()
+{
+    QTest::addColumn<int>("page");
+    for (int page = 0; page < 4; ++page)
+        QTest::addRow("page %d", page) << page;
+}
+
+// What lies under the card's rounded top corners is not repainted while a scene moves, so no
+// scene may draw there at any moment of its loop, sliding in or out included.
+void TestTour::scenesStayOutOfTheCorners()
+{
+    QFETCH(int, page);
+    Host host(clock(), false);
+    const QWidget *stage = host.tour->stage();
+    QList<QRect> corners;
+    for (const QPoint at : {QPoint(0, 0), QPoint(stage->width() - 1, 0)}) {
+        const QWidget *corner = stage->childAt(at);
+        QVERIFY(corner);
+        corners.append(corner->geometry());
+    }
+    QCOMPARE(corners[0].size(), corners[1].size());
+    QVERIFY(corners[0].width() < stage->width() / 4);
+
+    const qint64 startMs = clock().now().toMSecsSinceEpoch();
+    std::unique_ptr<TourScene> scene = TourScene::forPage(page, startMs);
+    const qint64 loopMs = scene->loop().count() * scene->loop().periodMs();
+    const QRectF area(0, 0, WelcomeTour::cardWidth, WelcomeTour::sceneHeight);
+    for (qint64 ms = 0; ms <= loopMs; ms += 25) {
+        scene->advance(startMs + ms, false);
+        for (const qreal slide : {0.0, -40.0, 40.0}) {
+            QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(slide, 0);
+            scene->paint(painter, area, double(startMs + ms) / 1000.0);
+            painter.end();
+            for (const QRect &corner : std::as_const(corners)) {
+                for (int y = corner.top(); y <= corner.bottom(); ++y) {
+                    for (int x = corner.left(); x <= corner.right(); ++x) {
+                        if (qAlpha(image.pixel(x, y)) != 0)
+                            QFAIL(qPrintable(
+                                QStringLiteral("drawn at %1,%2 at %3 ms").arg(x).arg(y).arg(ms)));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// While the open tour's scene moves, only the opaque scene area is painted again: not the
+// corners with their transparent edges, nothing drawn over it, and so nothing of the window
+// beneath the card either.
+void TestTour::sceneMotionRepaintsOnlyTheStage()
+{
+    Host host(clock(), false);
+    // A page under the tour, as the shell's are.
+    auto *beneath = new QWidget(&host.window);
+    beneath->setGeometry(host.window.rect());
+    beneath->setAutoFillBackground(true);
+    beneath->lower();
+    beneath->show();
+    host.wait(1500ms);
+    Home::settle();
+
+    struct Counter : QObject
+    {
+        QHash<const QObject *, int> paints;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints[watched];
+            return false;
+        }
+    } counter;
+    QWidget *stage = host.tour->stage();
+    const int corner = stage->childAt(0, 0)->height();
+    const QList<QWidget *> moving{stage->childAt(stage->width() / 2, 0), stage->childAt(0, corner)};
+    QList<QWidget *> widgets = host.window.findChildren<QWidget *>();
+    widgets.append(&host.window);
+    for (QWidget *widget : std::as_const(widgets))
+        widget->installEventFilter(&counter);
+    // Into the glide of the scene's next frame.
+    host.wait(std::chrono::milliseconds(host.tour->scene()->loop().periodMs()));
+    QVERIFY(host.tour->scene()->movesAt(Ticker::now()));
+    // The first beats after the clock moved may still end the opening (its last repaint).
+    QVERIFY(QTest::qWaitFor([&] { return counter.paints.value(moving.last()) >= 2; }, 30000));
+    counter.paints.clear();
+    QVERIFY(QTest::qWaitFor([&] { return counter.paints.value(moving.last()) >= 3; }, 30000));
+    for (const QWidget *widget : std::as_const(widgets)) {
+        if (!moving.contains(widget))
+            QVERIFY2(counter.paints.value(widget) == 0,
+                     qPrintable(QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                                    .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                         widget->objectName())
+                                    .arg(widget->mapTo(&host.window, QPoint()).x())
+                                    .arg(widget->mapTo(&host.window, QPoint()).y())
+                                    .arg(widget->width())
+                                    .arg(widget->height())));
+    }
+}
+
 void TestTour::sceneAreaReachesTheScreen_data()
 {
     QTest::addColumn<int>("openMs");
@@ -400,11 +508,15 @@ void TestTour::sceneAreaReachesTheScreen()
     host.window.setPalette(palette);
     host.window.setAutoFillBackground(true);
     host.wait(std::chrono::milliseconds(openMs));
+    // The dismissal's call comes while the host still lives, however the test ends.
+    const auto callBack
+        = qScopeGuard([&] { host.wait(std::chrono::milliseconds(WelcomeTour::closeMs)); });
     if (closeMs >= 0) {
         host.tour->dismiss();
         host.wait(std::chrono::milliseconds(closeMs));
         // Until the next frame of the tour's own beat the card still stands at rest.
-        QTRY_VERIFY(host.tour->card()->graphicsEffect()->isEnabled());
+        QTRY_VERIFY(host.tour->card()->graphicsEffect()
+                    && host.tour->card()->graphicsEffect()->isEnabled());
     }
     host.window.repaint();
     const QImage screen = host.window.screen()->grabWindow(host.window.winId()).toImage();

@@ -28,7 +28,7 @@ public:
     QList<QUrl> opened;
 
 protected:
-    bool openAllowed(const QUrl &url) override
+    bool openAllowed(const QUrl &url, Shown) override
     {
         opened.append(url);
         return true;

@@ -12,6 +12,7 @@
 #include "VeltoApp.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -116,10 +117,14 @@ private Q_SLOTS:
         QCOMPARE(iconPicture(*tray.icon(), 22), MenuBarLabel::image(0, 22));
     }
 
-    // A click on the icon in the tray opens the panel in the desktop's look, on screen; a
-    // second click closes it.
+    // A click on the icon in the tray opens the panel in the desktop's look, on screen, beside
+    // where the click was (the tray's own word on that does not reach us: the pointer's place
+    // stands for it); a second click closes it.
     void clickOpensPanel()
     {
+        const QPoint click(1500, 10);
+        QCursor::setPos(click);
+        QTRY_COMPARE(QCursor::pos(), click);
         Account account(m_desktop->clock);
         TrayIcon tray(*account.app, [&]() -> QWidget * {
             auto *panel = new MenuBarPanel(*account.app, *m_updates);
@@ -135,6 +140,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         QCOMPARE(panel->width(), MenuBarContent::panelWidth);
         QVERIFY(panel->screen()->availableGeometry().contains(panel->frameGeometry()));
+        QCOMPARE(panel->pos(),
+                 TrayIcon::panelPosition(QRect(), click, panel->size(),
+                                         panel->screen()->availableGeometry()));
         QCOMPARE(panel->palette().color(QPalette::Window),
                  SystemLook::palette().color(QPalette::Window));
         QTest::qWait(100);

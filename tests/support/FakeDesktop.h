@@ -68,11 +68,15 @@ public:
     // What the desktop answers for an allowed address.
     bool result = true;
     QList<QUrl> opened;
+    // For each address handed on, how to say later whether the desktop showed it.
+    QList<Shown> reports;
 
 protected:
-    bool openAllowed(const QUrl &url) override
+    bool openAllowed(const QUrl &url, Shown shown) override
     {
         opened.append(url);
+        if (result)
+            reports.append(shown ? std::move(shown) : Shown([](bool) {}));
         return result;
     }
 };
