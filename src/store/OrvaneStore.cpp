@@ -652,14 +652,24 @@ QCoro::Task<> OrvaneStore::startLinkedinConnect(std::optional<QUrl> page)
     // browser that does not open is reported instead of waiting for a sign-in nobody can do.
     if (!UrlOpener::isWebPage(*page))
         throw APIError(0, std::nullopt, QStringLiteral("LinkedIn did not give a sign-in link."));
-    if (!UrlOpener::shared().open(*page))
-        throw APIError(0, std::nullopt,
-                       QStringLiteral("The LinkedIn sign-in page could not be opened in your "
-                                      "browser."));
+    const QString notOpened
+        = QStringLiteral("The LinkedIn sign-in page could not be opened in your browser.");
+    const Cancellation wait = makeCancellation();
+    // The desktop may only say later that no browser came up: the wait for a sign-in in that
+    // browser then ends, instead of running its course for nothing.
+    const auto shown = [self, wait, notOpened](bool ok) {
+        if (ok || !self || self->m_linkedinWait != wait || wait->isCancelled())
+            return;
+        wait->cancel();
+        self->setAwaitingLinkedin(false);
+        self->report(notOpened);
+    };
+    if (!UrlOpener::shared().open(*page, shown))
+        throw APIError(0, std::nullopt, notOpened);
     if (m_linkedinWait)
         m_linkedinWait->cancel();
     setAwaitingLinkedin(true);
-    m_linkedinWait = makeCancellation();
+    m_linkedinWait = wait;
     linkedinWaitLoop(this, m_linkedinWait);
 }
 

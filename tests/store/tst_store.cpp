@@ -105,6 +105,8 @@ private Q_SLOTS:
     void connectWithoutAddressAsksSource();
     void connectFailureStartsNoWait_data();
     void connectFailureStartsNoWait();
+    void browserFailingLaterEndsTheWait_data();
+    void browserFailingLaterEndsTheWait();
     void connectWaitEnds_data();
     void connectWaitEnds();
     void secondConnectRestartsWait();
@@ -942,6 +944,34 @@ void StoreTest::connectFailureStartsNoWait()
     QVERIFY(!m_store->awaitingLinkedin());
     clock().advance(1min);
     QCOMPARE(m_source->count("status"), 0);
+}
+
+void StoreTest::browserFailingLaterEndsTheWait_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("newerConnect"); // a second connect started before the word came
+    QTest::newRow("no browser came up") << false << false;
+    QTest::newRow("the browser showed the page") << true << false;
+    QTest::newRow("word about an older connect") << false << true;
+}
+
+void StoreTest::browserFailingLaterEndsTheWait()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, newerConnect);
+    m_source->answer("status", linkedin("ok", false));
+    (void)launch(m_store->startLinkedinConnect(QUrl("https://www.linkedin.com/a")));
+    if (newerConnect)
+        (void)launch(m_store->startLinkedinConnect(QUrl("https://www.linkedin.com/b")));
+    QVERIFY(m_store->awaitingLinkedin());
+    m_desktop->opener.reports.constFirst()(shown);
+    const bool ends = !shown && !newerConnect;
+    QCOMPARE(m_store->awaitingLinkedin(), !ends);
+    QCOMPARE(m_store->error().value_or(QString()),
+             ends ? QStringLiteral("The LinkedIn sign-in page could not be opened in your browser.")
+                  : QString());
+    clock().advance(30s);
+    QCOMPARE(m_source->count("status"), ends ? 0 : 10);
 }
 
 void StoreTest::connectWaitEnds_data()
