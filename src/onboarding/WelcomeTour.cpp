@@ -71,9 +71,7 @@ double clamp01(double value)
 
 QFont titleFont()
 {
-    QFont font = Fonts::system(19, Fonts::Weight::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-    return font;
+    return Fonts::tracked(19, -0.3, Fonts::Weight::Bold);
 }
 
 QFont bodyFont()
