@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 // The usual console table (plain off a terminal), keeping each benchmark's time per iteration
 // in seconds for the summary lines a benchmark prints after it.
@@ -28,3 +30,16 @@ public:
 
     std::map<std::string, double> seconds;
 };
+
+using BenchCase = std::pair<const char *, void (*)(benchmark::State &)>;
+
+// Registers the cases in milliseconds, runs those the command line picks and fills `reporter`.
+inline void runCases(int &argc, char **argv, std::initializer_list<BenchCase> cases,
+                     TimesReporter &reporter)
+{
+    for (const auto &[name, run] : cases)
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

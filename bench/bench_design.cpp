@@ -99,18 +99,15 @@ int main(int argc, char **argv)
     QApplication::setPalette(Theme::palette());
     Motion::shared().setOverride(true);
 
-    const std::pair<const char *, void (*)(benchmark::State &)> cases[] = {
-        {"gallery frame 1400x880", galleryFrame},
-        {"90-day stacked chart 800x170", quarterChart},
-        {"primary button", primaryButton},
-        {"chart tip with shadow", chartTip},
-    };
-    for (const auto &[name, run] : cases)
-        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
     TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runCases(argc, argv,
+             {
+                 {"gallery frame 1400x880", galleryFrame},
+                 {"90-day stacked chart 800x170", quarterChart},
+                 {"primary button", primaryButton},
+                 {"chart tip with shadow", chartTip},
+             },
+             reporter);
     for (const auto &[name, seconds] : reporter.seconds)
         std::printf("%-32s %8.3f ms = %5.1f%% of a 60 Hz frame\n", name.c_str(), seconds * 1000,
                     100 * seconds * 1000 / frameMs);

@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QStringListModel>
 
+#include "SilentDesktop.h"
 #include "TimesReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -32,20 +33,6 @@ namespace {
 
 constexpr int kConversations = 5000;
 constexpr int kMessages = 2000;
-
-class SilentNotifier : public Notifier
-{
-public:
-    void post(const QString &, const QString &, const QString &) override { }
-    QCoro::Task<bool> requestPermission() override { co_return true; }
-    void withdrawAll() override { }
-};
-
-class SilentBadge : public Badge
-{
-public:
-    void setCount(qint64) override { }
-};
 
 const char *const kFirst[] = {"Ana", "Ben", "Cleo", "Dan", "Eve", "Finn", "Gia", "Hugo"};
 const char *const kLast[] = {"Ruiz", "Ode", "Park", "Ito", "Sato", "Berg", "Lund", "Mora"};

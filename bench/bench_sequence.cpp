@@ -141,17 +141,14 @@ int main(int argc, char **argv)
     QApplication::setPalette(Theme::palette());
     Motion::shared().setOverride(true);
 
-    const std::pair<const char *, void (*)(benchmark::State &)> cases[] = {
-        {"editor keystroke", editorKeystroke},
-        {"plain text edit keystroke", plainKeystroke},
-        {"editor layout and paint 1400x880", editorFrame},
-    };
-    for (const auto &[name, run] : cases)
-        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
     TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runCases(argc, argv,
+             {
+                 {"editor keystroke", editorKeystroke},
+                 {"plain text edit keystroke", plainKeystroke},
+                 {"editor layout and paint 1400x880", editorFrame},
+             },
+             reporter);
 
     const auto ms = [&](const char *name) { return reporter.seconds[name] * 1000; };
     std::printf("keystroke: editor %.3f ms, plain text edit %.3f ms (target %.0f ms)\n",

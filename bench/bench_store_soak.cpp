@@ -8,6 +8,7 @@
 #include "Notifier.h"
 #include "Samples.h"
 #include "ScriptedSource.h"
+#include "SilentDesktop.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,20 +21,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class SilentNotifier : public Notifier
-{
-public:
-    void post(const QString &, const QString &, const QString &) override { }
-    QCoro::Task<bool> requestPermission() override { co_return true; }
-    void withdrawAll() override { }
-};
-
-class SilentBadge : public Badge
-{
-public:
-    void setCount(qint64) override { }
-};
 
 qint64 heapInUse()
 {
