@@ -59,7 +59,7 @@ public:
     // How far ring `index` runs ahead of ring 0.
     [[nodiscard]] static double timeOffset(const Spec &spec, int index);
     // Draws `rings` over `image` (premultiplied ARGB32, its device pixel ratio mapping view units
-    // to pixels) in the spec's colour and line width, each circle scaled about the centre of
+    // to pixels) in the ring look's colour and line width, each circle scaled about the centre of
     // `circle` with its stroke, antialiased as an exact coverage rasteriser would, the centre on
     // the nearest half pixel; only inside `clip` (in pixels) when one is given.
     static void drawRings(QImage &image, const Spec &spec, const QRectF &circle,
