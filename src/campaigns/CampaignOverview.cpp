@@ -16,7 +16,8 @@
 #include "StatCell.h"
 #include "StatStrip.h"
 #include "StepEdits.h"
-#include "TextLine.h"
+#include "StepSymbols.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -239,7 +240,7 @@ protected:
             Icons::draw(painter,
                         QRectF(x + (kReachSymbolWidth - side) / 2, line.center().y() - side / 2,
                                side, side),
-                        StepEdits::symbol(row.type), kSmallTextSize, Theme::text3());
+                        StepSymbols::symbol(row.type), kSmallTextSize, Theme::text3());
             x += kReachSymbolWidth + kReachSpacing;
             Paint::textLine(painter, QRectF(x, line.top(), kReachNameWidth, line.height()), font,
                             Theme::text(), row.name);
@@ -268,7 +269,7 @@ CampaignOverview::CampaignOverview(OrvaneStore &store, const Campaign &campaign,
     , m_strip(new StatStrip)
     , m_funnel(new FunnelRows)
     , m_chart(new DayChart)
-    , m_message(wrappingLabel(QString(), Fonts::system(13), Theme::text2()))
+    , m_message(new TextView(QString(), {.font = Fonts::system(13), .color = Theme::text2(), .lines = 0}))
     , m_spinnerBox(new QWidget)
     , m_reach(nullptr)
 {

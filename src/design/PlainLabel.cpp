@@ -39,10 +39,3 @@ QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &colo
     made->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return made;
 }
-
-QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    QLabel *made = wrappingLabel(text, font, color, parent);
-    made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return made;
-}

@@ -9,6 +9,8 @@
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "QuietState.h"
+#include "TextView.h"
+#include "RuledRow.h"
 #include "SkeletonRow.h"
 #include "TabStrip.h"
 #include "Theme.h"
@@ -107,7 +109,7 @@ ConversationList::ConversationList(OrvaneStore &store, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new RuledBar(this);
+    auto *header = new RuledRow(this);
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(kHeaderPad, kHeaderPad, kHeaderPad, 0);
     headerColumn->setSpacing(kHeaderSpacing);

@@ -9,7 +9,7 @@
 
 class Animation;
 class QAbstractButton;
-class QLabel;
+class Notice;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -107,8 +107,7 @@ private:
     QWidget *m_unavailable;
     QWidget *m_lowerRule;
     QWidget *m_composer;
-    QLabel *m_error;
-    QWidget *m_errorRow;
+    Notice *m_error;
     ReplyField *m_field;
     QAbstractButton *m_send;
     SpinnerClock *m_sendSpinner = nullptr;

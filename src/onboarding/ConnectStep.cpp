@@ -9,11 +9,10 @@
 #include "Point.h"
 #include "Spinner.h"
 #include "StepHeader.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -127,7 +126,7 @@ ConnectStep::ConnectStep(OrvaneStore &store, std::function<void()> skip, QWidget
     waiting->setSpacing(kWaitingSpacing);
     waiting->addWidget(new Spinner(Spinner::Size::Small, m_waiting), 0, Qt::AlignVCenter);
     waiting->addWidget(
-        new TextLine(waitingText, Fonts::system(kWaitingSize), Theme::text2(), m_waiting), 1,
+        new TextView(waitingText, {Fonts::system(kWaitingSize), Theme::text2()}, m_waiting), 1,
         Qt::AlignVCenter);
     column->addWidget(m_waiting);
 

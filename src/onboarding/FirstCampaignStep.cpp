@@ -1,7 +1,6 @@
 #include "FirstCampaignStep.h"
 
 #include "BlueButton.h"
-#include "ClampedText.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "NewCampaignSheet.h"
@@ -10,12 +9,11 @@
 #include "PlainLabel.h"
 #include "StepChain.h"
 #include "StepHeader.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -54,12 +52,10 @@ public:
         row->setSpacing(kCardSpacing);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(kCardTextSpacing);
-        auto *name = wrappedLabel(playbook.name, Fonts::system(kNameSize, Fonts::Weight::Medium),
-                                  Theme::text(), this);
+        auto *name = new TextView(playbook.name, TextStyle::block(Fonts::system(kNameSize, Fonts::Weight::Medium), Theme::text()), this);
         name->setObjectName(QStringLiteral("playbook.name"));
         texts->addWidget(name);
-        auto *detail = new ClampedText(playbook.detail, Fonts::system(kDetailSize), Theme::text3(),
-                                       kDetailLines, this);
+        auto *detail = new TextView(playbook.detail, TextStyle::block(Fonts::system(kDetailSize), Theme::text3(), kDetailLines), this);
         detail->setObjectName(QStringLiteral("playbook.detail"));
         texts->addWidget(detail);
         row->addLayout(texts, 1);

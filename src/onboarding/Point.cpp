@@ -4,10 +4,10 @@
 #include "PlainLabel.h"
 #include "RoundedBlock.h"
 #include "SymbolView.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,9 +24,8 @@ constexpr qreal kDetailSize = 12.5;
 Point::Point(const QString &symbol, const QString &title, const QString &detail, QWidget *parent)
     : QWidget(parent)
     , m_symbol(symbol)
-    , m_title(wrappedLabel(title, Fonts::system(kTitleSize, Fonts::Weight::Medium), Theme::text(),
-                           nullptr))
-    , m_detail(wrappedLabel(detail, Fonts::system(kDetailSize), Theme::text3(), nullptr))
+    , m_title(new TextView(title, TextStyle::block(Fonts::system(kTitleSize, Fonts::Weight::Medium), Theme::text()), nullptr))
+    , m_detail(new TextView(detail, TextStyle::block(Fonts::system(kDetailSize), Theme::text3()), nullptr))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QLabel;
+class TextView;
 
 // One bullet of an onboarding page: a symbol on a small raised tile, then a title over a
 // detail text that wraps.
@@ -21,6 +21,6 @@ public:
 
 private:
     QString m_symbol;
-    QLabel *m_title;
-    QLabel *m_detail;
+    TextView *m_title;
+    TextView *m_detail;
 };

@@ -8,7 +8,7 @@
 #include "PlainLabel.h"
 #include "StepHeader.h"
 #include "Surfaces.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
@@ -119,7 +119,7 @@ ScheduleStep::ScheduleStep(OrvaneStore &store, std::function<void()> done, QWidg
     card->setParent(this);
     column->addWidget(card);
 
-    m_errorLine = wrappingLabel(QString(), Fonts::system(kLabelSize), Theme::orange(), this);
+    m_errorLine = new TextView(QString(), {.font = Fonts::system(kLabelSize), .color = Theme::orange(), .lines = 0}, this);
     m_errorLine->setObjectName(QStringLiteral("schedule.error"));
     m_errorLine->setContentsMargins(0, kErrorAbove, 0, 0);
     column->addWidget(m_errorLine);
@@ -195,7 +195,7 @@ QWidget *ScheduleStep::buildHours()
     zoneColumn->setContentsMargins(0, 0, 0, 0);
     zoneColumn->setSpacing(kHourColumnSpacing);
     zoneColumn->addWidget(groupLabel(QStringLiteral("Time zone"), zone));
-    m_zone = new TextLine(QString(), Fonts::system(kZoneSize), Theme::text(), zone);
+    m_zone = new TextView(QString(), {Fonts::system(kZoneSize), Theme::text()}, zone);
     m_zone->setObjectName(QStringLiteral("schedule.zone"));
     // As tall as a picker, so that its text lines up with theirs.
     m_zone->setFixedHeight(qMax(kZoneHeight, m_from->sizeHint().height()));
@@ -216,8 +216,7 @@ QWidget *ScheduleStep::buildPace()
     top->setSpacing(0);
     top->addWidget(groupLabel(QStringLiteral("Connection requests a day"), group));
     top->addStretch(1);
-    m_paceValue = new TextLine(QString(), Fonts::system(kPaceValueSize, Fonts::Weight::Semibold),
-                               Theme::text(), group);
+    m_paceValue = new TextView(QString(), {Fonts::system(kPaceValueSize, Fonts::Weight::Semibold), Theme::text()}, group);
     m_paceValue->setObjectName(QStringLiteral("schedule.paceValue"));
     m_paceValue->setTabular(true);
     m_paceValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -237,7 +236,7 @@ QWidget *ScheduleStep::buildPace()
     column->addWidget(m_slider);
     connect(m_slider, &QSlider::valueChanged, this, &ScheduleStep::setPace);
 
-    m_caption = wrappingLabel(QString(), Fonts::system(kCaptionSize), Theme::text3(), group);
+    m_caption = new TextView(QString(), {.font = Fonts::system(kCaptionSize), .color = Theme::text3(), .lines = 0}, group);
     m_caption->setObjectName(QStringLiteral("schedule.caption"));
     column->addWidget(m_caption);
     return group;

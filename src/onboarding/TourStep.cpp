@@ -9,10 +9,10 @@
 #include "StepHeader.h"
 #include "Surfaces.h"
 #include "SymbolView.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,9 +34,8 @@ TourStep::TourStep(std::function<void()> done, QWidget *parent)
     : QWidget(parent)
     , m_done(std::move(done))
     , m_bell(new SymbolView(QStringLiteral("bell"), kBellSize, Theme::text2(), this))
-    , m_title(wrappedLabel(notificationsTitle, Fonts::system(kTitleSize, Fonts::Weight::Medium),
-                           Theme::text(), this))
-    , m_detail(wrappedLabel(notificationsDetail, Fonts::system(kDetailSize), Theme::text3(), this))
+    , m_title(new TextView(notificationsTitle, TextStyle::block(Fonts::system(kTitleSize, Fonts::Weight::Medium), Theme::text()), this))
+    , m_detail(new TextView(notificationsDetail, TextStyle::block(Fonts::system(kDetailSize), Theme::text3()), this))
     , m_allow(
           new GhostButton(QStringLiteral("Allow notifications"), QString(), Theme::text(), this))
     , m_open(new BlueButton(QStringLiteral("Open Velto"), QStringLiteral("arrow.right"), QString(),

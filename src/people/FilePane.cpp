@@ -5,6 +5,7 @@
 #include "GhostButton.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "Notice.h"
 #include "Paint.h"
 #include "PaneKit.h"
 #include "PeoplePicker.h"
@@ -13,14 +14,13 @@
 #include "Spinner.h"
 #include "SymbolView.h"
 #include "Tag.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -78,7 +78,7 @@ QWidget *bullet(const QString &text)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kBulletSpacing);
     row->addWidget(new SymbolView(QStringLiteral("checkmark"), kBulletSymbol, Theme::green()));
-    row->addWidget(new TextLine(text, Fonts::system(kBulletText), Theme::text2()));
+    row->addWidget(new TextView(text, {Fonts::system(kBulletText), Theme::text2()}));
     return box;
 }
 
@@ -114,15 +114,14 @@ DropZone::DropZone(PeoplePicker &picker, QWidget *parent)
     column->addStretch(1);
     // Room for the symbol, which paints itself so that it can bounce.
     column->addSpacing(int(std::ceil(Icons::extent(kDropSymbol))));
-    auto *title = new TextLine(QStringLiteral("Drop a CSV here"),
-                               Fonts::system(kDropTitle, Fonts::Weight::Semibold), Theme::text());
+    auto *title = new TextView(QStringLiteral("Drop a CSV here"), {Fonts::system(kDropTitle, Fonts::Weight::Semibold), Theme::text()});
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
 
     auto *choose = new QHBoxLayout;
     choose->setSpacing(kOrSpacing);
     choose->addStretch(1);
-    choose->addWidget(new TextLine(QStringLiteral("or"), Fonts::system(kOrSize), Theme::text2()));
+    choose->addWidget(new TextView(QStringLiteral("or"), {Fonts::system(kOrSize), Theme::text2()}));
     m_choose->setObjectName(QStringLiteral("file.choose"));
     choose->addWidget(m_choose);
     choose->addWidget(m_spinner);
@@ -130,12 +129,13 @@ DropZone::DropZone(PeoplePicker &picker, QWidget *parent)
     column->addLayout(choose);
 
     if (picker.csvError()) {
-        QWidget *error = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
-                                         *picker.csvError(), Theme::red(), kErrorSize);
+        auto *error = new Notice(*picker.csvError(),
+                                 {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                                  .tone = Theme::red(),
+                                  .size = kErrorSize,
+                                  .centred = true});
         error->setObjectName(QStringLiteral("file.error"));
         error->setMaximumWidth(kErrorWidth);
-        if (auto *text = error->findChild<QLabel *>())
-            text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         column->addWidget(error, 0, Qt::AlignHCenter);
     }
     column->addStretch(1);
@@ -174,7 +174,7 @@ void DropZone::paintEvent(QPaintEvent *)
 
     // The symbol above the title: a short hop and back each time a drag comes or goes.
     const qreal extent = Icons::extent(kDropSymbol);
-    const QWidget *title = findChild<TextLine *>();
+    const QWidget *title = findChild<TextView *>();
     const qreal bottom = title ? title->geometry().top() - kDropSpacing : height() / 2.0;
     const qreal lift = std::sin(M_PI * bounce()) * kBounceLift;
     QRectF box((width() - extent) / 2, bottom - extent, extent, extent);
@@ -304,8 +304,7 @@ FilePane::FilePane(PeoplePicker &picker, QWidget *parent)
         delete m_sampleError;
         m_sampleError = nullptr;
         if (m_picker.sampleError()) {
-            m_sampleError = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
-                                            *m_picker.sampleError(), Theme::red(), kErrorSize);
+            m_sampleError = new Notice(*m_picker.sampleError(), {.symbol = QStringLiteral("exclamationmark.circle.fill"), .tone = Theme::red(), .size = kErrorSize});
             m_sampleError->setObjectName(QStringLiteral("file.sampleError"));
             m_sampleBox->insertWidget(1, m_sampleError);
         }
@@ -404,9 +403,7 @@ void FilePane::buildEmpty()
     m_sampleBox->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     m_sampleBox->setSpacing(kCardSpacing);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(new TextLine(QStringLiteral("What the file looks like"),
-                                    Fonts::system(kCardTitle, Fonts::Weight::Semibold),
-                                    Theme::text()));
+    heading->addWidget(new TextView(QStringLiteral("What the file looks like"), {Fonts::system(kCardTitle, Fonts::Weight::Semibold), Theme::text()}));
     heading->addStretch(1);
     auto *download = new GhostButton(QStringLiteral("Download example CSV"),
                                      QStringLiteral("arrow.down.doc"), Theme::text());
@@ -414,8 +411,7 @@ void FilePane::buildEmpty()
     heading->addWidget(download);
     m_sampleBox->addLayout(heading);
     if (m_picker.sampleError()) {
-        m_sampleError = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
-                                        *m_picker.sampleError(), Theme::red(), kErrorSize);
+        m_sampleError = new Notice(*m_picker.sampleError(), {.symbol = QStringLiteral("exclamationmark.circle.fill"), .tone = Theme::red(), .size = kErrorSize});
         m_sampleError->setObjectName(QStringLiteral("file.sampleError"));
         m_sampleBox->addWidget(m_sampleError);
     }
@@ -447,8 +443,7 @@ void FilePane::buildLoaded()
     summary->setSpacing(kSummarySpacing);
     summary->addWidget(
         new SymbolView(QStringLiteral("doc.text.fill"), kFileNameSize, Theme::blue()));
-    auto *name = new TextLine(csv.fileName(), Fonts::system(kFileNameSize, Fonts::Weight::Semibold),
-                              Theme::text());
+    auto *name = new TextView(csv.fileName(), {Fonts::system(kFileNameSize, Fonts::Weight::Semibold), Theme::text()});
     name->setObjectName(QStringLiteral("file.name"));
     summary->addWidget(name);
     m_peopleTag = new Tag(QString(), Theme::green(), true);
@@ -474,7 +469,7 @@ void FilePane::buildLoaded()
     int row = 0;
     for (const CSVImport::Field field : CSVImport::allFields) {
         grid->addWidget(
-            new TextLine(fieldLabel(field), Fonts::system(kFieldLabelSize), Theme::text2()), row,
+            new TextView(fieldLabel(field), {Fonts::system(kFieldLabelSize), Theme::text2()}), row,
             0);
         auto *picker = new QComboBox;
         picker->setObjectName(QStringLiteral("file.column.") + CSVImport::fieldName(field));
@@ -492,9 +487,7 @@ void FilePane::buildLoaded()
     grid->setColumnStretch(2, 1);
     column->addLayout(grid);
 
-    m_warning = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
-                                QStringLiteral("Pick the column with LinkedIn profile links."),
-                                Theme::red(), kErrorSize);
+    m_warning = new Notice(QStringLiteral("Pick the column with LinkedIn profile links."), {.symbol = QStringLiteral("exclamationmark.circle.fill"), .tone = Theme::red(), .size = kErrorSize});
     m_warning->setObjectName(QStringLiteral("file.warning"));
     column->addWidget(m_warning);
 

@@ -5,10 +5,12 @@
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Icons.h"
+#include "Notice.h"
 #include "Paint.h"
 #include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "Spinner.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -246,15 +248,13 @@ void LeadsPane::refreshArea()
         if (state == u"spinner") {
             inner = new Spinner(Spinner::Size::Regular);
         } else if (state == u"error") {
-            inner = PaneKit::notice(QStringLiteral("exclamationmark.circle"),
-                                    *m_picker.leadsError(), Theme::red(), kErrorSize);
+            inner = new Notice(*m_picker.leadsError(), {.symbol = QStringLiteral("exclamationmark.circle"), .tone = Theme::red(), .size = kErrorSize});
         } else {
-            inner = PaneKit::wrapped(m_picker.leads().isEmpty()
+            inner = new TextView(m_picker.leads().isEmpty()
                                          ? QStringLiteral("No leads yet. Velto finds them from "
                                                           "your sources.")
-                                         : QStringLiteral("No one matches."),
-                                     Fonts::system(kErrorSize), Theme::text2());
-            static_cast<QLabel *>(inner)->setAlignment(Qt::AlignCenter);
+                                         : QStringLiteral("No one matches."), TextStyle::block(Fonts::system(kErrorSize), Theme::text2()));
+            static_cast<TextView *>(inner)->setAlignment(Qt::AlignCenter);
         }
         inner->setObjectName(QStringLiteral("leads.") + state);
         centre->addWidget(inner, 0, Qt::AlignCenter);

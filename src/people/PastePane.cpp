@@ -8,7 +8,7 @@
 #include "PlainLabel.h"
 #include "RoundedBlock.h"
 #include "Tag.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -35,7 +35,7 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
     , m_editor(new QPlainTextEdit)
     , m_placeholder(nullptr)
     , m_count(new Tag(QString(), Theme::text2(), true))
-    , m_note(new TextLine(QString(), Fonts::system(kNoteSize), Theme::orange()))
+    , m_note(new TextView(QString(), {Fonts::system(kNoteSize), Theme::orange()}))
     , m_paste(new GhostButton(QStringLiteral("Paste"), QStringLiteral("doc.on.clipboard"),
                               Theme::text()))
 {

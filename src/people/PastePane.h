@@ -7,7 +7,7 @@ class PeoplePicker;
 class QLabel;
 class QPlainTextEdit;
 class Tag;
-class TextLine;
+class TextView;
 
 // The "Paste profile links" pane: an editor for links in any arrangement, how many profiles it
 // holds, a note on lines that gave no one new, and a button that appends the clipboard.
@@ -31,6 +31,6 @@ private:
     QPlainTextEdit *m_editor;
     QLabel *m_placeholder;
     Tag *m_count;
-    TextLine *m_note;
+    TextView *m_note;
     GhostButton *m_paste;
 };

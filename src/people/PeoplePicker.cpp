@@ -8,6 +8,7 @@
 #include "Fonts.h"
 #include "LeadsPane.h"
 #include "LinkedinPane.h"
+#include "Notice.h"
 #include "OrvaneStore.h"
 #include "PaneKit.h"
 #include "PastePane.h"
@@ -16,14 +17,13 @@
 #include "QuietState.h"
 #include "SourceList.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QSaveFile>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -182,10 +182,8 @@ PeoplePicker::PeoplePicker(OrvaneStore &store, bool allowLater, QWidget *parent)
     auto *card = new ConnectCard(store, allowLater ? connectLater : connectNow, m_connectBlock);
     connect->addWidget(card);
     if (allowLater) {
-        QWidget *note = PaneKit::notice(QStringLiteral("info.circle"),
-                                        QStringLiteral("Continue saves it as a draft with no one "
-                                                       "in it yet."),
-                                        Theme::text3(), kInfoSize);
+        QWidget *note = new Notice(QStringLiteral("Continue saves it as a draft with no one "
+                                                       "in it yet."), {.symbol = QStringLiteral("info.circle"), .tone = Theme::text3(), .size = kInfoSize});
         note->setObjectName(QStringLiteral("picker.draftNote"));
         connect->addWidget(note);
     }
@@ -377,11 +375,10 @@ QWidget *PeoplePicker::paneHeader(const QString &title, const QString &detail)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, kHeaderBottom);
     column->setSpacing(kHeaderSpacing);
-    auto *heading = new TextLine(title, Fonts::system(kHeaderTitleSize, Fonts::Weight::Semibold),
-                                 Theme::text());
+    auto *heading = new TextView(title, {Fonts::system(kHeaderTitleSize, Fonts::Weight::Semibold), Theme::text()});
     heading->setObjectName(QStringLiteral("pane.title"));
     column->addWidget(heading);
-    QLabel *text = PaneKit::wrapped(detail, Fonts::system(kHeaderDetailSize), Theme::text2());
+    auto *text = new TextView(detail, TextStyle::block(Fonts::system(kHeaderDetailSize), Theme::text2()));
     text->setObjectName(QStringLiteral("pane.detail"));
     column->addWidget(text);
     return box;
@@ -389,7 +386,7 @@ QWidget *PeoplePicker::paneHeader(const QString &title, const QString &detail)
 
 QWidget *PeoplePicker::footnote(const QString &text)
 {
-    QLabel *label = PaneKit::wrapped(text, Fonts::system(kFootnoteSize), Theme::text3());
+    auto *label = new TextView(text, TextStyle::block(Fonts::system(kFootnoteSize), Theme::text3()));
     label->setObjectName(QStringLiteral("pane.footnote"));
     return label;
 }

@@ -5,7 +5,7 @@
 #include "Icons.h"
 #include "Paint.h"
 #include "StepNode.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QMenu>
@@ -73,9 +73,8 @@ protected:
 
 BranchColumn::BranchColumn(QWidget *parent)
     : QWidget(parent)
-    , m_header(new TextLine(QStringLiteral("If not accepted"),
-                            Fonts::system(11.5, Fonts::Weight::Medium), Theme::text2(), this))
-    , m_footer(new TextLine(footerText(), Fonts::system(11), Theme::text3(), this))
+    , m_header(new TextView(QStringLiteral("If not accepted"), {Fonts::system(11.5, Fonts::Weight::Medium), Theme::text2()}, this))
+    , m_footer(new TextView(footerText(), {Fonts::system(11), Theme::text3()}, this))
     , m_add(new AddButton(this))
     , m_menu(new QMenu(this))
 {

@@ -4,10 +4,10 @@
 #include "Paint.h"
 #include "PlainLabel.h"
 #include "SymbolView.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -34,7 +34,7 @@ ProblemLine::ProblemLine(const StepProblem &problem, qreal textSize, bool medium
 {
     const QFont font
         = Fonts::system(textSize, medium ? Fonts::Weight::Medium : Fonts::Weight::Regular);
-    m_label = wrappedLabel(problem.message, font, color(), this);
+    m_label = new TextView(problem.message, TextStyle::block(font, color()), this);
     auto *symbolView = new SymbolView(symbol(), textSize, color(), this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -121,7 +121,7 @@ void ProblemList::rebuild()
     }
     if (const QString closing = closingLine(m_problems); !closing.isEmpty())
         m_column->addWidget(
-            wrappedLabel(closing, Fonts::system(kClosingSize), Theme::text3(), this));
+            new TextView(closing, TextStyle::block(Fonts::system(kClosingSize), Theme::text3()), this));
 }
 
 void ProblemList::paintEvent(QPaintEvent *)

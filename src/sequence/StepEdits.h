@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CampaignSteps.h"
+#include "StepSymbols.h"
 
 #include <QHashFunctions>
 #include <QList>
@@ -45,8 +46,11 @@ inline constexpr int firstBranchWait = 7;
 inline constexpr int laterBranchWait = 3;
 inline constexpr int messageLimit = 8000; // only the counter turns red past it
 
-// The symbol of a step kind, everywhere a kind is drawn.
-[[nodiscard]] QString symbol(StepType type);
+// TEMPORARY until the tour moves to StepSymbols.
+[[nodiscard]] inline QString symbol(StepType type)
+{
+    return StepSymbols::symbol(type);
+}
 
 [[nodiscard]] bool hasInvite(const QList<CampaignStep> &steps);
 // The top-level ids in order: what the selection and the canvas's cards follow.

@@ -6,7 +6,7 @@
 #include "PillPicker.h"
 #include "ProblemList.h"
 #include "SymbolView.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 #include "VariableTextView.h"
 
@@ -238,7 +238,7 @@ void VariableButton::leaveEvent(QEvent *)
 StepTextEditor::StepTextEditor(QWidget *parent)
     : QWidget(parent)
     , m_label(
-          new TextLine(QString(), Fonts::system(12, Fonts::Weight::Medium), Theme::text2(), this))
+          new TextView(QString(), {Fonts::system(12, Fonts::Weight::Medium), Theme::text2()}, this))
     , m_mode(new PillPicker(
           {{false, QStringLiteral("Edit"), {}}, {true, QStringLiteral("Preview"), {}}}, false,
           this))
@@ -247,8 +247,8 @@ StepTextEditor::StepTextEditor(QWidget *parent)
     , m_preview(new QLabel(m_previewBox))
     , m_inserter(new TextInserter(this))
     , m_footer(new FooterRow(this))
-    , m_counter(new TextLine(QString(), Fonts::system(11.5), Theme::text3(), m_footer))
-    , m_caption(wrappedLabel(sampleCaption(), Fonts::system(11.5), Theme::text3(), this))
+    , m_counter(new TextView(QString(), {Fonts::system(11.5), Theme::text3()}, m_footer))
+    , m_caption(new TextView(sampleCaption(), TextStyle::block(Fonts::system(11.5), Theme::text3()), this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -4,8 +4,9 @@
 #include "Icons.h"
 #include "Paint.h"
 #include "StepEdits.h"
+#include "StepSymbols.h"
+#include "TextLayout.h"
 #include "Theme.h"
-#include "VariableText.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -70,26 +71,28 @@ protected:
         const QRectF inner
             = QRectF(rect()).adjusted(kRowPadding, kRowPadding, -kRowPadding, -kRowPadding);
         Icons::draw(painter, QRectF(inner.left(), inner.top(), kSymbolFrame, inner.height()),
-                    StepEdits::symbol(m_type), kSymbolSize, on ? Theme::text2() : Theme::text4());
+                    StepSymbols::symbol(m_type), kSymbolSize, on ? Theme::text2() : Theme::text4());
         const qreal x = inner.left() + kSymbolFrame + kRowSpacing;
         const qreal titleHeight = Paint::lineHeight(titleFont());
         const qreal textHeight = titleHeight + kLineGap + description().height();
         const qreal top = inner.top() + (inner.height() - textHeight) / 2;
         Paint::textLine(painter, QRectF(x, top, inner.right() - x, titleHeight), titleFont(),
                         on ? Theme::text() : Theme::text3(), text());
-        description().draw(painter, QPointF(x, top + titleHeight + kLineGap), Theme::text3());
+        description().draw(painter, QPointF(x, top + titleHeight + kLineGap));
     }
 
 private:
     // What the kind does, wrapped to the room beside the symbol.
-    const VariableText &description() const
+    const TextLayout &description() const
     {
         const qreal width = kWidth - 2 * kPadding - 2 * kRowPadding - kSymbolFrame - kRowSpacing;
-        m_layout.layout(m_description, descriptionFont(), width, kDescriptionLines, false);
+        m_layout.layout(m_description,
+                        TextStyle::block(descriptionFont(), Theme::text3(), kDescriptionLines),
+                        width);
         return m_layout;
     }
 
-    mutable VariableText m_layout;
+    mutable TextLayout m_layout;
     StepType m_type;
     QString m_description;
 };

@@ -16,7 +16,7 @@
 #include "Surfaces.h"
 #include "SymbolView.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
@@ -405,8 +405,7 @@ QWidget *SignInView::buildCredentials()
     waitRow->setContentsMargins(0, 0, 0, 0);
     waitRow->setSpacing(kErrorSymbolGap);
     waitRow->addWidget(
-        new TextLine(QStringLiteral("Finish signing in with Google in your browser."),
-                     Fonts::system(kSmallSize), Theme::text2(), wait),
+        new TextView(QStringLiteral("Finish signing in with Google in your browser."), {Fonts::system(kSmallSize), Theme::text2()}, wait),
         1);
     auto *cancel = new AccentLink(QStringLiteral("Cancel"), kSmallSize, wait);
     cancel->setObjectName(QStringLiteral("googleCancel"));

@@ -6,16 +6,16 @@
 #include "AddPeopleSheet.h"
 #include "BlueButton.h"
 #include "DraftBar.h"
-#include "ErrorLine.h"
 #include "GhostButton.h"
 #include "HomeFixture.h"
 #include "Motion.h"
+#include "Notice.h"
 #include "PeoplePicker.h"
 #include "Samples.h"
 #include "SaveIndicator.h"
 #include "StepBuilder.h"
 #include "TabStrip.h"
-#include "TextLine.h"
+#include "TextView.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -8,7 +8,7 @@
 #include "PillPicker.h"
 #include "QuietState.h"
 #include "Samples.h"
-#include "TextLine.h"
+#include "TextView.h"
 
 #include <QMenu>
 #include <QTest>
@@ -391,7 +391,7 @@ void CampaignPeopleTest::whereFollowsTheStoresSteps()
     const auto whereText = [&] {
         return view.rows()[0]
             ->findChild<QWidget *>(QStringLiteral("where"))
-            ->findChild<TextLine *>()
+            ->findChild<TextView *>()
             ->text();
     };
     QCOMPARE(whereText(), QStringLiteral("Request sent"));

@@ -6,7 +6,7 @@
 #include "GhostButton.h"
 #include "PickerBench.h"
 #include "Spinner.h"
-#include "TextLine.h"
+#include "TextView.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -56,7 +56,7 @@ struct SheetBench
     }
     [[nodiscard]] QString footerResult() const
     {
-        auto *text = sheet->findChild<TextLine *>(u"sheet.result"_qs);
+        auto *text = sheet->findChild<TextView *>(u"sheet.result"_qs);
         return text->parentWidget()->isVisibleTo(sheet) ? text->text() : QString();
     }
 
@@ -98,8 +98,8 @@ void TestAddPeopleSheet::opening()
 {
     SheetBench bench;
     QCOMPARE(bench.sheet->size(), AddPeopleSheet::sheetSize);
-    QCOMPARE(bench.sheet->findChild<TextLine *>(u"sheet.title"_qs)->text(), u"Add people"_qs);
-    QCOMPARE(bench.sheet->findChild<TextLine *>(u"sheet.subtitle"_qs)->text(), u"To Founders"_qs);
+    QCOMPARE(bench.sheet->findChild<TextView *>(u"sheet.title"_qs)->text(), u"Add people"_qs);
+    QCOMPARE(bench.sheet->findChild<TextView *>(u"sheet.subtitle"_qs)->text(), u"To Founders"_qs);
     QCOMPARE(bench.sheet->choice(), PeopleChoice::leads({}));
     QCOMPARE(bench.sheet->addButton()->title(), u"Add people"_qs);
     QVERIFY(!bench.sheet->addButton()->isEnabled());
@@ -158,7 +158,7 @@ void TestAddPeopleSheet::results()
     QVERIFY(bench.sheet->working());
     QVERIFY(!bench.sheet->addButton()->isEnabled());
     QVERIFY(bench.sheet->findChild<Spinner *>()->isVisibleTo(bench.sheet));
-    QVERIFY(!bench.sheet->findChild<TextLine *>(u"sheet.fetching"_qs)->isVisibleTo(bench.sheet));
+    QVERIFY(!bench.sheet->findChild<TextView *>(u"sheet.fetching"_qs)->isVisibleTo(bench.sheet));
 
     QVERIFY(runUntil(bench.desktop.clock, [&] { return bench.doneCalls > 0; }));
     QCOMPARE(bench.footerResult(), text);
@@ -202,8 +202,8 @@ void TestAddPeopleSheet::linkedinAddSaysSo()
     bench.sheet->picker()->setSource(Source::search);
     bench.sheet->picker()->setUrl(searchAddress);
     QTest::mouseClick(bench.sheet->addButton(), Qt::LeftButton);
-    QVERIFY(bench.sheet->findChild<TextLine *>(u"sheet.fetching"_qs)->isVisibleTo(bench.sheet));
-    QCOMPARE(bench.sheet->findChild<TextLine *>(u"sheet.fetching"_qs)->text(),
+    QVERIFY(bench.sheet->findChild<TextView *>(u"sheet.fetching"_qs)->isVisibleTo(bench.sheet));
+    QCOMPARE(bench.sheet->findChild<TextView *>(u"sheet.fetching"_qs)->text(),
              u"Fetching from LinkedIn…"_qs);
     QVERIFY(runUntil(bench.desktop.clock, [&] { return bench.doneCalls == 1; }));
     QCOMPARE(bench.footerResult(), u"250 added"_qs);

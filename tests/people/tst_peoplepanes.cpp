@@ -7,7 +7,7 @@
 #include "PastePane.h"
 #include "PastedLinks.h"
 #include "Tag.h"
-#include "TextLine.h"
+#include "TextView.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -114,14 +114,14 @@ void TestPeoplePanes::loadedFile()
     bench.picker->setSource(Source::csv);
     QVERIFY(readInto(bench, fixture(file)));
     auto *pane = qobject_cast<FilePane *>(bench.picker->pane());
-    QCOMPARE(pane->findChild<TextLine *>(u"file.name"_qs)->text(), file);
+    QCOMPARE(pane->findChild<TextView *>(u"file.name"_qs)->text(), file);
     QCOMPARE(pane->peopleTag()->text(), people);
     QCOMPARE(pane->skippedTag()->isVisibleTo(pane), !skipped.isEmpty());
     if (!skipped.isEmpty())
         QCOMPARE(pane->skippedTag()->text(), skipped);
     QCOMPARE(pane->warningShown(), warning);
     QStringList names;
-    for (TextLine *name : pane->findChildren<TextLine *>(u"preview.name"_qs))
+    for (TextView *name : pane->findChildren<TextView *>(u"preview.name"_qs))
         names.append(name->text());
     QCOMPARE(names, preview);
     QVERIFY(!pane->dropZone());
