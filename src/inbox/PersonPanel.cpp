@@ -11,7 +11,6 @@
 #include "Theme.h"
 #include "UrlOpener.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -228,13 +227,13 @@ QList<std::pair<QString, QString>> PersonPanel::facts() const
 
 QString PersonPanel::nameText() const
 {
-    const auto *label = m_content->findChild<QLabel *>(QStringLiteral("inbox.person.name"));
+    const auto *label = m_content->findChild<TextView *>(QStringLiteral("inbox.person.name"));
     return label ? label->text() : QString();
 }
 
 std::optional<QString> PersonPanel::roleText() const
 {
-    const auto *label = m_content->findChild<QLabel *>(QStringLiteral("inbox.person.role"));
+    const auto *label = m_content->findChild<TextView *>(QStringLiteral("inbox.person.role"));
     if (!label)
         return std::nullopt;
     return label->text();

@@ -14,7 +14,6 @@
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -149,7 +148,7 @@ LeadsPane::LeadsPane(PeoplePicker &picker, QWidget *parent)
     , m_select(new GhostButton(QString(), QString(), Theme::text()))
     , m_area(new QWidget)
     , m_areaBox(new QVBoxLayout(m_area))
-    , m_footnote(static_cast<QLabel *>(PeoplePicker::footnote(QString())))
+    , m_footnote(PeoplePicker::footnote(QString()))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

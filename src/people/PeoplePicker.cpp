@@ -384,7 +384,7 @@ QWidget *PeoplePicker::paneHeader(const QString &title, const QString &detail)
     return box;
 }
 
-QWidget *PeoplePicker::footnote(const QString &text)
+TextView *PeoplePicker::footnote(const QString &text)
 {
     auto *label = new TextView(text, TextStyle::block(Fonts::system(kFootnoteSize), Theme::text3()));
     label->setObjectName(QStringLiteral("pane.footnote"));

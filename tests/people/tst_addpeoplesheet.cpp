@@ -1,6 +1,7 @@
 // The add-people sheet: the add button's title and state, the add with its result and its
 // failure, closing, keys, and `done` for an add that outlives the sheet.
 #include "AddPeopleSheet.h"
+#include "Notice.h"
 
 #include "BlueButton.h"
 #include "GhostButton.h"
@@ -8,7 +9,6 @@
 #include "Spinner.h"
 #include "TextView.h"
 
-#include <QLabel>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -51,8 +51,8 @@ struct SheetBench
     }
     [[nodiscard]] QString footerError() const
     {
-        auto *line = sheet->findChild<QWidget *>(u"sheet.error"_qs);
-        return line->isVisibleTo(sheet) ? line->findChild<QLabel *>()->text() : QString();
+        auto *line = sheet->findChild<Notice *>(u"sheet.error"_qs);
+        return line->isVisibleTo(sheet) ? line->text() : QString();
     }
     [[nodiscard]] QString footerResult() const
     {

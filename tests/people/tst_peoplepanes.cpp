@@ -1,5 +1,6 @@
 // The file pane and the pasted-links pane: reading, the column pickers and their warning, drops,
 // the example file, the count row and the Paste button.
+#include "Notice.h"
 #include "PickerBench.h"
 
 #include "FilePane.h"
@@ -11,7 +12,6 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -27,9 +27,8 @@ namespace {
 
 QString noticeText(QWidget *parent, const QString &name)
 {
-    auto *notice = parent->findChild<QWidget *>(name);
-    auto *label = notice ? notice->findChild<QLabel *>(u"notice.text"_qs) : nullptr;
-    return label && notice->isVisibleTo(parent) ? label->text() : QString();
+    auto *notice = parent->findChild<Notice *>(name);
+    return notice && notice->isVisibleTo(parent) ? notice->text() : QString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The people picker: its sources, the choice it writes for each, the connect card, the state
 // it keeps for its host, the leads and the LinkedIn preview.
+#include "Notice.h"
 #include "PickerBench.h"
 
 #include "Avatar.h"
@@ -14,7 +15,6 @@
 #include "TextView.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStandardPaths>
@@ -392,7 +392,7 @@ void TestPeoplePicker::leadsFailureRetriesWithAFreshError()
     QVERIFY(bench.loaded());
     auto *pane = paneOf<LeadsPane>(bench.picker);
     QCOMPARE(pane->areaState(), u"error"_qs);
-    QCOMPARE(pane->findChild<QLabel *>(u"notice.text"_qs)->text(), u"Leads are resting."_qs);
+    QCOMPARE(pane->findChild<Notice *>()->text(), u"Leads are resting."_qs);
     QVERIFY(!bench.account->store->cachedLeads());
 
     bench.picker->setSource(Source::csv);
@@ -446,7 +446,7 @@ void TestPeoplePicker::selectAll()
     QVERIFY(bench.loaded());
     auto *pane = paneOf<LeadsPane>(bench.picker);
     const auto footnote = [&] {
-        return pane->findChild<QLabel *>(u"pane.footnote"_qs)->text().section(u' ', 0, 0);
+        return pane->findChild<TextView *>(u"pane.footnote"_qs)->text().section(u' ', 0, 0);
     };
     QCOMPARE(pane->selectButton()->title(), u"Select all 3"_qs);
     QTest::mouseClick(pane->selectButton(), Qt::LeftButton);
@@ -494,7 +494,7 @@ void TestPeoplePicker::leadsAreaTexts()
     QVERIFY(bench.loaded());
     auto *pane = paneOf<LeadsPane>(bench.picker);
     QCOMPARE(pane->areaState(), state);
-    QCOMPARE(pane->findChild<QLabel *>(u"leads.empty"_qs)->text(), text);
+    QCOMPARE(pane->findChild<TextView *>(u"leads.empty"_qs)->text(), text);
 }
 
 void TestPeoplePicker::previewButton_data()
@@ -555,7 +555,7 @@ void TestPeoplePicker::previewButton()
     QCOMPARE(pane->answerState(), answer);
     QCOMPARE(bench.last().count(), enabled ? 100 : 0);
     if (answer == u"warning")
-        QCOMPARE(pane->findChild<QLabel *>(u"notice.text"_qs)->text(),
+        QCOMPARE(pane->findChild<Notice *>()->text(),
                  u"That is not a LinkedIn people search address. It starts with "
                  u"linkedin.com/search/results/people."_qs);
 }
@@ -632,7 +632,7 @@ void TestPeoplePicker::failureShowsOverAnEarlierPreview()
     bench.picker->runPreview();
     QVERIFY(runUntil(bench.desktop.clock, [&] { return !bench.picker->previewing(); }));
     QCOMPARE(pane->answerState(), u"error"_qs);
-    QCOMPARE(pane->findChild<QLabel *>(u"notice.text"_qs)->text(),
+    QCOMPARE(pane->findChild<Notice *>()->text(),
              u"That link is not the right kind for this source."_qs);
 
     // A new preview clears the error when it starts.
