@@ -269,7 +269,8 @@ CampaignOverview::CampaignOverview(OrvaneStore &store, const Campaign &campaign,
     , m_strip(new StatStrip)
     , m_funnel(new FunnelRows)
     , m_chart(new DayChart)
-    , m_message(new TextView(QString(), {.font = Fonts::system(13), .color = Theme::text2(), .lines = 0}))
+    , m_message(
+          new TextView(QString(), {.font = Fonts::system(13), .color = Theme::text2(), .lines = 0}))
     , m_spinnerBox(new QWidget)
     , m_reach(nullptr)
 {

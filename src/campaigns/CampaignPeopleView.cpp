@@ -88,11 +88,13 @@ public:
         , m_view(view)
         , m_avatar(new Avatar(displayName(person), person.avatarUrl, person.demoAvatar, kAvatarSize,
                               this))
-        , m_name(new TextView(displayName(person), {Fonts::system(13, Fonts::Weight::Medium), Theme::text()}, this))
+        , m_name(new TextView(displayName(person),
+                              {Fonts::system(13, Fonts::Weight::Medium), Theme::text()}, this))
         , m_role(new TextView(roleLine(person), {Fonts::system(11.5), Theme::text3()}, this))
         , m_dot(new Dot(dotColor(person.state), kDot, this))
         , m_where(new TextView(QString(), {Fonts::system(12.5), Theme::text2()}, this))
-        , m_updated(new TextView(Dates::shortText(person.updatedAt), {Fonts::system(12), Theme::text3()}, this))
+        , m_updated(new TextView(Dates::shortText(person.updatedAt),
+                                 {Fonts::system(12), Theme::text3()}, this))
         , m_more(new MoreMenu(this))
         , m_spinner(new Spinner(Spinner::Size::Small, this))
         , m_person(person)

@@ -142,7 +142,9 @@ QWidget *NewCampaignSheet::buildHeader()
     row->addWidget(new VeltoTile(kTile, header));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(kTitleSpacing);
-    titles->addWidget(new TextView(QStringLiteral("New campaign"), {Fonts::system(kTitleSize, Fonts::Weight::Bold), Theme::text()}, header));
+    titles->addWidget(new TextView(QStringLiteral("New campaign"),
+                                   {Fonts::system(kTitleSize, Fonts::Weight::Bold), Theme::text()},
+                                   header));
     m_subtitle
         = new TextView(subtitle(m_page), {Fonts::system(kSubtitleSize), Theme::text2()}, header);
     m_subtitle->setObjectName(QStringLiteral("newCampaign.subtitle"));

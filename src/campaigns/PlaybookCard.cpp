@@ -88,7 +88,8 @@ QVBoxLayout *cardColumn(QWidget *content)
 
 TextView *cardTitle(const QString &text, QWidget *parent)
 {
-    auto *title = new TextView(text, {Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text()}, parent);
+    auto *title = new TextView(
+        text, {Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text()}, parent);
     title->setObjectName(QStringLiteral("card.name"));
     return title;
 }
@@ -107,7 +108,8 @@ PlaybookCard::PlaybookCard(QWidget *parent)
         new SymbolView(QStringLiteral("square.dashed"), kBlankSymbolSize, Brand::accent(), content),
         0, Qt::AlignLeft);
     column->addWidget(cardTitle(kBlankTitle, content));
-    auto *detail = new TextView(kBlankDetail, TextStyle::block(Fonts::system(kDetailSize), Theme::text2()), content);
+    auto *detail = new TextView(
+        kBlankDetail, TextStyle::block(Fonts::system(kDetailSize), Theme::text2()), content);
     detail->setObjectName(QStringLiteral("card.detail"));
     column->addWidget(detail);
     column->addStretch(1);
@@ -134,7 +136,9 @@ PlaybookCard::PlaybookCard(const TemplateLibrary::Playbook &playbook, const QStr
     top->addStretch(1);
     column->addLayout(top);
     column->addWidget(cardTitle(playbook.name, content));
-    auto *detail = new TextView(playbook.detail, TextStyle::block(Fonts::system(kDetailSize), Theme::text2(), kDetailLines), content);
+    auto *detail = new TextView(
+        playbook.detail, TextStyle::block(Fonts::system(kDetailSize), Theme::text2(), kDetailLines),
+        content);
     detail->setObjectName(QStringLiteral("card.detail"));
     column->addWidget(detail);
     column->addStretch(1);

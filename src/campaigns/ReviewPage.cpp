@@ -44,8 +44,12 @@ QWidget *readyCard()
                    0, Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(kReadyTextSpacing);
-    words->addWidget(new TextView(ReviewPage::readyTitle, {Fonts::system(kReadyTitleSize, Fonts::Weight::Semibold), Theme::text()}, content));
-    words->addWidget(new TextView(ReviewPage::readyText, TextStyle::block(Fonts::system(kReadyTextSize), Theme::text2()), content));
+    words->addWidget(new TextView(
+        ReviewPage::readyTitle,
+        {Fonts::system(kReadyTitleSize, Fonts::Weight::Semibold), Theme::text()}, content));
+    words->addWidget(new TextView(ReviewPage::readyText,
+                                  TextStyle::block(Fonts::system(kReadyTextSize), Theme::text2()),
+                                  content));
     row->addLayout(words, 1);
     SurfaceFrame *card = veltoCard(content, kReadyRadius);
     card->setObjectName(QStringLiteral("review.ready"));
@@ -93,7 +97,10 @@ ReviewPage::ReviewPage(const QString &name, const QList<CampaignStep> &steps,
         break;
     }
     case Message::draftNote: {
-        QWidget *note = new Notice(draftNote, {.symbol = QStringLiteral("info.circle.fill"), .tone = Theme::text2(), .size = kNoteSize});
+        QWidget *note = new Notice(draftNote,
+                                   {.symbol = QStringLiteral("info.circle.fill"),
+                                    .tone = Theme::text2(),
+                                    .size = kNoteSize});
         note->setObjectName(QStringLiteral("review.draftNote"));
         column->addWidget(note);
         break;
@@ -133,7 +140,11 @@ QWidget *ReviewPage::summaryTile(const QString &title, const QString &value, con
     head->addWidget(new TextView(title, {titleFont, Theme::text2()}, tile));
     head->addStretch(1);
     column->addLayout(head);
-    auto *shown = new TextView(value, TextStyle::block(Fonts::system(kTileValueSize, Fonts::Weight::Semibold), Theme::text(), kTileValueLines), tile);
+    auto *shown
+        = new TextView(value,
+                       TextStyle::block(Fonts::system(kTileValueSize, Fonts::Weight::Semibold),
+                                        Theme::text(), kTileValueLines),
+                       tile);
     shown->setObjectName(QStringLiteral("tile.value"));
     column->addWidget(shown);
     return tile;

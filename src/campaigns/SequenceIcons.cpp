@@ -140,8 +140,7 @@ QString SequenceIcons::helpAt(const QList<CampaignStep> &steps, const QRectF &ce
 
 QSize SequenceIcons::sizeHint() const
 {
-    return {qCeil(width(m_steps)),
-            qCeil(qMax(row().box, Paint::lineHeight(textFont())))};
+    return {qCeil(width(m_steps)), qCeil(qMax(row().box, Paint::lineHeight(textFont())))};
 }
 
 bool SequenceIcons::event(QEvent *event)

@@ -32,7 +32,8 @@ constexpr QPointF kShadowOffset{0, 4};
 
 TextView *label(const QString &text, QWidget *parent)
 {
-    return new TextView(text, {Fonts::system(kLabelSize, Fonts::Weight::Semibold), Theme::text2()}, parent);
+    return new TextView(text, {Fonts::system(kLabelSize, Fonts::Weight::Semibold), Theme::text2()},
+                        parent);
 }
 
 // The cards in as many columns of at least 250 points as the width holds, rows as tall as their

@@ -26,8 +26,12 @@ constexpr int kButtonSpacing = 10;
 ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, const QString &action,
                              QWidget *parent)
     : QDialog(parent)
-    , m_title(new TextView(title, TextStyle::block(Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text()), this))
-    , m_message(new TextView(message, TextStyle::block(Fonts::system(kMessageSize), Theme::text2()), this))
+    , m_title(new TextView(
+          title,
+          TextStyle::block(Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text()),
+          this))
+    , m_message(new TextView(message, TextStyle::block(Fonts::system(kMessageSize), Theme::text2()),
+                             this))
     , m_cancel(new GhostButton(QStringLiteral("Cancel"), this))
     , m_action(new GhostButton(action, QString(), Theme::red(), this))
 {

@@ -42,8 +42,7 @@ void FocusRing::attach(QWidget *control, Shape shape)
 {
     static const bool watching = [] {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, [] { follow(); });
-        QObject::connect(&KeyboardFocus::shared(), &KeyboardFocus::changed, qApp,
-                         [] { follow(); });
+        QObject::connect(&KeyboardFocus::shared(), &KeyboardFocus::changed, qApp, [] { follow(); });
         return true;
     }();
     Q_UNUSED(watching);

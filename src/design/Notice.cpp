@@ -115,7 +115,8 @@ void Notice::paint(QPainter &painter, const QRectF &box, const QString &text, co
     if (style.centred)
         left += qMax<qreal>(0, (inner.width() - side - symbolGap - layout.naturalWidth()) / 2);
     const qreal line = TextLayout::lineHeight(look.font);
-    const qreal textTop = style.lines == 1 ? inner.top() + (inner.height() - line) / 2 : inner.top();
+    const qreal textTop
+        = style.lines == 1 ? inner.top() + (inner.height() - line) / 2 : inner.top();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

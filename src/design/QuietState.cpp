@@ -26,8 +26,11 @@ QuietState::QuietState(const QString &symbol, const QString &title, const QStrin
                        QWidget *action, QWidget *parent)
     : QWidget(parent)
     , m_symbol(new SymbolView(symbol, kSymbolSize, Theme::text3(), this))
-    , m_title(new TextView(title, {Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text()}, this))
-    , m_message(new TextView(message, {.font = Fonts::system(kMessageSize), .color = Theme::text2(), .lines = 0}, this))
+    , m_title(new TextView(
+          title, {Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text()}, this))
+    , m_message(new TextView(
+          message, {.font = Fonts::system(kMessageSize), .color = Theme::text2(), .lines = 0},
+          this))
     , m_action(action)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -256,8 +256,7 @@ qsizetype TextLayout::positionAt(const QRectF &box, QPointF point) const
     return line.xToCursor(at.x());
 }
 
-void TextLayout::draw(QPainter &painter, const QRectF &box, qsizetype start,
-                      qsizetype length) const
+void TextLayout::draw(QPainter &painter, const QRectF &box, qsizetype start, qsizetype length) const
 {
     if (!m_laidOut || m_shown.isEmpty())
         return;
@@ -272,10 +271,9 @@ void TextLayout::draw(QPainter &painter, const QRectF &box, qsizetype start,
                 x = box.left() + (box.width() - full) / 2;
             painter.save();
             painter.setPen(m_style.color);
-            Fonts::drawTabular(painter,
-                               QPointF(x, Paint::centredBaseline(m_style.font, box.top(),
-                                                                 box.height())),
-                               m_style.font, m_shown);
+            Fonts::drawTabular(
+                painter, QPointF(x, Paint::centredBaseline(m_style.font, box.top(), box.height())),
+                m_style.font, m_shown);
             painter.restore();
             return;
         }

@@ -90,7 +90,8 @@ public:
     void draw(QPainter &painter, QPointF origin) const;
     // Draws in `box` (laid out at its width), placed by the style's alignment, with `length`
     // characters of `shownText()` from `start` shown selected.
-    void draw(QPainter &painter, const QRectF &box, qsizetype start = 0, qsizetype length = 0) const;
+    void draw(QPainter &painter, const QRectF &box, qsizetype start = 0,
+              qsizetype length = 0) const;
     // The place in `shownText()` nearest `point`, measured from the top left of `box` as
     // drawn; 0 for a one-line text.
     [[nodiscard]] qsizetype positionAt(const QRectF &box, QPointF point) const;

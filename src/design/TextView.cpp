@@ -120,7 +120,8 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
     const qsizetype at = positionAt(event->position());
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, m_text);
     words.setPosition(at);
-    const qsizetype start = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+    const qsizetype start
+        = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
         ? at
         : words.toPreviousBoundary();
     words.setPosition(at);
@@ -157,9 +158,8 @@ void TextView::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     QMenu menu(this);
-    QAction *copy = menu.addAction(QStringLiteral("Copy"), this, [this] {
-        QApplication::clipboard()->setText(selectedText());
-    });
+    QAction *copy = menu.addAction(QStringLiteral("Copy"), this,
+                                   [this] { QApplication::clipboard()->setText(selectedText()); });
     copy->setEnabled(m_cursor != m_anchor);
     menu.addAction(QStringLiteral("Select All"), this, &TextView::selectAll);
     menu.exec(event->globalPos());

@@ -24,10 +24,11 @@ ToggleSwitch::ToggleSwitch(QWidget *parent, bool small)
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    FocusRing::attach(this, {.radius = (small ? smallSize : regularSize).height() / 2.0,
-                             .area = [](const QWidget *control) {
-                                 return static_cast<const ToggleSwitch *>(control)->track();
-                             }});
+    FocusRing::attach(this,
+                      {.radius = (small ? smallSize : regularSize).height() / 2.0,
+                       .area = [](const QWidget *control) {
+                           return static_cast<const ToggleSwitch *>(control)->track();
+                       }});
 }
 
 QRectF ToggleSwitch::track() const

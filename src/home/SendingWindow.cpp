@@ -193,7 +193,8 @@ SendingWindow::SendingWindow(OrvaneStore &store, QWidget *parent)
     auto *labels = new QHBoxLayout;
     labels->setContentsMargins(0, kLabelsTop, 0, kLabelsBottom);
     for (int hour = 0; hour <= kHours; hour += 6) {
-        auto *label = new TextView(QString::asprintf("%02d", hour), {Fonts::system(kLabelSize), Theme::text3()}, this);
+        auto *label = new TextView(QString::asprintf("%02d", hour),
+                                   {Fonts::system(kLabelSize), Theme::text3()}, this);
         label->setTabular(true);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         labels->addWidget(label);

@@ -9,10 +9,10 @@
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "QuietState.h"
-#include "TextView.h"
 #include "RuledRow.h"
 #include "SkeletonRow.h"
 #include "TabStrip.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QKeyEvent>

@@ -60,8 +60,8 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     , m_store(&store)
     , m_item(std::move(item))
     , m_avatar(new Avatar(QString(), std::nullopt, std::nullopt, kAvatarSize))
-    , m_name(
-          new TextView(QString(), {Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text()}))
+    , m_name(new TextView(QString(),
+                          {Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text()}))
     , m_role(new TextView(QString(), {Fonts::system(kRoleSize), Theme::text3()}))
     , m_linkedin(new GhostButton(QStringLiteral("LinkedIn"), QStringLiteral("arrow.up.right"),
                                  Theme::text()))
@@ -112,7 +112,8 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     m_field->setObjectName(QStringLiteral("inbox.reply"));
     composer->addWidget(m_field);
     auto *actions = new QHBoxLayout;
-    actions->addWidget(new TextView(QStringLiteral("Sends from your LinkedIn"), {Fonts::system(kNoteSize), Theme::text3()}));
+    actions->addWidget(new TextView(QStringLiteral("Sends from your LinkedIn"),
+                                    {Fonts::system(kNoteSize), Theme::text3()}));
     actions->addStretch(1);
     m_send->setObjectName(QStringLiteral("inbox.send"));
     m_send->setButtonStyle(PrecisionButtonStyle{.primary = true, .small = true});

@@ -170,12 +170,16 @@ void PersonPanel::rebuild()
         new Avatar(m_item.name(), m_item.avatarUrl, m_item.demoAvatar, kAvatarSize, m_content), 0,
         Qt::AlignLeft);
     m_column->addSpacing(kNameAbove);
-    auto *name = new TextView(m_item.name(), TextStyle::block(Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text()), m_content);
+    auto *name = new TextView(
+        m_item.name(),
+        TextStyle::block(Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text()),
+        m_content);
     name->setObjectName(QStringLiteral("inbox.person.name"));
     m_column->addWidget(name);
     if (const auto role = m_item.role()) {
         m_column->addSpacing(kRoleAbove);
-        auto *label = new TextView(*role, TextStyle::block(Fonts::system(kRoleSize), Theme::text2()), m_content);
+        auto *label = new TextView(
+            *role, TextStyle::block(Fonts::system(kRoleSize), Theme::text2()), m_content);
         label->setObjectName(QStringLiteral("inbox.person.role"));
         m_column->addWidget(label);
     }
@@ -196,7 +200,9 @@ void PersonPanel::rebuild()
     addFact(QStringLiteral("Last activity"), Dates::shortText(m_item.lastAt), true);
 
     m_column->addSpacing(kHeadingAbove);
-    m_column->addWidget(new TextView(QStringLiteral("Journey"), {Fonts::system(kHeadingSize, Fonts::Weight::Medium), Theme::text3()}, m_content));
+    m_column->addWidget(new TextView(
+        QStringLiteral("Journey"),
+        {Fonts::system(kHeadingSize, Fonts::Weight::Medium), Theme::text3()}, m_content));
     m_column->addSpacing(kHeadingBelow);
     m_shownJourney = journey(m_item);
     for (qsizetype i = 0; i < m_shownJourney.size(); ++i)

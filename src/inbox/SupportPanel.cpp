@@ -6,11 +6,12 @@
 #include "Clock.h"
 #include "Dates.h"
 #include "FocusFrame.h"
-#include "Notice.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "Menus.h"
+#include "Notice.h"
 #include "Paint.h"
 #include "PlainLabel.h"
 #include "ReplyField.h"
@@ -126,9 +127,10 @@ class BodyText : public TextView
 {
 public:
     BodyText(const QString &text, bool mine, QWidget *parent)
-        : TextView(text,
-                   TextStyle::block(Fonts::system(kBodySize), mine ? QColor(Qt::white) : Theme::text()),
-                   parent)
+        : TextView(
+            text,
+            TextStyle::block(Fonts::system(kBodySize), mine ? QColor(Qt::white) : Theme::text()),
+            parent)
         , m_mine(mine)
     {
         setSelectable(true);
@@ -228,7 +230,9 @@ QWidget *messageEntry(const SupportMessage &message, bool showsName, QWidget *pa
     column->setSpacing(kBubbleSpacing);
     const Qt::Alignment side = own ? Qt::AlignRight : Qt::AlignLeft;
     if (showsName) {
-        auto *name = new TextView(QStringLiteral("Velto"), {Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text2()}, entry);
+        auto *name = new TextView(
+            QStringLiteral("Velto"),
+            {Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text2()}, entry);
         name->setObjectName(QStringLiteral("support.name"));
         column->addWidget(name, 0, side);
     }
@@ -369,8 +373,11 @@ QWidget *SupportPanel::buildHeader()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
-    titles->addWidget(new TextView(QStringLiteral("Velto support"), {Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text()}, header));
-    titles->addWidget(new TextView(QStringLiteral("We read and answer every message."), {Fonts::system(kTaglineSize), Theme::text2()}, header));
+    titles->addWidget(
+        new TextView(QStringLiteral("Velto support"),
+                     {Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text()}, header));
+    titles->addWidget(new TextView(QStringLiteral("We read and answer every message."),
+                                   {Fonts::system(kTaglineSize), Theme::text2()}, header));
     row->addLayout(titles, 1);
 
     const auto symbolFace = [](const QString &symbol, qreal size) {
@@ -385,7 +392,7 @@ QWidget *SupportPanel::buildHeader()
     menu->addAction(QStringLiteral("New conversation"), this, &SupportPanel::newConversation);
     menu->addAction(QStringLiteral("Email us instead"), this, &SupportPanel::emailInstead);
     connect(m_menu, &QAbstractButton::clicked, this,
-            [this, menu] { menu->popup(m_menu->mapToGlobal(QPoint(0, m_menu->height()))); });
+            [this, menu] { Menus::openUnder(menu, m_menu); });
     row->addWidget(m_menu, 0, Qt::AlignVCenter);
 
     m_close = new FaceButton(kHeaderButton, symbolFace(QStringLiteral("chevron.down"), 12), header);
@@ -407,10 +414,15 @@ QWidget *SupportPanel::buildWelcome()
     column->setContentsMargins(kWelcomePad, kWelcomePad, kWelcomePad, kWelcomePad);
     column->setSpacing(kWelcomeSpacing);
     column->addStretch(1);
-    column->addWidget(new TextView(QStringLiteral("Hi, how can we help?"), TextStyle::block(Fonts::system(kHelloSize, Fonts::Weight::Semibold), Theme::text()), welcome));
-    column->addWidget(new TextView(QStringLiteral("Ask anything, report something that is not working, or tell us "
+    column->addWidget(new TextView(
+        QStringLiteral("Hi, how can we help?"),
+        TextStyle::block(Fonts::system(kHelloSize, Fonts::Weight::Semibold), Theme::text()),
+        welcome));
+    column->addWidget(new TextView(
+        QStringLiteral("Ask anything, report something that is not working, or tell us "
                        "what is missing. We answer here, and you get the answer by "
-                       "email too."), TextStyle::block(Fonts::system(kIntroSize), Theme::text2()), welcome));
+                       "email too."),
+        TextStyle::block(Fonts::system(kIntroSize), Theme::text2()), welcome));
     auto *chips = new QVBoxLayout;
     chips->setContentsMargins(0, kChipsAbove, 0, 0);
     chips->setSpacing(kChipSpacing);
@@ -433,13 +445,15 @@ QWidget *SupportPanel::buildMailFallback()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(new TextView(QStringLiteral("No mail program opened on this computer. Write "
-                                                  "to us at:"), TextStyle::block(Fonts::system(kErrorSize), Theme::text2()), box));
+                                                  "to us at:"),
+                                   TextStyle::block(Fonts::system(kErrorSize), Theme::text2()),
+                                   box));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     // A stock label, so the address can be selected and copied by hand.
-    QLabel *address = plainLabel(SupportChat::supportEmail(),
-                                 Fonts::system(kClosedTextSize, Fonts::Weight::Medium),
-                                 Theme::text(), box);
+    QLabel *address
+        = plainLabel(SupportChat::supportEmail(),
+                     Fonts::system(kClosedTextSize, Fonts::Weight::Medium), Theme::text(), box);
     address->setObjectName(QStringLiteral("support.mailAddress"));
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(address, 1);
@@ -466,10 +480,14 @@ QWidget *SupportPanel::buildUnavailable()
     column->addWidget(
         new SymbolView(QStringLiteral("envelope"), kEnvelopeSize, Theme::text2(), page), 0,
         Qt::AlignHCenter);
-    auto *title = new TextView(QStringLiteral("Chat is not open yet"), {Fonts::system(kClosedTitleSize, Fonts::Weight::Semibold), Theme::text()}, page);
+    auto *title = new TextView(
+        QStringLiteral("Chat is not open yet"),
+        {Fonts::system(kClosedTitleSize, Fonts::Weight::Semibold), Theme::text()}, page);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
-    auto *text = new TextView(QStringLiteral("Write to us by email and one of us answers."), TextStyle::block(Fonts::system(kClosedTextSize), Theme::text2()), page);
+    auto *text
+        = new TextView(QStringLiteral("Write to us by email and one of us answers."),
+                       TextStyle::block(Fonts::system(kClosedTextSize), Theme::text2()), page);
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
     column->addSpacing(kEmailAbove);
@@ -535,7 +553,8 @@ QWidget *SupportPanel::buildComposer()
     row->addWidget(m_send, 0, Qt::AlignBottom);
     column->addLayout(row);
 
-    column->addWidget(new TextView(QStringLiteral("Return sends, Shift+Return starts a new line."), {Fonts::system(kHintSize), Theme::text4()}, composer));
+    column->addWidget(new TextView(QStringLiteral("Return sends, Shift+Return starts a new line."),
+                                   {Fonts::system(kHintSize), Theme::text4()}, composer));
 
     connect(m_field, &ReplyField::textEdited, this, [this](const QString &text) {
         if (m_chat && text != m_chat->draft())
@@ -619,7 +638,10 @@ void SupportPanel::refreshThread()
         stack->addWidget(entry);
     }
     if (const auto status = statusLine(messages, solved)) {
-        auto *line = new TextView(*status, TextStyle::block(Fonts::system(solved ? kSolvedSize : kSentSize), Theme::text3()), column);
+        auto *line = new TextView(
+            *status,
+            TextStyle::block(Fonts::system(solved ? kSolvedSize : kSentSize), Theme::text3()),
+            column);
         line->setObjectName(QStringLiteral("support.status"));
         line->setAlignment(solved ? Qt::AlignHCenter : Qt::AlignRight);
         line->setContentsMargins(0, solved ? kSolvedAbove : kSentAbove, 0, 0);

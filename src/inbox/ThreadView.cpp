@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "Notice.h"
 #include "Paint.h"
 #include "Spinner.h"
 #include "Theme.h"
@@ -31,8 +32,6 @@ constexpr qreal kPadBottom = 20;
 constexpr qreal kEndMarker = 4;
 constexpr qreal kHeadAbove = 40; // the spinner and the empty text
 constexpr qreal kErrorAbove = 12;
-constexpr qreal kErrorSize = 12.5;
-constexpr qreal kErrorSymbolGap = 5;
 constexpr qreal kEmptySize = 13;
 
 // One bubble row.
@@ -84,10 +83,11 @@ const QFont &dividerFont()
     return font;
 }
 
-const QFont &errorFont()
+// The thread's failure, centred under the messages.
+const Notice::Style &errorStyle()
 {
-    static const QFont font = Fonts::system(kErrorSize);
-    return font;
+    static const Notice::Style style{.tone = Theme::red(), .centred = true};
+    return style;
 }
 
 qreal textLineHeight()
@@ -311,11 +311,7 @@ qreal ThreadView::errorHeight() const
 {
     if (!m_error)
         return 0;
-    const qreal symbol = Icons::extent(kErrorSize);
-    const qreal width = qMax<qreal>(1, viewportWidth() - 2 * kPadX - symbol - kErrorSymbolGap);
-    const QRectF text = QFontMetricsF(errorFont())
-                            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, *m_error);
-    return kErrorAbove + qMax(text.height(), symbol);
+    return kErrorAbove + Notice::heightFor(*m_error, errorStyle(), viewportWidth() - 2 * kPadX);
 }
 
 qreal ThreadView::blocksTop() const
@@ -720,20 +716,10 @@ void ThreadView::paintEvent(QPaintEvent *event)
 
     if (m_error) {
         const qreal top = blockTop(messageCount()) + kErrorAbove;
-        const qreal symbol = Icons::extent(kErrorSize);
-        const qreal available = qMax<qreal>(1, contentWidth - symbol - kErrorSymbolGap);
-        const QRectF measured = QFontMetricsF(errorFont())
-                                    .boundingRect(QRectF(0, 0, available, 1e6),
-                                                  Qt::TextWordWrap | Qt::AlignHCenter, *m_error);
-        const qreal textWidth = qMin<qreal>(available, qCeil(measured.width()));
-        const qreal left = contentLeft + (contentWidth - symbol - kErrorSymbolGap - textWidth) / 2;
-        const QFontMetricsF metrics(errorFont());
-        Icons::draw(painter, QRectF(left, top + (metrics.height() - symbol) / 2, symbol, symbol),
-                    QStringLiteral("exclamationmark.circle"), kErrorSize, Theme::red());
-        painter.setFont(errorFont());
-        painter.setPen(Theme::red());
-        painter.drawText(QRectF(left + symbol + kErrorSymbolGap, top, textWidth, measured.height()),
-                         Qt::TextWordWrap | Qt::AlignHCenter, *m_error);
+        Notice::paint(painter,
+                      QRectF(contentLeft, top, contentWidth,
+                             Notice::heightFor(*m_error, errorStyle(), contentWidth)),
+                      *m_error, errorStyle());
     }
 }
 

@@ -2,12 +2,12 @@
 
 #include "Brand.h"
 #include "Fonts.h"
+#include "FrameTicker.h"
 #include "ListeningRings.h"
 #include "Motion.h"
 #include "Paint.h"
 #include "Shadow.h"
 #include "SkyMesh.h"
-#include "FrameTicker.h"
 
 #include <QAccessibleWidget>
 #include <QDateTime>

@@ -13,7 +13,6 @@
 #include <optional>
 #include <vector>
 
-
 // The animated brand intro. Over the sky the four pieces of the mark fly in and lock together,
 // the mark turns upright, a glow and (full form) rings appear, the name and the headline rise,
 // a glint crosses the mark, and the picture opens like an iris from the centre to show what

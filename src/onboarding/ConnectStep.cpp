@@ -2,11 +2,11 @@
 
 #include "BlueButton.h"
 #include "Brand.h"
+#include "BulletRow.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "LinkedinTile.h"
 #include "OrvaneStore.h"
-#include "Point.h"
 #include "Spinner.h"
 #include "StepHeader.h"
 #include "TextView.h"
@@ -108,14 +108,14 @@ ConnectStep::ConnectStep(OrvaneStore &store, std::function<void()> skip, QWidget
     auto *points = new QVBoxLayout;
     points->setContentsMargins(0, 0, 0, 0);
     points->setSpacing(kPointsSpacing);
-    points->addWidget(new Point(
+    points->addWidget(new BulletRow(
         QStringLiteral("gauge.with.dots.needle.33percent"), QStringLiteral("Safe limits"),
         QStringLiteral("Starts slowly in the first week and stays under what LinkedIn tolerates."),
         this));
-    points->addWidget(new Point(QStringLiteral("clock"), QStringLiteral("Your hours"),
-                                QStringLiteral("Only inside the days and hours you set next."),
-                                this));
-    points->addWidget(new Point(
+    points->addWidget(new BulletRow(QStringLiteral("clock"), QStringLiteral("Your hours"),
+                                    QStringLiteral("Only inside the days and hours you set next."),
+                                    this));
+    points->addWidget(new BulletRow(
         QStringLiteral("pause.circle"), QStringLiteral("Always in your hands"),
         QStringLiteral("Pause a campaign or everything, any time, from here or the web."), this));
     column->addLayout(points);

@@ -1,6 +1,7 @@
 #include "FirstCampaignStep.h"
 
 #include "BlueButton.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "NewCampaignSheet.h"
@@ -43,6 +44,7 @@ public:
         setAccessibleDescription(playbook.detail);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        FocusRing::attach(this, kCardRadius);
         // As tall as the detail's two lines need at the card's width.
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -52,10 +54,14 @@ public:
         row->setSpacing(kCardSpacing);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(kCardTextSpacing);
-        auto *name = new TextView(playbook.name, TextStyle::block(Fonts::system(kNameSize, Fonts::Weight::Medium), Theme::text()), this);
+        auto *name = new TextView(
+            playbook.name,
+            TextStyle::block(Fonts::system(kNameSize, Fonts::Weight::Medium), Theme::text()), this);
         name->setObjectName(QStringLiteral("playbook.name"));
         texts->addWidget(name);
-        auto *detail = new TextView(playbook.detail, TextStyle::block(Fonts::system(kDetailSize), Theme::text3(), kDetailLines), this);
+        auto *detail = new TextView(
+            playbook.detail,
+            TextStyle::block(Fonts::system(kDetailSize), Theme::text3(), kDetailLines), this);
         detail->setObjectName(QStringLiteral("playbook.detail"));
         texts->addWidget(detail);
         row->addLayout(texts, 1);
@@ -73,8 +79,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF card = rect();
         Paint::fillRounded(painter, card, kCardRadius, Theme::card());
-        Paint::innerBorder(painter, card, kCardRadius,
-                           hasFocus() ? Theme::blueLine() : Theme::line());
+        Paint::innerBorder(painter, card, kCardRadius, Theme::line());
     }
 };
 

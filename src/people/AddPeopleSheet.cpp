@@ -57,11 +57,16 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
     , m_done(std::move(done))
     , m_picker(new PeoplePicker(store, false))
     , m_cancel(new GhostButton(QStringLiteral("Cancel"), QString(), Theme::text()))
-    , m_errorLine(new Notice(QString(), {.symbol = QStringLiteral("exclamationmark.circle"), .tone = Theme::red(), .size = kErrorSize}))
+    , m_errorLine(new Notice(QString(),
+                             {.symbol = QStringLiteral("exclamationmark.circle"),
+                              .tone = Theme::red(),
+                              .size = kErrorSize}))
     , m_resultLine(new QWidget)
-    , m_resultText(new TextView(QString(), {Fonts::system(kResultSize, Fonts::Weight::Medium), Theme::green()}))
+    , m_resultText(new TextView(
+          QString(), {Fonts::system(kResultSize, Fonts::Weight::Medium), Theme::green()}))
     , m_spinner(new Spinner(Spinner::Size::Small))
-    , m_fetching(new TextView(QStringLiteral("Fetching from LinkedIn…"), {Fonts::system(kFetchingSize), Theme::text2()}))
+    , m_fetching(new TextView(QStringLiteral("Fetching from LinkedIn…"),
+                              {Fonts::system(kFetchingSize), Theme::text2()}))
     , m_add(new BlueButton)
 {
     setWindowTitle(QStringLiteral("Add people"));
@@ -75,10 +80,12 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
     auto *header = new QVBoxLayout;
     header->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     header->setSpacing(kTitleSpacing);
-    auto *title = new TextView(QStringLiteral("Add people"), {Fonts::system(kTitleSize, Fonts::Weight::Bold), Theme::text()});
+    auto *title = new TextView(QStringLiteral("Add people"),
+                               {Fonts::system(kTitleSize, Fonts::Weight::Bold), Theme::text()});
     title->setObjectName(QStringLiteral("sheet.title"));
     header->addWidget(title);
-    auto *subtitle = new TextView(QStringLiteral("To ") + m_campaign.name, {Fonts::system(kSubtitleSize), Theme::text2()});
+    auto *subtitle = new TextView(QStringLiteral("To ") + m_campaign.name,
+                                  {Fonts::system(kSubtitleSize), Theme::text2()});
     subtitle->setObjectName(QStringLiteral("sheet.subtitle"));
     header->addWidget(subtitle);
     column->addLayout(header);

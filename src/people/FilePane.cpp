@@ -114,7 +114,8 @@ DropZone::DropZone(PeoplePicker &picker, QWidget *parent)
     column->addStretch(1);
     // Room for the symbol, which paints itself so that it can bounce.
     column->addSpacing(int(std::ceil(Icons::extent(kDropSymbol))));
-    auto *title = new TextView(QStringLiteral("Drop a CSV here"), {Fonts::system(kDropTitle, Fonts::Weight::Semibold), Theme::text()});
+    auto *title = new TextView(QStringLiteral("Drop a CSV here"),
+                               {Fonts::system(kDropTitle, Fonts::Weight::Semibold), Theme::text()});
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
 
@@ -304,7 +305,10 @@ FilePane::FilePane(PeoplePicker &picker, QWidget *parent)
         delete m_sampleError;
         m_sampleError = nullptr;
         if (m_picker.sampleError()) {
-            m_sampleError = new Notice(*m_picker.sampleError(), {.symbol = QStringLiteral("exclamationmark.circle.fill"), .tone = Theme::red(), .size = kErrorSize});
+            m_sampleError = new Notice(*m_picker.sampleError(),
+                                       {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                                        .tone = Theme::red(),
+                                        .size = kErrorSize});
             m_sampleError->setObjectName(QStringLiteral("file.sampleError"));
             m_sampleBox->insertWidget(1, m_sampleError);
         }
@@ -403,7 +407,9 @@ void FilePane::buildEmpty()
     m_sampleBox->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     m_sampleBox->setSpacing(kCardSpacing);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(new TextView(QStringLiteral("What the file looks like"), {Fonts::system(kCardTitle, Fonts::Weight::Semibold), Theme::text()}));
+    heading->addWidget(
+        new TextView(QStringLiteral("What the file looks like"),
+                     {Fonts::system(kCardTitle, Fonts::Weight::Semibold), Theme::text()}));
     heading->addStretch(1);
     auto *download = new GhostButton(QStringLiteral("Download example CSV"),
                                      QStringLiteral("arrow.down.doc"), Theme::text());
@@ -411,7 +417,10 @@ void FilePane::buildEmpty()
     heading->addWidget(download);
     m_sampleBox->addLayout(heading);
     if (m_picker.sampleError()) {
-        m_sampleError = new Notice(*m_picker.sampleError(), {.symbol = QStringLiteral("exclamationmark.circle.fill"), .tone = Theme::red(), .size = kErrorSize});
+        m_sampleError = new Notice(*m_picker.sampleError(),
+                                   {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                                    .tone = Theme::red(),
+                                    .size = kErrorSize});
         m_sampleError->setObjectName(QStringLiteral("file.sampleError"));
         m_sampleBox->addWidget(m_sampleError);
     }
@@ -443,7 +452,8 @@ void FilePane::buildLoaded()
     summary->setSpacing(kSummarySpacing);
     summary->addWidget(
         new SymbolView(QStringLiteral("doc.text.fill"), kFileNameSize, Theme::blue()));
-    auto *name = new TextView(csv.fileName(), {Fonts::system(kFileNameSize, Fonts::Weight::Semibold), Theme::text()});
+    auto *name = new TextView(
+        csv.fileName(), {Fonts::system(kFileNameSize, Fonts::Weight::Semibold), Theme::text()});
     name->setObjectName(QStringLiteral("file.name"));
     summary->addWidget(name);
     m_peopleTag = new Tag(QString(), Theme::green(), true);
@@ -487,7 +497,10 @@ void FilePane::buildLoaded()
     grid->setColumnStretch(2, 1);
     column->addLayout(grid);
 
-    m_warning = new Notice(QStringLiteral("Pick the column with LinkedIn profile links."), {.symbol = QStringLiteral("exclamationmark.circle.fill"), .tone = Theme::red(), .size = kErrorSize});
+    m_warning = new Notice(QStringLiteral("Pick the column with LinkedIn profile links."),
+                           {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                            .tone = Theme::red(),
+                            .size = kErrorSize});
     m_warning->setObjectName(QStringLiteral("file.warning"));
     column->addWidget(m_warning);
 

@@ -247,12 +247,16 @@ void LeadsPane::refreshArea()
         if (state == u"spinner") {
             inner = new Spinner(Spinner::Size::Regular);
         } else if (state == u"error") {
-            inner = new Notice(*m_picker.leadsError(), {.symbol = QStringLiteral("exclamationmark.circle"), .tone = Theme::red(), .size = kErrorSize});
+            inner = new Notice(*m_picker.leadsError(),
+                               {.symbol = QStringLiteral("exclamationmark.circle"),
+                                .tone = Theme::red(),
+                                .size = kErrorSize});
         } else {
             inner = new TextView(m_picker.leads().isEmpty()
-                                         ? QStringLiteral("No leads yet. Velto finds them from "
-                                                          "your sources.")
-                                         : QStringLiteral("No one matches."), TextStyle::block(Fonts::system(kErrorSize), Theme::text2()));
+                                     ? QStringLiteral("No leads yet. Velto finds them from "
+                                                      "your sources.")
+                                     : QStringLiteral("No one matches."),
+                                 TextStyle::block(Fonts::system(kErrorSize), Theme::text2()));
             static_cast<TextView *>(inner)->setAlignment(Qt::AlignCenter);
         }
         inner->setObjectName(QStringLiteral("leads.") + state);

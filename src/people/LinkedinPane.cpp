@@ -96,7 +96,8 @@ LinkedinPane::LinkedinPane(PeoplePicker &picker, QWidget *parent)
     : QWidget(parent)
     , m_picker(picker)
     , m_slider(new QSlider(Qt::Horizontal))
-    , m_limit(new TextView(QString(), {Fonts::system(kLimitSize, Fonts::Weight::Semibold), Theme::text()}))
+    , m_limit(new TextView(QString(),
+                           {Fonts::system(kLimitSize, Fonts::Weight::Semibold), Theme::text()}))
     , m_preview(new GhostButton(QStringLiteral("Preview"), QStringLiteral("eye"), Theme::text()))
     , m_answerBox(new QVBoxLayout)
 {
@@ -220,7 +221,9 @@ void LinkedinPane::refreshAnswer(bool answerChanged)
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(kAnswerSpacing);
         auto *header = new QHBoxLayout;
-        auto *found = new TextView(foundText(preview), {Fonts::system(kFoundSize, Fonts::Weight::Semibold), Theme::text()});
+        auto *found
+            = new TextView(foundText(preview),
+                           {Fonts::system(kFoundSize, Fonts::Weight::Semibold), Theme::text()});
         found->setObjectName(QStringLiteral("linkedin.found"));
         header->addWidget(found);
         header->addStretch(1);
@@ -231,11 +234,17 @@ void LinkedinPane::refreshAnswer(bool answerChanged)
         stack->addWidget(new PeoplePreviewList(preview.people, 0));
         m_answerBox->addWidget(answer);
     } else if (state == u"error") {
-        QWidget *line = new Notice(*m_picker.previewError(), {.symbol = QStringLiteral("exclamationmark.circle.fill"), .tone = Theme::red(), .size = kSmallSize});
+        QWidget *line = new Notice(*m_picker.previewError(),
+                                   {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                                    .tone = Theme::red(),
+                                    .size = kSmallSize});
         line->setObjectName(QStringLiteral("linkedin.error"));
         m_answerBox->addWidget(line);
     } else if (state == u"warning") {
-        QWidget *line = new Notice(texts(spec.kind).warning, {.symbol = QStringLiteral("exclamationmark.circle.fill"), .tone = Theme::orange(), .size = kSmallSize});
+        QWidget *line = new Notice(texts(spec.kind).warning,
+                                   {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                                    .tone = Theme::orange(),
+                                    .size = kSmallSize});
         line->setObjectName(QStringLiteral("linkedin.warning"));
         m_answerBox->addWidget(line);
     }

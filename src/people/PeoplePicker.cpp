@@ -1,7 +1,7 @@
 #include "PeoplePicker.h"
 
-#include "Animation.h"
 #include "ConnectCard.h"
+#include "Fade.h"
 #include "Failure.h"
 #include "FilePane.h"
 #include "FileRevealer.h"
@@ -21,7 +21,6 @@
 #include "Theme.h"
 
 #include <QClipboard>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QSaveFile>
@@ -182,8 +181,10 @@ PeoplePicker::PeoplePicker(OrvaneStore &store, bool allowLater, QWidget *parent)
     auto *card = new ConnectCard(store, allowLater ? connectLater : connectNow, m_connectBlock);
     connect->addWidget(card);
     if (allowLater) {
-        QWidget *note = new Notice(QStringLiteral("Continue saves it as a draft with no one "
-                                                       "in it yet."), {.symbol = QStringLiteral("info.circle"), .tone = Theme::text3(), .size = kInfoSize});
+        QWidget *note = new Notice(
+            QStringLiteral("Continue saves it as a draft with no one "
+                           "in it yet."),
+            {.symbol = QStringLiteral("info.circle"), .tone = Theme::text3(), .size = kInfoSize});
         note->setObjectName(QStringLiteral("picker.draftNote"));
         connect->addWidget(note);
     }
@@ -325,21 +326,7 @@ void PeoplePicker::buildPane()
     m_pane->setParent(m_proper);
     m_paneBox->addWidget(m_pane, 1);
 
-    // A new pane fades in; the effect goes once it is fully there.
-    auto *effect = new QGraphicsOpacityEffect(m_pane);
-    effect->setOpacity(0);
-    m_pane->setGraphicsEffect(effect);
-    auto *fade = new Animation(m_pane);
-    fade->setDuration(kPaneFadeMs);
-    fade->setEasing(QEasingCurve::OutCubic);
-    QPointer<QWidget> pane = m_pane;
-    QObject::connect(fade, &Animation::valueChanged, effect,
-                     [effect](qreal value) { effect->setOpacity(value); });
-    QObject::connect(fade, &Animation::finished, m_pane, [pane] {
-        if (pane)
-            pane->setGraphicsEffect(nullptr);
-    });
-    fade->start(0, 1);
+    fadeIn(m_pane, kPaneFadeMs);
 }
 
 void PeoplePicker::sync()
@@ -375,10 +362,12 @@ QWidget *PeoplePicker::paneHeader(const QString &title, const QString &detail)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, kHeaderBottom);
     column->setSpacing(kHeaderSpacing);
-    auto *heading = new TextView(title, {Fonts::system(kHeaderTitleSize, Fonts::Weight::Semibold), Theme::text()});
+    auto *heading = new TextView(
+        title, {Fonts::system(kHeaderTitleSize, Fonts::Weight::Semibold), Theme::text()});
     heading->setObjectName(QStringLiteral("pane.title"));
     column->addWidget(heading);
-    auto *text = new TextView(detail, TextStyle::block(Fonts::system(kHeaderDetailSize), Theme::text2()));
+    auto *text
+        = new TextView(detail, TextStyle::block(Fonts::system(kHeaderDetailSize), Theme::text2()));
     text->setObjectName(QStringLiteral("pane.detail"));
     column->addWidget(text);
     return box;
@@ -386,7 +375,8 @@ QWidget *PeoplePicker::paneHeader(const QString &title, const QString &detail)
 
 TextView *PeoplePicker::footnote(const QString &text)
 {
-    auto *label = new TextView(text, TextStyle::block(Fonts::system(kFootnoteSize), Theme::text3()));
+    auto *label
+        = new TextView(text, TextStyle::block(Fonts::system(kFootnoteSize), Theme::text3()));
     label->setObjectName(QStringLiteral("pane.footnote"));
     return label;
 }

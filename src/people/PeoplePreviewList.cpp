@@ -34,8 +34,8 @@ QWidget *personRow(const PreviewPerson &person)
     content->addWidget(new Avatar(person.name, person.avatarUrl, std::nullopt, kAvatar));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto *name
-        = new TextView(person.name, {Fonts::system(kNameSize, Fonts::Weight::Medium), Theme::text()});
+    auto *name = new TextView(person.name,
+                              {Fonts::system(kNameSize, Fonts::Weight::Medium), Theme::text()});
     name->setObjectName(QStringLiteral("preview.name"));
     texts->addWidget(name);
     if (person.subtitle && !person.subtitle->isEmpty()) {

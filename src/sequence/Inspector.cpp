@@ -33,7 +33,7 @@ constexpr qreal kExplanationSize = 12;
 constexpr qreal kProblemSize = 12;
 
 TextView *wrappedText(const QString &text, const QColor &color, QWidget *parent,
-                    qreal size = kExplanationSize)
+                      qreal size = kExplanationSize)
 {
     return new TextView(text, TextStyle::block(Fonts::system(size), color), parent);
 }
@@ -166,7 +166,8 @@ void Inspector::buildStepPane()
     auto *switchLine = new QHBoxLayout(m_switchRow);
     switchLine->setContentsMargins(0, 0, 0, 0);
     auto *switchLabel
-        = new TextView(QStringLiteral("Add a note"), {Fonts::system(12, Fonts::Weight::Medium), Theme::text2()}, m_switchRow);
+        = new TextView(QStringLiteral("Add a note"),
+                       {Fonts::system(12, Fonts::Weight::Medium), Theme::text2()}, m_switchRow);
     m_noteSwitch = new ToggleSwitch(m_switchRow, true);
     m_noteSwitch->setAccessibleName(QStringLiteral("Add a note"));
     switchLine->addWidget(switchLabel);

@@ -120,8 +120,8 @@ void ProblemList::rebuild()
             m_column->addWidget(new ProblemLine(problem, kRowSize, true, this));
     }
     if (const QString closing = closingLine(m_problems); !closing.isEmpty())
-        m_column->addWidget(
-            new TextView(closing, TextStyle::block(Fonts::system(kClosingSize), Theme::text3()), this));
+        m_column->addWidget(new TextView(
+            closing, TextStyle::block(Fonts::system(kClosingSize), Theme::text3()), this));
 }
 
 void ProblemList::paintEvent(QPaintEvent *)

@@ -55,8 +55,7 @@ void StepChain::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int top = (height() - int(kRow.box)) / 2;
-    StepSymbols::paint(painter,
-                       StepSymbols::marks(m_steps, m_steps.size(), QPointF(0, top + kRow.box / 2),
-                                          kRow),
-                       kRow);
+    StepSymbols::paint(
+        painter, StepSymbols::marks(m_steps, m_steps.size(), QPointF(0, top + kRow.box / 2), kRow),
+        kRow);
 }

@@ -248,7 +248,8 @@ StepTextEditor::StepTextEditor(QWidget *parent)
     , m_inserter(new TextInserter(this))
     , m_footer(new FooterRow(this))
     , m_counter(new TextView(QString(), {Fonts::system(11.5), Theme::text3()}, m_footer))
-    , m_caption(new TextView(sampleCaption(), TextStyle::block(Fonts::system(11.5), Theme::text3()), this))
+    , m_caption(new TextView(sampleCaption(), TextStyle::block(Fonts::system(11.5), Theme::text3()),
+                             this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

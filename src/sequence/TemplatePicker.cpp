@@ -131,8 +131,7 @@ protected:
                                    qMax<qreal>(0, inner.width() - situationWidth - kLabelGap),
                                    nameHeight),
                             nameFont(), Theme::text(), row.message->name);
-            row.body->draw(painter,
-                           QPointF(inner.left(), inner.top() + nameHeight + kRowLineGap));
+            row.body->draw(painter, QPointF(inner.left(), inner.top() + nameHeight + kRowLineGap));
         }
         // Headers last, over the rows that scroll under them.
         for (qsizetype s = 0; s < m_headers.size(); ++s) {

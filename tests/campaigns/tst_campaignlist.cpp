@@ -4,6 +4,7 @@
 #include "AppBus.h"
 #include "BlueButton.h"
 #include "CampaignDetailView.h"
+#include "CampaignStatus.h"
 #include "CampaignTable.h"
 #include "CampaignsView.h"
 #include "Dates.h"
@@ -23,7 +24,6 @@
 #include "SequenceIcons.h"
 #include "Sparkline.h"
 #include "StartPage.h"
-#include "CampaignStatus.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -589,9 +589,9 @@ void CampaignListTest::unreadableDayIsLeftOut()
 
 void CampaignListTest::metricNamesAreExact()
 {
-    QCOMPARE(PeriodChart::fromRawValue("Accepted"), PeriodChart::Metric::accepted);
-    QVERIFY(!PeriodChart::fromRawValue("accepted"));
-    QVERIFY(!PeriodChart::fromRawValue("Replies "));
+    QCOMPARE(PeriodChart::fromLabel("Accepted"), PeriodChart::Metric::accepted);
+    QVERIFY(!PeriodChart::fromLabel("accepted"));
+    QVERIFY(!PeriodChart::fromLabel("Replies "));
 }
 
 // Screen

@@ -314,7 +314,9 @@ private Q_SLOTS:
             [](QWidget *w) { static_cast<LimitBar *>(w)->setUsed(4); });
         row(
             "status label",
-            [] { return new StatusLabel({QStringLiteral("Running"), Theme::green()}); },
+            [] {
+                return new StatusLabel({QStringLiteral("Running"), Theme::green()});
+            },
             [](QWidget *w) {
                 static_cast<StatusLabel *>(w)->setLook({QStringLiteral("Running"), Theme::green()});
             },
@@ -353,7 +355,10 @@ private Q_SLOTS:
             [](QWidget *w) { static_cast<SectionHead *>(w)->setNote(QStringLiteral("n")); },
             [](QWidget *w) { static_cast<SectionHead *>(w)->setNote(QString()); });
         row(
-            "text line", [] { return new TextView(QStringLiteral("x"), {QFont(), Theme::text()}); },
+            "text line",
+            [] {
+                return new TextView(QStringLiteral("x"), {QFont(), Theme::text()});
+            },
             [](QWidget *w) { static_cast<TextView *>(w)->setText(QStringLiteral("x")); },
             [](QWidget *w) { static_cast<TextView *>(w)->setColor(Theme::text2()); });
         row(

@@ -447,15 +447,21 @@ QWidget *Gallery::surfaces()
     auto *cardText = new QWidget;
     auto *cardColumn = new QVBoxLayout(cardText);
     cardColumn->setContentsMargins(14, 12, 14, 12);
-    cardColumn->addWidget(new TextView(QStringLiteral("Card surface"), {Fonts::system(13, Fonts::Weight::Semibold), Theme::text()}, cardText));
-    cardColumn->addWidget(new TextView(QStringLiteral("card ground, 1-point line inside the edge"), {Fonts::system(12), Theme::text2()}, cardText));
+    cardColumn->addWidget(new TextView(QStringLiteral("Card surface"),
+                                       {Fonts::system(13, Fonts::Weight::Semibold), Theme::text()},
+                                       cardText));
+    cardColumn->addWidget(new TextView(QStringLiteral("card ground, 1-point line inside the edge"),
+                                       {Fonts::system(12), Theme::text2()}, cardText));
     body->addWidget(named(veltoCard(cardText, 10), QStringLiteral("surface.card")));
 
     auto *glassText = new QWidget;
     auto *glassColumn = new QVBoxLayout(glassText);
     glassColumn->setContentsMargins(14, 12, 14, 12);
-    glassColumn->addWidget(new TextView(QStringLiteral("Glass, fallback look"), {Fonts::system(13, Fonts::Weight::Semibold), Theme::text()}, glassText));
-    glassColumn->addWidget(new TextView(QStringLiteral("material and a thin white border"), {Fonts::system(12), Theme::text2()}, glassText));
+    glassColumn->addWidget(new TextView(QStringLiteral("Glass, fallback look"),
+                                        {Fonts::system(13, Fonts::Weight::Semibold), Theme::text()},
+                                        glassText));
+    glassColumn->addWidget(new TextView(QStringLiteral("material and a thin white border"),
+                                        {Fonts::system(12), Theme::text2()}, glassText));
     body->addWidget(
         named(veltoGlass(glassText, 16, Theme::blue(), true), QStringLiteral("surface.glass")));
 
@@ -548,7 +554,8 @@ QWidget *Gallery::people()
     auto *deferred = new Deferred(
         0,
         [](QWidget *parent) {
-            return new TextView(QStringLiteral("Deferred content, faded in"), {Fonts::system(12), Theme::text2()}, parent);
+            return new TextView(QStringLiteral("Deferred content, faded in"),
+                                {Fonts::system(12), Theme::text2()}, parent);
         },
         this);
     deferred->setObjectName(QStringLiteral("deferred"));

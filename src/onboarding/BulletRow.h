@@ -6,14 +6,14 @@ class TextView;
 
 // One bullet of an onboarding page: a symbol on a small raised tile, then a title over a
 // detail text that wraps.
-class Point : public QWidget
+class BulletRow : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int tileSide = 30;
 
-    Point(const QString &symbol, const QString &title, const QString &detail,
-          QWidget *parent = nullptr);
+    BulletRow(const QString &symbol, const QString &title, const QString &detail,
+              QWidget *parent = nullptr);
 
     [[nodiscard]] QString symbol() const { return m_symbol; }
     [[nodiscard]] QString titleText() const;

@@ -1,4 +1,4 @@
-#include "Point.h"
+#include "BulletRow.h"
 
 #include "Fonts.h"
 #include "PlainLabel.h"
@@ -21,11 +21,15 @@ constexpr qreal kDetailSize = 12.5;
 
 } // namespace
 
-Point::Point(const QString &symbol, const QString &title, const QString &detail, QWidget *parent)
+BulletRow::BulletRow(const QString &symbol, const QString &title, const QString &detail,
+                     QWidget *parent)
     : QWidget(parent)
     , m_symbol(symbol)
-    , m_title(new TextView(title, TextStyle::block(Fonts::system(kTitleSize, Fonts::Weight::Medium), Theme::text()), nullptr))
-    , m_detail(new TextView(detail, TextStyle::block(Fonts::system(kDetailSize), Theme::text3()), nullptr))
+    , m_title(new TextView(
+          title, TextStyle::block(Fonts::system(kTitleSize, Fonts::Weight::Medium), Theme::text()),
+          nullptr))
+    , m_detail(new TextView(detail, TextStyle::block(Fonts::system(kDetailSize), Theme::text3()),
+                            nullptr))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -50,12 +54,12 @@ Point::Point(const QString &symbol, const QString &title, const QString &detail,
     row->addLayout(texts, 1);
 }
 
-QString Point::titleText() const
+QString BulletRow::titleText() const
 {
     return m_title->text();
 }
 
-QString Point::detailText() const
+QString BulletRow::detailText() const
 {
     return m_detail->text();
 }
