@@ -228,17 +228,44 @@ private Q_SLOTS:
         QCOMPARE(m_pane->draft(), QStringLiteral("  \n"));
     }
 
+    void textTypedDuringTheSendStays_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("typedOn");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("typed after the sent text")
+            << "Thursday works." << "Thursday works. Also," << false << "Also,";
+        QTest::newRow("typed on a new line")
+            << "  Thursday works.\n" << "  Thursday works.\nP.S. bring slides" << false
+            << "P.S. bring slides";
+        QTest::newRow("nothing typed") << "Thursday works." << "Thursday works." << false << "";
+        QTest::newRow("the sent text was edited")
+            << "Thursday works." << "Friday works." << false << "Friday works.";
+        QTest::newRow("failed: everything stays")
+            << "Thursday works." << "Thursday works. Also," << true << "Thursday works. Also,";
+    }
+
+    // The field used to keep the sent text in front of what was typed meanwhile, and the next
+    // Send sent the same message to the person again.
     void textTypedDuringTheSendStays()
     {
+        QFETCH(QString, sent);
+        QFETCH(QString, typedOn);
+        QFETCH(bool, fails);
+        QFETCH(QString, kept);
         const QList<ChatMessage> before{said("1", false, local(5, 9))};
-        m_inbox->source->answer("reply", before + QList{said("2", true, local(5, 10))}, 1s);
+        if (fails)
+            m_inbox->source->fail("reply", APIError(502, std::nullopt, QStringLiteral("No.")), 1s);
+        else
+            m_inbox->source->answer("reply", before + QList{said("2", true, local(5, 10))}, 1s);
         openPane(before);
-        m_pane->setDraft(QStringLiteral("Thursday works."));
+        m_pane->setDraft(sent);
         m_pane->send();
-        m_pane->setDraft(QStringLiteral("Thursday works. Also,"));
+        m_pane->setDraft(typedOn);
         m_inbox->advance(1s);
-        QCOMPARE(m_pane->draft(), QStringLiteral("Thursday works. Also,"));
-        QCOMPARE(m_pane->thread()->messageCount(), 2);
+        QCOMPARE(m_pane->draft(), kept);
+        QCOMPARE(m_pane->thread()->messageCount(), fails ? 1 : 2);
     }
 
     void switchingWhileASendRuns()
