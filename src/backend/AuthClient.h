@@ -7,8 +7,8 @@
 #include <QList>
 #include <QNetworkRequest>
 #include <QObject>
-#include <QPointer>
 #include <QPair>
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -44,11 +44,12 @@ struct SignUpResult
 // the one current session, in memory and in the secret store, and renews it when less than 90
 // seconds of its access token remain. Refresh tokens are single-use, so one refresh runs at a
 // time and every caller that needs one shares it. The session is kept in memory first and
-// written to the store in the background, so no request waits for a keyring prompt. A sign-out overtakes anything still under way: a late answer never brings the
-// session back. Tokens, passwords and verifiers appear in no log and no error text. Its
-// requests go through the app's one network manager (Network::manager()), which follows no
-// redirects, so a password or token never travels on to another host, and only over https
-// (plain http to this machine aside): any other address is refused before anything is sent.
+// written to the store in the background, so no request waits for a keyring prompt. A sign-out
+// overtakes anything still under way: a late answer never brings the session back. Tokens,
+// passwords and verifiers appear in no log and no error text. Its requests go through the app's one
+// network manager (Network::manager()), which follows no redirects, so a password or token never
+// travels on to another host, and only over https (plain http to this machine aside): any other
+// address is refused before anything is sent.
 //
 // Failures are APIError: the service's own message and code for a refused call, a fixed text
 // naming the network for a transport failure.

@@ -342,9 +342,8 @@ SupportPanel::SupportPanel(SupportChat &chat, QWidget *parent)
     for (const auto signal : {&SupportChat::messagesChanged, &SupportChat::loadingChanged,
                               &SupportChat::unavailableChanged, &SupportChat::ticketChanged})
         connect(&chat, signal, this, &SupportPanel::refresh);
-    for (const auto signal :
-         {&SupportChat::draftChanged, &SupportChat::sendingChanged, &SupportChat::errorChanged,
-          &SupportChat::noteChanged})
+    for (const auto signal : {&SupportChat::draftChanged, &SupportChat::sendingChanged,
+                              &SupportChat::errorChanged, &SupportChat::noteChanged})
         connect(&chat, signal, this, &SupportPanel::refreshComposer);
     refresh();
     refreshComposer();

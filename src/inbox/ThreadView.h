@@ -121,7 +121,10 @@ private:
     std::optional<QString> m_error;
     std::optional<QString> m_note;
     // The error, else the note: what the line under the thread says.
-    [[nodiscard]] const std::optional<QString> &lineText() const { return m_error ? m_error : m_note; }
+    [[nodiscard]] const std::optional<QString> &lineText() const
+    {
+        return m_error ? m_error : m_note;
+    }
     QString m_name;
 
     std::vector<Block> m_blocks;

@@ -574,7 +574,7 @@ QCoro::Task<> OrvaneStore::rename(QString campaignID, QString name)
 }
 
 QCoro::Task<std::pair<Campaign, bool>> OrvaneStore::createChecked(QString name,
-                                                                   QList<CampaignStep> steps)
+                                                                  QList<CampaignStep> steps)
 {
     QPointer<OrvaneStore> self(this);
     const auto source = m_source;

@@ -98,8 +98,8 @@ void LateAnswersTest::init()
     founders.counts.total = 2;
     m_world.campaigns = {founders};
     // An older message and ticket of the same text: what was there before the call never counts.
-    m_world.thread = {ChatMessage{QStringLiteral("m1"), replyText,
-                                  QStringLiteral("2025-03-01T09:00:00Z"), true}};
+    m_world.thread = {
+        ChatMessage{QStringLiteral("m1"), replyText, QStringLiteral("2025-03-01T09:00:00Z"), true}};
     m_world.tickets = {Samples::ticket(t1, QStringLiteral("2025-03-01T09:00:00Z"))};
     m_world.tickets[0].subject = ticketText;
     m_world.ticketMessages[t1] = {Samples::message(QStringLiteral("s1"), ticketText)};
@@ -132,9 +132,8 @@ Answer LateAnswersTest::lostAnswer(Lost lost, QByteArray whole) const
 void LateAnswersTest::serve(const QString &call, Lost lost, bool acts)
 {
     World &world = m_world;
-    const auto campaigns = [&world](const FakeBackend::Request &) {
-        return Answer::json(campaignsBody(world));
-    };
+    const auto campaigns
+        = [&world](const FakeBackend::Request &) { return Answer::json(campaignsBody(world)); };
     m_backend->on("GET", QStringLiteral("/v1/linkedin/campaigns"),
                   FakeBackend::Responder(campaigns));
     m_backend->on("GET", QStringLiteral("/v1/linkedin/orvane/i1/messages"),
@@ -183,7 +182,7 @@ void LateAnswersTest::serve(const QString &call, Lost lost, bool acts)
         };
     } else if (call == u"addLeads" || call == u"importPeople" || call == u"importFromLinkedin") {
         path = QStringLiteral("/v1/linkedin/campaigns/c1/")
-            + (call == u"addLeads"       ? QStringLiteral("people")
+            + (call == u"addLeads"           ? QStringLiteral("people")
                    : call == u"importPeople" ? QStringLiteral("import")
                                              : QStringLiteral("import-linkedin"));
         work = [grow, lost, acts, this](const FakeBackend::Request &) {
@@ -225,8 +224,8 @@ void LateAnswersTest::serve(const QString &call, Lost lost, bool acts)
                                    body(request).value("body").toString(), world.stamp()});
                 ++world.made;
             }
-            return lostAnswer(lost, R"({"messages":)" + Wire::encode(world.ticketMessages[t1])
-                                  + "}");
+            return lostAnswer(lost,
+                              R"({"messages":)" + Wire::encode(world.ticketMessages[t1]) + "}");
         };
     }
     m_backend->on("POST", path, work);

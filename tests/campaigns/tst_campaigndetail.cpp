@@ -640,11 +640,16 @@ void CampaignDetailTest::errorLineEndsWithItsCause_data()
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("working");
     QTest::addColumn<bool>("cleared");
-    QTest::newRow("rename, then a rename") << "rename" << "rename" << true;
-    QTest::newRow("duplicate, then a duplicate") << "duplicate" << "duplicate" << true;
-    QTest::newRow("rename, then a duplicate") << "rename" << "duplicate" << false;
-    QTest::newRow("duplicate, then a rename") << "duplicate" << "rename" << false;
-    QTest::newRow("rename, then a start") << "rename" << "start" << true;
+    QTest::newRow("rename, then a rename") << "rename"
+                                           << "rename" << true;
+    QTest::newRow("duplicate, then a duplicate") << "duplicate"
+                                                 << "duplicate" << true;
+    QTest::newRow("rename, then a duplicate") << "rename"
+                                              << "duplicate" << false;
+    QTest::newRow("duplicate, then a rename") << "duplicate"
+                                              << "rename" << false;
+    QTest::newRow("rename, then a start") << "rename"
+                                          << "start" << true;
 }
 
 // The red line stayed after a later rename or duplicate had worked: a success of the same kind

@@ -234,16 +234,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typedOn");
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("typed after the sent text")
-            << "Thursday works." << "Thursday works. Also," << false << "Also,";
+        QTest::newRow("typed after the sent text") << "Thursday works."
+                                                   << "Thursday works. Also," << false << "Also,";
         QTest::newRow("typed on a new line")
-            << "  Thursday works.\n" << "  Thursday works.\nP.S. bring slides" << false
-            << "P.S. bring slides";
-        QTest::newRow("nothing typed") << "Thursday works." << "Thursday works." << false << "";
-        QTest::newRow("the sent text was edited")
-            << "Thursday works." << "Friday works." << false << "Friday works.";
+            << "  Thursday works.\n"
+            << "  Thursday works.\nP.S. bring slides" << false << "P.S. bring slides";
+        QTest::newRow("nothing typed") << "Thursday works."
+                                       << "Thursday works." << false << "";
+        QTest::newRow("the sent text was edited") << "Thursday works."
+                                                  << "Friday works." << false << "Friday works.";
         QTest::newRow("failed: everything stays")
-            << "Thursday works." << "Thursday works. Also," << true << "Thursday works. Also,";
+            << "Thursday works."
+            << "Thursday works. Also," << true << "Thursday works. Also,";
     }
 
     // The field used to keep the sent text in front of what was typed meanwhile, and the next

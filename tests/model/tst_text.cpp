@@ -117,14 +117,27 @@ void TestText::afterSend_data()
     QTest::addColumn<QString>("now");
     QTest::addColumn<QString>("draft");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("nothing typed since") << "Hi Ana" << "Hi Ana" << "";
-    QTest::newRow("typed after it") << "Hi Ana, and" << "Hi Ana" << ", and";
-    QTest::newRow("draft with white space around")
-        << " Hi Ana\n\nP.S." << " Hi Ana\n" << "P.S.";
-    QTest::newRow("white space before it removed since") << "Hi Ana more" << "  Hi Ana" << "more";
-    QTest::newRow("sent text edited") << "Hi Anna" << "Hi Ana" << "Hi Anna";
-    QTest::newRow("field emptied") << "" << "Hi Ana" << "";
-    QTest::newRow("text typed in front") << "Oh, Hi Ana" << "Hi Ana" << "Oh, Hi Ana";
+    QTest::newRow("nothing typed since") << "Hi Ana"
+                                         << "Hi Ana"
+                                         << "";
+    QTest::newRow("typed after it") << "Hi Ana, and"
+                                    << "Hi Ana"
+                                    << ", and";
+    QTest::newRow("draft with white space around") << " Hi Ana\n\nP.S."
+                                                   << " Hi Ana\n"
+                                                   << "P.S.";
+    QTest::newRow("white space before it removed since") << "Hi Ana more"
+                                                         << "  Hi Ana"
+                                                         << "more";
+    QTest::newRow("sent text edited") << "Hi Anna"
+                                      << "Hi Ana"
+                                      << "Hi Anna";
+    QTest::newRow("field emptied") << ""
+                                   << "Hi Ana"
+                                   << "";
+    QTest::newRow("text typed in front") << "Oh, Hi Ana"
+                                         << "Hi Ana"
+                                         << "Oh, Hi Ana";
 }
 
 // After a send the composer keeps only what was typed after the text that went.

@@ -246,8 +246,8 @@ void TestAddPeopleSheet::cancelDuringTheAdd()
     QFETCH(bool, fails);
     SheetBench bench(2s);
     if (fails)
-        bench.source->fail(u"addLeads"_qs,
-                           APIError(503, std::nullopt, u"The service is down."_qs), 2s);
+        bench.source->fail(u"addLeads"_qs, APIError(503, std::nullopt, u"The service is down."_qs),
+                           2s);
     bench.pickLeads(3);
     QTest::mouseClick(bench.sheet->addButton(), Qt::LeftButton);
     QVERIFY(bench.sheet->cancelButton()->isEnabled());

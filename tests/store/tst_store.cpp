@@ -543,10 +543,10 @@ void StoreTest::staleThreadFailureNeverLands()
 {
     m_source->answer("inbox", page({conversation("i1")}));
     m_source->fail("messages", down, 2s);
-    m_source->answer("reply",
-                     QList<ChatMessage>{{"m1", "Hello", std::nullopt, false},
-                                        {"m2", "Hi", std::nullopt, true}},
-                     1s);
+    m_source->answer(
+        "reply",
+        QList<ChatMessage>{{"m1", "Hello", std::nullopt, false}, {"m2", "Hi", std::nullopt, true}},
+        1s);
     refresh();
     const auto load = launch(m_store->loadThread(QStringLiteral("i1")));
     const auto sent = launch(m_store->send(QStringLiteral("Hi"), QStringLiteral("i1")));
