@@ -697,12 +697,19 @@ void CampaignDetailTest::failedRenameKeepsTheTypedName()
     QVERIFY(!m_view->isRenaming());
     QCOMPARE(m_view->nameLine()->text(), QStringLiteral("Spring founders"));
     QVERIFY(m_view->renameSpinner()->isVisibleTo(m_view.get()));
+    const QByteArray shots = qgetenv("VELTO_SCREENSHOTS");
+    m_view->resize(1000, 300);
+    if (!shots.isEmpty())
+        m_view->grab().save(QString::fromLocal8Bit(shots)
+                            + QStringLiteral("/rename-under-way.png"));
     advance(1s);
     QVERIFY(!m_view->renameSpinner()->isVisibleTo(m_view.get()));
     QVERIFY(m_view->isRenaming());
     QCOMPARE(m_view->renameField()->text(), QStringLiteral("Spring founders"));
     QCOMPARE(m_view->actionError(), std::optional<QString>("The service is down."));
     QCOMPARE(store().campaign(c1)->name, QStringLiteral("Founders"));
+    if (!shots.isEmpty())
+        m_view->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/rename-failed.png"));
 }
 
 // "Saved" stayed in the header after a launch and was there again when the campaign was

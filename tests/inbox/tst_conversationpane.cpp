@@ -270,6 +270,28 @@ private Q_SLOTS:
         QCOMPARE(m_pane->thread()->messageCount(), fails ? 1 : 2);
     }
 
+    // The reply went out but its answer was lost: the pane says so quietly, and the draft does
+    // not stay for a second send to the person.
+    void lateReplyIsSaidQuietly()
+    {
+        const QList<ChatMessage> before{said("1", false, local(5, 9))};
+        m_inbox->source->fail("reply",
+                              APIError::unknownOutcome(QStringLiteral("Velto did not answer.")));
+        openPane(before);
+        m_inbox->source->answer("messages",
+                                before + QList{said("2", true, local(5, 10), "Thursday works.")});
+        m_pane->setDraft(QStringLiteral("Thursday works."));
+        m_pane->send();
+        m_inbox->advance(10ms);
+        QCOMPARE(m_pane->draft(), QString());
+        QCOMPARE(m_pane->thread()->messageCount(), 2);
+        QVERIFY(!m_pane->thread()->error());
+        QCOMPARE(m_pane->thread()->note(),
+                 std::optional(QStringLiteral("Sent. The answer came late.")));
+        if (const QByteArray dir = qgetenv("VELTO_SCREENSHOTS"); !dir.isEmpty())
+            m_pane->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/reply-late.png"));
+    }
+
     void switchingWhileASendRuns()
     {
         // The answer lands on the conversation it was sent to; the pane it was sent from is
