@@ -248,8 +248,10 @@ QCoro::Task<> ConversationPane::sendTask(QPointer<ConversationPane> pane,
         co_return;
     const QString now = pane->m_field->text();
     const QString kept = Text::afterSend(now, text, Text::trimWhiteSpace(text));
-    if (kept != now)
+    if (kept != now) {
         pane->m_field->setText(kept);
+        pane->refreshComposer();
+    }
 }
 
 void ConversationPane::showEvent(QShowEvent *event)

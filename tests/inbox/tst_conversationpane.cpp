@@ -6,6 +6,7 @@
 #include "InboxFixture.h"
 #include "InboxView.h"
 #include "ReplyField.h"
+#include "Text.h"
 #include "ThreadView.h"
 
 #include <QScrollBar>
@@ -267,6 +268,7 @@ private Q_SLOTS:
         m_pane->setDraft(typedOn);
         m_inbox->advance(1s);
         QCOMPARE(m_pane->draft(), kept);
+        QCOMPARE(m_pane->sendButton()->isEnabled(), !Text::isBlank(kept));
         QCOMPARE(m_pane->thread()->messageCount(), fails ? 1 : 2);
     }
 
