@@ -55,10 +55,31 @@ Notice::Notice(const QString &text, const Style &style, QWidget *parent)
 
 void Notice::setText(const QString &text)
 {
-    if (text == m_text)
+    say(text, false);
+}
+
+void Notice::setNote(const QString &text)
+{
+    say(text, !text.isEmpty());
+}
+
+Notice::Style Notice::shownStyle() const
+{
+    if (!m_note)
+        return m_style;
+    Style quiet = m_style;
+    quiet.symbol = QStringLiteral("checkmark.circle.fill");
+    quiet.tone = Theme::text2();
+    return quiet;
+}
+
+void Notice::say(const QString &text, bool note)
+{
+    if (text == m_text && note == m_note)
         return;
     const bool appearing = m_text.isEmpty() || isHidden();
     m_text = text;
+    m_note = note;
     setAccessibleName(text);
     // A cut line keeps all of its words within reach.
     if (m_style.lines == 1)
@@ -72,15 +93,6 @@ void Notice::setText(const QString &text)
     show();
     if (appearing && m_style.fade)
         m_fade = fadeIn(this, fadeMs);
-}
-
-void Notice::setLook(const QString &symbol, const QColor &tone)
-{
-    if (symbol == m_style.symbol && tone == m_style.tone)
-        return;
-    m_style.symbol = symbol;
-    m_style.tone = tone;
-    update();
 }
 
 bool Notice::isFading() const
@@ -158,5 +170,5 @@ QSize Notice::minimumSizeHint() const
 void Notice::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, rect(), m_text, m_style);
+    paint(painter, rect(), m_text, shownStyle());
 }

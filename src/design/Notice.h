@@ -42,12 +42,16 @@ public:
     explicit Notice(const Style &style, QWidget *parent = nullptr);
     Notice(const QString &text, const Style &style, QWidget *parent = nullptr);
 
-    // An empty text hides the notice.
+    // Says `text` in the style's symbol and tone; an empty text hides the notice.
     void setText(const QString &text);
+    // Says `text` quietly, not as a failure: a check mark in the secondary colour, for what
+    // went through after all.
+    void setNote(const QString &text);
     [[nodiscard]] QString text() const { return m_text; }
-    // Another symbol and tone for what the notice says next (a note after an error).
-    void setLook(const QString &symbol, const QColor &tone);
+    [[nodiscard]] bool isNote() const { return m_note; }
     [[nodiscard]] const Style &style() const { return m_style; }
+    // The look the notice is drawn in now: the style's, or the note's.
+    [[nodiscard]] Style shownStyle() const;
     [[nodiscard]] bool isFading() const;
 
     // For views that paint their notices among other content: the height a notice takes at
@@ -65,7 +69,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void say(const QString &text, bool note);
+
     QString m_text;
     Style m_style;
+    bool m_note = false;
     QPointer<Animation> m_fade;
 };

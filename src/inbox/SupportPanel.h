@@ -10,6 +10,7 @@
 class Animation;
 class QAbstractButton;
 class Notice;
+class TextView;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -61,6 +62,8 @@ public:
     [[nodiscard]] QList<QAbstractButton *> chips() const { return m_chips; }
     [[nodiscard]] QWidget *composer() const { return m_composer; }
     [[nodiscard]] std::optional<QString> shownError() const;
+    // The quiet line of a send found after its answer was lost.
+    [[nodiscard]] std::optional<QString> shownNote() const;
     [[nodiscard]] std::optional<QString> shownStatus() const;
     // Each thread entry as shown: the name over it, its top padding and its text.
     struct Entry
@@ -108,6 +111,7 @@ private:
     QWidget *m_lowerRule;
     QWidget *m_composer;
     Notice *m_error;
+    TextView *m_note = nullptr;
     ReplyField *m_field;
     QAbstractButton *m_send;
     SpinnerClock *m_sendSpinner = nullptr;

@@ -83,10 +83,18 @@ const QFont &dividerFont()
     return font;
 }
 
-// The thread's failure, centred under the messages.
+// The thread's failure, or a note that a send went through after all, centred under the
+// messages.
 const Notice::Style &errorStyle()
 {
     static const Notice::Style style{.tone = Theme::red(), .centred = true};
+    return style;
+}
+
+const Notice::Style &noteStyle()
+{
+    static const Notice::Style style{
+        .symbol = QStringLiteral("checkmark.circle.fill"), .tone = Theme::text3(), .centred = true};
     return style;
 }
 
@@ -259,6 +267,15 @@ void ThreadView::setError(const std::optional<QString> &error)
     viewport()->update();
 }
 
+void ThreadView::setNote(const std::optional<QString> &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    syncScrollBar();
+    viewport()->update();
+}
+
 void ThreadView::setName(const QString &name)
 {
     if (name == m_name)
@@ -309,9 +326,12 @@ qreal ThreadView::headHeight() const
 
 qreal ThreadView::errorHeight() const
 {
-    if (!m_error)
+    const auto &line = lineText();
+    if (!line)
         return 0;
-    return kErrorAbove + Notice::heightFor(*m_error, errorStyle(), viewportWidth() - 2 * kPadX);
+    return kErrorAbove
+        + Notice::heightFor(*line, (m_error ? errorStyle() : noteStyle()),
+                            viewportWidth() - 2 * kPadX);
 }
 
 qreal ThreadView::blocksTop() const
@@ -714,12 +734,13 @@ void ThreadView::paintEvent(QPaintEvent *event)
         }
     }
 
-    if (m_error) {
+    if (const auto &line = lineText()) {
         const qreal top = blockTop(messageCount()) + kErrorAbove;
-        Notice::paint(painter,
-                      QRectF(contentLeft, top, contentWidth,
-                             Notice::heightFor(*m_error, errorStyle(), contentWidth)),
-                      *m_error, errorStyle());
+        Notice::paint(
+            painter,
+            QRectF(contentLeft, top, contentWidth,
+                   Notice::heightFor(*line, (m_error ? errorStyle() : noteStyle()), contentWidth)),
+            *line, (m_error ? errorStyle() : noteStyle()));
     }
 }
 
