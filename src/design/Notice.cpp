@@ -144,6 +144,8 @@ void Notice::paint(QPainter &painter, const QRectF &box, const QString &text, co
 
 int Notice::heightForWidth(int width) const
 {
+    if (m_style.lines == 1)
+        return QWidget::heightForWidth(width);
     return qCeil(heightFor(m_text, m_style, width));
 }
 

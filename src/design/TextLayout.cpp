@@ -163,6 +163,14 @@ void TextLayout::layout(const QString &text, const TextStyle &style, qreal width
         m_height = lineHeight(style.font);
         return;
     }
+    if (text.isEmpty()) {
+        m_shown.clear();
+        m_spans.clear();
+        m_lineCount = 0;
+        m_naturalWidth = 0;
+        m_height = 0;
+        return;
+    }
     const QString shown = style.lines == 0 ? withLineSeparators(text) : asOneRun(text);
     const QList<Span> all = style.variables ? spans(shown) : QList<Span>();
     m_shown = shown;

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "FrameTicker.h"
 
 #include <QTest>
@@ -69,6 +70,69 @@ private Q_SLOTS:
         QCOMPARE(onceBeats, 1);
         ticker.leave(&other);
         QVERIFY(!ticker.isRunning());
+    }
+
+    // A member that stands still until a chosen moment sleeps on the shared clock: one call
+    // at that moment and none before; a new moment replaces the old, and the same one keeps it.
+    void wakeUpsComeOnceAtTheirMoment()
+    {
+        FakeClock clock;
+        Clock::setShared(&clock);
+        FrameTicker &ticker = FrameTicker::shared();
+        QObject member;
+        int woken = 0;
+        const qint64 start = FrameTicker::nowMs();
+        ticker.wakeAt(&member, start + 500, [&] { ++woken; });
+        QVERIFY(ticker.hasWake(&member));
+        // Asked again for the same moment, it keeps the one it has.
+        ticker.wakeAt(&member, start + 500, [&] { ++woken; });
+        QCOMPARE(clock.sleepers(), 1);
+        clock.advance(std::chrono::milliseconds(499));
+        QCOMPARE(woken, 0);
+        clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(woken, 1);
+        QVERIFY(!ticker.hasWake(&member));
+
+        // A later moment replaces an earlier one: only the later comes.
+        int first = 0, second = 0;
+        ticker.wakeAt(&member, FrameTicker::nowMs() + 100, [&] { ++first; });
+        ticker.wakeAt(&member, FrameTicker::nowMs() + 300, [&] { ++second; });
+        clock.advance(std::chrono::milliseconds(400));
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+        // The frames never ran for it.
+        QVERIFY(!ticker.isRunning());
+        Clock::setShared(nullptr);
+    }
+
+    // A moment that has come sets nothing; a cancel or a member that goes away ends the wait.
+    void wakeUpsThatNeverCome_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("already come") << "past";
+        QTest::newRow("cancelled") << "cancel";
+        QTest::newRow("member gone") << "gone";
+    }
+    void wakeUpsThatNeverCome()
+    {
+        QFETCH(QString, how);
+        FakeClock clock;
+        Clock::setShared(&clock);
+        FrameTicker &ticker = FrameTicker::shared();
+        auto member = std::make_unique<QObject>();
+        int woken = 0;
+        const qint64 at = FrameTicker::nowMs() + (how == u"past" ? 0 : 200);
+        ticker.wakeAt(member.get(), at, [&] { ++woken; });
+        QCOMPARE(ticker.hasWake(member.get()), how != u"past");
+        if (how == u"cancel")
+            ticker.cancelWake(member.get());
+        else if (how == u"gone")
+            member.reset();
+        clock.advance(std::chrono::milliseconds(500));
+        QCOMPARE(woken, 0);
+        if (member)
+            QVERIFY(!ticker.hasWake(member.get()));
+        Clock::setShared(nullptr);
     }
 };
 
