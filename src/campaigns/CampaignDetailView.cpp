@@ -8,7 +8,6 @@
 #include "Deferred.h"
 #include "DraftBar.h"
 #include "Failure.h"
-#include "Fonts.h"
 #include "GhostButton.h"
 #include "MoreMenu.h"
 #include "Notice.h"

@@ -5,7 +5,6 @@
 #include "Dot.h"
 #include "Failure.h"
 #include "Fonts.h"
-#include "Hairline.h"
 #include "MoreMenu.h"
 #include "OrvaneStore.h"
 #include "Paint.h"

@@ -16,7 +16,6 @@
 #include "StepBuilder.h"
 #include "StepIndicator.h"
 #include "Surfaces.h"
-#include "SymbolView.h"
 #include "TemplateLibrary.h"
 #include "TextView.h"
 #include "Theme.h"

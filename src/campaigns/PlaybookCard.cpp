@@ -4,7 +4,6 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
-#include "ProblemList.h"
 #include "Spring.h"
 #include "StepChain.h"
 #include "SymbolView.h"

@@ -1,7 +1,6 @@
 #include "QuietState.h"
 
 #include "Fonts.h"
-#include "PlainLabel.h"
 #include "SymbolView.h"
 #include "TextView.h"
 #include "Theme.h"

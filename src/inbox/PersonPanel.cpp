@@ -2,7 +2,6 @@
 
 #include "Avatar.h"
 #include "Dates.h"
-#include "FocusFrame.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "KeyValueRow.h"

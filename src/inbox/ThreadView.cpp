@@ -4,7 +4,6 @@
 #include "Dates.h"
 #include "Fonts.h"
 #include "Hairline.h"
-#include "Icons.h"
 #include "Notice.h"
 #include "Paint.h"
 #include "Spinner.h"

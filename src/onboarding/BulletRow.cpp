@@ -1,7 +1,6 @@
 #include "BulletRow.h"
 
 #include "Fonts.h"
-#include "PlainLabel.h"
 #include "RoundedBlock.h"
 #include "SymbolView.h"
 #include "TextView.h"

@@ -7,7 +7,6 @@
 #include "NewCampaignSheet.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "StepChain.h"
 #include "StepHeader.h"
 #include "TextView.h"

@@ -1,7 +1,6 @@
 #include "StepHeader.h"
 
 #include "Fonts.h"
-#include "PlainLabel.h"
 #include "TextView.h"
 #include "Theme.h"
 

@@ -5,7 +5,6 @@
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Notifier.h"
-#include "PlainLabel.h"
 #include "StepHeader.h"
 #include "Surfaces.h"
 #include "SymbolView.h"

@@ -8,7 +8,6 @@
 #include "Hairline.h"
 #include "Notice.h"
 #include "OrvaneStore.h"
-#include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "Spinner.h"
 #include "SymbolView.h"

@@ -7,7 +7,6 @@
 #include "Icons.h"
 #include "Notice.h"
 #include "Paint.h"
-#include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "PeoplePreviewList.h"
 #include "RoundedBlock.h"

@@ -4,7 +4,6 @@
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Notice.h"
-#include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "PeoplePreviewList.h"
 #include "TextView.h"

@@ -10,7 +10,6 @@
 #include "LinkedinPane.h"
 #include "Notice.h"
 #include "OrvaneStore.h"
-#include "PaneKit.h"
 #include "PastePane.h"
 #include "PastedLinks.h"
 #include "PeopleFiles.h"

@@ -3,7 +3,6 @@
 #include "Fonts.h"
 #include "Hairline.h"
 #include "MoreMenu.h"
-#include "Paint.h"
 #include "PrecisionButtonStyle.h"
 #include "ProblemList.h"
 #include "StepTextEditor.h"

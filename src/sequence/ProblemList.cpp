@@ -2,7 +2,6 @@
 
 #include "Fonts.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "SymbolView.h"
 #include "TextView.h"
 #include "Theme.h"

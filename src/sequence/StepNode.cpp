@@ -3,7 +3,6 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
-#include "StepEdits.h"
 #include "StepSymbols.h"
 #include "Theme.h"
 

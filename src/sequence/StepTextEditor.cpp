@@ -4,7 +4,6 @@
 #include "Fonts.h"
 #include "Paint.h"
 #include "PillPicker.h"
-#include "ProblemList.h"
 #include "SymbolView.h"
 #include "TextView.h"
 #include "Theme.h"

@@ -5,7 +5,6 @@
 #include "Clock.h"
 #include "Fonts.h"
 #include "GhostButton.h"
-#include "PlainLabel.h"
 #include "Spinner.h"
 #include "TextView.h"
 #include "Theme.h"

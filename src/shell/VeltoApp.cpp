@@ -8,7 +8,6 @@
 #include "Fonts.h"
 #include "MainShell.h"
 #include "OrvaneStore.h"
-#include "Preferences.h"
 #include "RootView.h"
 #include "SessionModel.h"
 #include "SingleInstance.h"

@@ -3,13 +3,11 @@
 #include "Brand.h"
 #include "Fonts.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "Spinner.h"
 #include "Surfaces.h"
 #include "SymbolView.h"
 #include "TextView.h"
 #include "Theme.h"
-#include "UpdateDialog.h"
 #include "Updates.h"
 
 #include <QHBoxLayout>

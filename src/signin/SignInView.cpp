@@ -15,7 +15,6 @@
 #include "Spinner.h"
 #include "Spring.h"
 #include "Surfaces.h"
-#include "SymbolView.h"
 #include "Text.h"
 #include "TextView.h"
 #include "Theme.h"
