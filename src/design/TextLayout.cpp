@@ -179,8 +179,8 @@ void TextLayout::layout(const QString &text, const TextStyle &style, qreal width
     if (!m_cut)
         return;
     // The last line ends in an ellipsis; what stays of the text keeps its marks.
-    const int last = m_layout->lineCount() - 1;
-    const qsizetype lastStart = m_layout->lineAt(last).textStart();
+    // The last line kept, not the one laid out beyond it to learn that the text goes on.
+    const qsizetype lastStart = m_layout->lineAt(m_lineCount - 1).textStart();
     const QString cut = shown.left(lastStart)
         + QFontMetricsF(style.font).elidedText(shown.mid(lastStart), Qt::ElideRight, width);
     qsizetype kept = 0;

@@ -1,7 +1,6 @@
 #include "CSVImport.h"
 
 #include "PeopleChoice.h"
-#include "PeopleText.h"
 #include "Text.h"
 
 #include <QFile>
@@ -19,7 +18,7 @@
 
 namespace {
 
-using PeopleText::isLineBreak;
+using Text::isLineBreak;
 
 bool isBlankRow(const QStringList &row)
 {

@@ -1,7 +1,6 @@
 #include "PastedLinks.h"
 
 #include "CSVImport.h"
-#include "PeopleText.h"
 #include "Text.h"
 
 #include <QSet>
@@ -45,7 +44,7 @@ qsizetype PastedLinks::countedLines(QStringView text)
     qsizetype lines = 0;
     bool filled = false;
     for (const QChar c : text) {
-        if (PeopleText::isLineBreak(c)) {
+        if (Text::isLineBreak(c)) {
             lines += filled ? 1 : 0;
             filled = false;
         } else if (!Text::isSpaceOrTab(c)) {

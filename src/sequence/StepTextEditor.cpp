@@ -11,7 +11,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -243,7 +242,13 @@ StepTextEditor::StepTextEditor(QWidget *parent)
           this))
     , m_editBox(new EditBox(this))
     , m_previewBox(new PreviewBox(this))
-    , m_preview(new QLabel(m_previewBox))
+    , m_preview(new TextView(QString(),
+                             {.font = Fonts::system(13),
+                              .color = Theme::text(),
+                              .lines = 0,
+                              .lineSpacing = kPreviewLeading,
+                              .alignment = Qt::AlignLeft | Qt::AlignTop},
+                             m_previewBox))
     , m_inserter(new TextInserter(this))
     , m_footer(new FooterRow(this))
     , m_counter(new TextView(QString(), {Fonts::system(11.5), Theme::text3()}, m_footer))
@@ -265,14 +270,7 @@ StepTextEditor::StepTextEditor(QWidget *parent)
     editLayout->setContentsMargins(kBoxPaddingX, kBoxPaddingY, kBoxPaddingX, kBoxPaddingY);
     column->addWidget(m_editBox);
 
-    m_preview->setTextFormat(Qt::RichText);
-    m_preview->setWordWrap(true);
-    m_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_preview->setFont(Fonts::system(13));
-    QPalette previewColours = m_preview->palette();
-    previewColours.setColor(QPalette::WindowText, Theme::text());
-    m_preview->setPalette(previewColours);
+    m_preview->setSelectable(true);
     auto *previewLayout = new QVBoxLayout(m_previewBox);
     previewLayout->setContentsMargins(kBoxPaddingX, kBoxPaddingY, kBoxPaddingX, kBoxPaddingY);
     previewLayout->addWidget(m_preview, 0, Qt::AlignTop);
@@ -408,17 +406,12 @@ void StepTextEditor::syncBox()
 
 void StepTextEditor::syncPreview()
 {
-    const QString shown = previewText(m_text);
-    const int leading = qCeil(m_preview->fontMetrics().lineSpacing() + kPreviewLeading);
-    m_preview->setText(
-        QStringLiteral("<div style=\"white-space:pre-wrap; line-height:%1px\">").arg(leading)
-        + shown.toHtmlEscaped() + QStringLiteral("</div>"));
-    m_preview->setAccessibleName(shown);
+    m_preview->setText(previewText(m_text));
 }
 
 QString StepTextEditor::previewShown() const
 {
-    return m_preview->accessibleName();
+    return m_preview->text();
 }
 
 bool StepTextEditor::counterWrapped() const

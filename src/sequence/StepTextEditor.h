@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class PillPicker;
-class QLabel;
 class TextInserter;
 class TextView;
 class VariableTextView;
@@ -90,7 +89,7 @@ private:
     PillPicker *m_mode;
     QWidget *m_editBox;
     QWidget *m_previewBox;
-    QLabel *m_preview;
+    TextView *m_preview;
     QPointer<VariableTextView> m_view;
     TextInserter *m_inserter;
     QWidget *m_footer;
