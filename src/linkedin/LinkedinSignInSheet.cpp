@@ -2,7 +2,6 @@
 
 #include "APIError.h"
 #include "AccentLink.h"
-#include "Animation.h"
 #include "BlueButton.h"
 #include "Clock.h"
 #include "Failure.h"
@@ -14,14 +13,14 @@
 #include "Paint.h"
 #include "PlainLabel.h"
 #include "RoundedBlock.h"
+#include "SheetErrorLine.h"
+#include "SheetField.h"
+#include "SheetPageLink.h"
 #include "Spinner.h"
 #include "SymbolView.h"
 #include "Text.h"
 #include "Theme.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,17 +45,6 @@ constexpr qreal kSubtitleSize = 12;
 constexpr int kFormSpacing = 14;
 constexpr int kFooterSpacing = 10;
 
-// Labelled inputs
-constexpr int kFieldSpacing = 6;
-constexpr qreal kFieldLabelSize = 12;
-constexpr qreal kInputSize = 14;
-constexpr int kInputHeight = 36;
-constexpr int kInputPadding = 12;
-constexpr qreal kInputRadius = 9;
-constexpr qreal kInputFill = 0.04;
-constexpr qreal kInputBorder = 0.10;
-constexpr qreal kInputBorderWidth = 0.5;
-
 // Approval box
 constexpr int kBoxSpacing = 12;
 constexpr int kBoxPaddingH = 14;
@@ -71,7 +59,6 @@ constexpr qreal kSmallSize = 12;
 constexpr qreal kLockNoteSize = 11.5;
 constexpr int kSymbolGap = 6;
 constexpr int kResendSpacing = 4;
-constexpr int kErrorFadeMs = 200;
 
 // The approval wait: two of its calls at least this far apart, however fast the backend
 // answers, and a pause after a failure before it asks again.
@@ -96,7 +83,6 @@ const QString kUnknownCheck = QStringLiteral(
     "again.");
 const QString kSomethingFailed = QStringLiteral("Something went wrong. Try again.");
 const QString kRetrying = QStringLiteral("%1 Trying again in a few seconds.");
-const QString kPageHint = QStringLiteral("Open this address in your browser to finish signing in:");
 
 bool is(const std::optional<QString> &value, const char *expected)
 {
@@ -161,137 +147,6 @@ QVBoxLayout *columnOf(QWidget *owner, int spacing)
 }
 
 } // namespace
-
-// A labelled single-line input: the label above, the input on its ground below. Only the
-// input is disabled while the sheet works.
-class SheetField : public QWidget
-{
-public:
-    SheetField(const QString &name, const QString &label, QWidget *parent)
-        : QWidget(parent)
-        , m_label(plainLabel(label, Fonts::system(kFieldLabelSize, Fonts::Weight::Semibold),
-                             Theme::text2(), this))
-        , m_ground(new RoundedBlock(kInputRadius, Theme::withOpacity(Theme::text(), kInputFill),
-                                    Theme::withOpacity(Theme::text(), kInputBorder), this,
-                                    kInputBorderWidth))
-        , m_edit(new QLineEdit(m_ground))
-    {
-        setObjectName(name + QStringLiteral("Field"));
-        m_label->setObjectName(name + QStringLiteral("Label"));
-        m_edit->setObjectName(name);
-        m_edit->setFrame(false);
-        m_edit->setFont(Fonts::system(kInputSize));
-        QPalette palette = Theme::palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            palette.setColor(group, QPalette::Base, Qt::transparent);
-        m_edit->setPalette(palette);
-        m_ground->setFixedHeight(kInputHeight);
-        auto *inside = rowOf(m_ground, 0);
-        inside->setContentsMargins(kInputPadding, 0, kInputPadding, 0);
-        inside->addWidget(m_edit);
-        auto *column = columnOf(this, kFieldSpacing);
-        column->addWidget(m_label);
-        column->addWidget(m_ground);
-        setFocusProxy(m_edit);
-    }
-
-    [[nodiscard]] QLineEdit *edit() const { return m_edit; }
-    void setLabel(const QString &label) { m_label->setText(label); }
-    [[nodiscard]] QString label() const { return m_label->text(); }
-
-private:
-    QLabel *m_label;
-    QWidget *m_ground;
-    QLineEdit *m_edit;
-};
-
-// The red line under the inputs: a symbol and the failure's text as it came, fading in.
-class SheetErrorLine : public QWidget
-{
-public:
-    explicit SheetErrorLine(QWidget *parent)
-        : QWidget(parent)
-        , m_text(wrappingLabel(QString(), Fonts::system(kSmallSize), Theme::red(), this))
-        , m_fade(new QGraphicsOpacityEffect(this))
-        , m_appear(new Animation(this))
-    {
-        setObjectName(QStringLiteral("errorLine"));
-        m_text->setObjectName(QStringLiteral("errorText"));
-        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto *row = rowOf(this, kSymbolGap);
-        row->addWidget(new SymbolView(QStringLiteral("exclamationmark.circle"), kSmallSize,
-                                      Theme::red(), this),
-                       0, Qt::AlignTop);
-        row->addWidget(m_text, 1);
-        m_fade->setEnabled(false);
-        setGraphicsEffect(m_fade);
-        m_appear->setDuration(kErrorFadeMs);
-        connect(m_appear, &Animation::valueChanged, this,
-                [this](qreal v) { m_fade->setOpacity(v); });
-        connect(m_appear, &Animation::finished, this, [this] { m_fade->setEnabled(false); });
-        hide();
-    }
-
-    void setText(const std::optional<QString> &text)
-    {
-        if (!text) {
-            m_appear->stop();
-            m_fade->setEnabled(false);
-            hide();
-            return;
-        }
-        const bool appearing = isHidden();
-        m_text->setText(*text);
-        show();
-        if (appearing) {
-            m_fade->setEnabled(true);
-            m_appear->start(0, 1);
-        }
-    }
-
-private:
-    QLabel *m_text;
-    QGraphicsOpacityEffect *m_fade;
-    Animation *m_appear;
-};
-
-// The sign-in page the browser would not open, for the user to open by hand.
-class SheetPageLink : public QWidget
-{
-public:
-    explicit SheetPageLink(QWidget *parent)
-        : QWidget(parent)
-        , m_address(new QLineEdit(this))
-    {
-        setObjectName(QStringLiteral("pageLink"));
-        m_address->setObjectName(QStringLiteral("pageAddress"));
-        m_address->setReadOnly(true);
-        m_address->setFont(Fonts::system(kSmallSize));
-        auto *copy = new AccentLink(QStringLiteral("Copy"), kSmallSize, this);
-        copy->setObjectName(QStringLiteral("copyPage"));
-        connect(copy, &QAbstractButton::clicked, this,
-                [this] { QApplication::clipboard()->setText(m_address->text()); });
-        auto *column = columnOf(this, kFieldSpacing);
-        column->addWidget(
-            wrappingLabel(kPageHint, Fonts::system(kSmallSize), Theme::text2(), this));
-        auto *row = new QHBoxLayout;
-        row->setSpacing(kFooterSpacing);
-        row->addWidget(m_address, 1);
-        row->addWidget(copy);
-        column->addLayout(row);
-        hide();
-    }
-
-    void setPage(const std::optional<QUrl> &page)
-    {
-        m_address->setText(page ? page->toString() : QString());
-        m_address->setCursorPosition(0);
-        setVisible(page.has_value());
-    }
-
-private:
-    QLineEdit *m_address;
-};
 
 LinkedinSignInSheet::LinkedinSignInSheet(OrvaneStore &store, QWidget *parent)
     : QDialog(parent)
