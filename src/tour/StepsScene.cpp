@@ -1,9 +1,9 @@
 #include "StepsScene.h"
 
 #include "Fonts.h"
+#include "Icons.h"
 #include "Paint.h"
 #include "ScenePaint.h"
-#include "StepEdits.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -135,7 +135,7 @@ void StepsScene::paint(QPainter &painter, const QRectF &area, double t)
         painter.scale(scale, scale);
         Paint::fillRounded(painter, QRectF(-tileSide / 2, -tileSide / 2, tileSide, tileSide),
                            tileRadius, blend(Theme::bg4(), Theme::blue(), done));
-        drawSymbol(painter, QPointF(0, 0), StepEdits::symbol(all[i].type), 15,
+        drawSymbol(painter, QPointF(0, 0), Icons::forStep(all[i].type), 15,
                    blend(Theme::text3(), Qt::white, done));
         painter.restore();
         const qreal labelWidth = Paint::textWidth(labelFont, all[i].label);
