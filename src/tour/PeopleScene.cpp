@@ -79,7 +79,7 @@ void PeopleScene::show(int frame, double seconds, bool animated)
         glideTo(m_shown[i], int(i) < state.rowsShown ? 1 : 0, seconds, animated);
 }
 
-void PeopleScene::paint(QPainter &painter, const QRectF &area, double t)
+void PeopleScene::draw(QPainter &painter, const QRectF &area, double t)
 {
     const QFont chipFont = Fonts::system(11.5, Fonts::Weight::Medium);
     const QFont nameFont = Fonts::system(12.5, Fonts::Weight::Medium);
@@ -100,6 +100,7 @@ void PeopleScene::paint(QPainter &painter, const QRectF &area, double t)
         sizes, QRectF(area.center().x() - chipsWidth / 2, top, chipsWidth, chipsHeight));
     for (int i = 0; i < chips.size(); ++i) {
         const double lit = m_lit[i].valueAt(t);
+        mark(m_lit[i], places[i]);
         fillCapsule(painter, places[i], blend(Theme::bg4(), Theme::blue(), lit));
         painter.save();
         textLine(painter, places[i], chipFont, blend(Theme::text2(), Qt::white, lit), chips[i],
@@ -115,6 +116,8 @@ void PeopleScene::paint(QPainter &painter, const QRectF &area, double t)
         if (i > 0)
             painter.fillRect(QRectF(card.left(), rowTop - 1, card.width(), 1), Theme::line());
         const double shown = m_shown[i].valueAt(t);
+        // The row, and where it drops to as it leaves.
+        mark(m_shown[i], QRectF(card.left(), rowTop, card.width(), rowHeight + rowDrop));
         const double opacity = clamp01(shown);
         if (opacity <= 0)
             continue;

@@ -25,10 +25,9 @@ public:
     [[nodiscard]] static const QList<Person> &people();
     [[nodiscard]] static State stateAt(int frame);
 
-    void paint(QPainter &painter, const QRectF &area, double seconds) override;
-
 protected:
     void show(int frame, double seconds, bool animated) override;
+    void draw(QPainter &painter, const QRectF &area, double seconds) override;
 
 private:
     std::vector<Tween> m_lit;

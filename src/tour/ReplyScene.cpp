@@ -105,7 +105,7 @@ void ReplyScene::show(int frame, double seconds, bool animated)
     m_struck = state.followUpStruck;
 }
 
-void ReplyScene::paint(QPainter &painter, const QRectF &area, double t)
+void ReplyScene::draw(QPainter &painter, const QRectF &area, double t)
 {
     const QFont font = bubbleFont();
     const QFont lineFont = Fonts::system(11.5);
@@ -120,6 +120,10 @@ void ReplyScene::paint(QPainter &painter, const QRectF &area, double t)
                       replyWidth, height);
     drawCard(painter, card, replyRadius);
     const QRectF content = card.adjusted(replyPadding, replyPadding, -replyPadding, -replyPadding);
+    // The reply row's height moves the whole card, which stays centred: at most this tall.
+    const qreal tallest
+        = height - rowHeight + std::max({replyAvatar, typingHeight(), answerHeight()});
+    mark(m_rowHeight, QRectF(card.left(), area.center().y() - tallest / 2, card.width(), tallest));
 
     // The message sent, at the trailing edge.
     const QRectF bubble(QPointF(content.right() - sentBubble.width(), content.top()), sentBubble);
@@ -132,9 +136,12 @@ void ReplyScene::paint(QPainter &painter, const QRectF &area, double t)
     const qreal rowBottom = bubble.bottom() + replySpacing + rowHeight;
     drawAvatar(painter, person, QPointF(content.left(), rowBottom - replyAvatar), replyAvatar);
     const qreal bubbleLeft = content.left() + replyAvatar + replyRowSpacing;
+    const QRectF dots(bubbleLeft, rowBottom - typingHeight(),
+                      3 * dotSide + 2 * dotSpacing + 2 * bubblePaddingX, typingHeight());
+    mark(m_typing, dots);
+    for (const Tween &bright : m_bright)
+        mark(bright, dots);
     if (const double typing = clamp01(m_typing.valueAt(t)); typing > 0) {
-        const qreal width = 3 * dotSide + 2 * dotSpacing + 2 * bubblePaddingX;
-        const QRectF dots(bubbleLeft, rowBottom - typingHeight(), width, typingHeight());
         painter.save();
         painter.setOpacity(typing);
         Paint::fillRounded(painter, dots, bubbleRadius, Theme::bg4());
@@ -148,9 +155,11 @@ void ReplyScene::paint(QPainter &painter, const QRectF &area, double t)
         }
         painter.restore();
     }
+    const QRectF reply(bubbleLeft, rowBottom - answerHeight(),
+                       Paint::textWidth(font, replyText()) + 1 + 2 * bubblePaddingX,
+                       answerHeight());
+    mark(m_answer, reply);
     if (const double answer = m_answer.valueAt(t); answer > 0) {
-        const qreal width = Paint::textWidth(font, replyText()) + 1 + 2 * bubblePaddingX;
-        const QRectF reply(bubbleLeft, rowBottom - answerHeight(), width, answerHeight());
         // It grows from its bottom-leading corner as it fades in.
         const qreal scale = answerStartScale + (1 - answerStartScale) * answer;
         painter.save();
@@ -167,6 +176,8 @@ void ReplyScene::paint(QPainter &painter, const QRectF &area, double t)
     // The follow-up line.
     const qreal lineTop = rowBottom + replySpacing + followUpAbove;
     const qreal lineMiddle = lineTop + Paint::lineHeight(lineFont) / 2;
+    // The green words come with the strike through the follow-up.
+    mark(m_stopped, QRectF(content.left(), lineTop, content.width(), Paint::lineHeight(lineFont)));
     drawSymbol(painter, QPointF(content.left() + Icons::extent(11) / 2, lineMiddle),
                QStringLiteral("clock"), 11, Theme::text3());
     QFont followFont = lineFont;

@@ -65,7 +65,7 @@ void SafeScene::show(int frame, double seconds, bool animated)
     }
 }
 
-void SafeScene::paint(QPainter &painter, const QRectF &area, double t)
+void SafeScene::draw(QPainter &painter, const QRectF &area, double t)
 {
     const QFont titleFont = Fonts::system(12.5, Fonts::Weight::Medium);
     const QFont countFont = Fonts::system(12.5);
@@ -100,7 +100,9 @@ void SafeScene::paint(QPainter &painter, const QRectF &area, double t)
         Fonts::drawTabular(painter, QPointF(content.right() - restWidth - width, baseline - lift),
                            countFont, digits);
     };
-    painter.setClipRect(QRectF(content.left(), content.top(), content.width(), titleHeight));
+    const QRectF titleRow(content.left(), content.top(), content.width(), titleHeight);
+    mark(m_roll, titleRow);
+    painter.setClipRect(titleRow);
     number(m_rollFrom, rollDistance * roll, 1 - roll);
     number(m_rollTo, -rollDistance * (1 - roll), roll);
     painter.restore();
@@ -108,6 +110,7 @@ void SafeScene::paint(QPainter &painter, const QRectF &area, double t)
     // The limit bar.
     const QRectF bar(content.left(), content.top() + titleHeight + limitSpacing, content.width(),
                      barHeight);
+    mark(m_bar, bar);
     fillCapsule(painter, bar, Theme::bg4());
     const qreal filled = bar.width() * std::max(0.0, m_bar.valueAt(t));
     if (filled > 0)
@@ -146,6 +149,8 @@ void SafeScene::paint(QPainter &painter, const QRectF &area, double t)
     const qreal width
         = stateWidth(running) + (stateWidth(pausedLabel) - stateWidth(running)) * paused;
     const QRectF statePill(card.right() - width, pillTop, width, pillHeight);
+    const qreal widest = std::max(stateWidth(running), stateWidth(pausedLabel));
+    mark(m_paused, QRectF(card.right() - widest, pillTop, widest, pillHeight));
     fillCapsule(painter, statePill, Theme::withOpacity(tint, stateTint));
     const auto stateContent = [&](const QString &symbol, const QString &label, qreal opacity) {
         if (opacity <= 0)

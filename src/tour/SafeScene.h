@@ -22,10 +22,9 @@ public:
     // "6 of 8".
     [[nodiscard]] static QString countText(int requests);
 
-    void paint(QPainter &painter, const QRectF &area, double seconds) override;
-
 protected:
     void show(int frame, double seconds, bool animated) override;
+    void draw(QPainter &painter, const QRectF &area, double seconds) override;
 
 private:
     Tween m_bar;

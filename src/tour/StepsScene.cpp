@@ -91,7 +91,7 @@ void StepsScene::show(int frame, double seconds, bool animated)
     m_status.change(state.status, seconds, animated);
 }
 
-void StepsScene::paint(QPainter &painter, const QRectF &area, double t)
+void StepsScene::draw(QPainter &painter, const QRectF &area, double t)
 {
     const QFont nameFont = Fonts::system(13, Fonts::Weight::Semibold);
     const QFont statusFont = Fonts::system(11.5);
@@ -115,6 +115,11 @@ void StepsScene::paint(QPainter &painter, const QRectF &area, double t)
     const double fade = clamp01(m_status.fade.valueAt(t));
     drawLine(painter, statusAt, statusFont, Theme::text3(), m_status.from, 1 - fade);
     drawLine(painter, statusAt, statusFont, Theme::text3(), m_status.to, fade);
+    // Whatever the status says, it stays on its line in the card.
+    mark(m_status.fade,
+         QRectF(statusAt,
+                QPointF(card.right() - personCardPadding,
+                        statusAt.y() + Paint::lineHeight(statusFont))));
 
     // The steps row: nodes as wide as their tile or label, joined by connectors.
     const QList<Step> &all = steps();
@@ -129,6 +134,13 @@ void StepsScene::paint(QPainter &painter, const QRectF &area, double t)
     for (int i = 0; i < all.size(); ++i) {
         const double done = m_done[i].valueAt(t);
         const QPointF tileCentre(x + widths[i] / 2, rowTop + tileSide / 2);
+        // The node, its tile at the largest.
+        const qreal reach = std::max(widths[i], tileSide * tileEnlarged);
+        const QRectF node(tileCentre.x() - reach / 2, tileCentre.y() - tileSide * tileEnlarged / 2,
+                          reach,
+                          rowTop + rowHeight - (tileCentre.y() - tileSide * tileEnlarged / 2));
+        mark(m_done[i], node);
+        mark(m_enlarged[i], node);
         const qreal scale = 1 + (tileEnlarged - 1) * m_enlarged[i].valueAt(t);
         painter.save();
         painter.translate(tileCentre);
@@ -148,6 +160,7 @@ void StepsScene::paint(QPainter &painter, const QRectF &area, double t)
         // Centred in the row with its padding below, which puts it level with the tiles.
         const qreal lineTop = rowTop + (rowHeight - connectorHeight - connectorBelow) / 2;
         fillCapsule(painter, QRectF(x, lineTop, connectorWidth, connectorHeight), Theme::bg4());
+        mark(m_filled[i], QRectF(x, lineTop, connectorWidth, connectorHeight));
         const qreal filled = connectorWidth * clamp01(m_filled[i].valueAt(t));
         if (filled > 0)
             fillCapsule(painter, QRectF(x, lineTop, filled, connectorHeight), Theme::blue());

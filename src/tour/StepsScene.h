@@ -31,10 +31,9 @@ public:
     [[nodiscard]] static QString statusText(StepType type);
     [[nodiscard]] static State stateAt(int frame);
 
-    void paint(QPainter &painter, const QRectF &area, double seconds) override;
-
 protected:
     void show(int frame, double seconds, bool animated) override;
+    void draw(QPainter &painter, const QRectF &area, double seconds) override;
 
 private:
     Tween m_done[4];

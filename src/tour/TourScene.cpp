@@ -72,13 +72,51 @@ bool TourScene::advance(qint64 nowMs, bool reduceMotion)
 
 bool TourScene::movesAt(double seconds) const
 {
-    return std::any_of(m_tweens.begin(), m_tweens.end(),
-                       [seconds](const Tween *tween) { return tween->movingAt(seconds); });
+    return std::any_of(m_tweens.begin(), m_tweens.end(), [seconds](const Watched &watched) {
+        return watched.tween->movingAt(seconds);
+    });
+}
+
+void TourScene::paint(QPainter &painter, const QRectF &area, double seconds)
+{
+    m_area = area;
+    for (Watched &watched : m_tweens)
+        watched.box = QRectF();
+    draw(painter, area, seconds);
+}
+
+QRegion TourScene::damage(double seconds)
+{
+    QRegion region;
+    for (Watched &watched : m_tweens) {
+        const bool moving = watched.tween->movingAt(seconds);
+        if (moving || watched.wasMoving) {
+            // A motion no drawing has placed yet may show anywhere.
+            const QRectF box
+                = watched.box.isNull() ? QRectF(QPointF(), m_area.size()) : watched.box;
+            region += box.toAlignedRect();
+        }
+        watched.wasMoving = moving;
+    }
+    return region;
 }
 
 void TourScene::watch(std::initializer_list<Tween *> tweens)
 {
-    m_tweens.insert(m_tweens.end(), tweens.begin(), tweens.end());
+    for (const Tween *tween : tweens)
+        m_tweens.push_back({tween});
+}
+
+void TourScene::mark(const Tween &tween, const QRectF &box)
+{
+    // Room for antialiased edges and a spring's overshoot.
+    constexpr qreal margin = 2;
+    const QRectF placed
+        = box.translated(-m_area.topLeft()).adjusted(-margin, -margin, margin, margin);
+    for (Watched &watched : m_tweens) {
+        if (watched.tween == &tween)
+            watched.box = watched.box.isNull() ? placed : watched.box.united(placed);
+    }
 }
 
 void TourScene::glideTo(Tween &tween, double target, double seconds, bool animated)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 
@@ -46,20 +47,35 @@ public:
     // Shows the frame due at `nowMs`; true when it changed.
     bool advance(qint64 nowMs, bool reduceMotion);
     [[nodiscard]] bool movesAt(double seconds) const;
-    // Draws the scene centred in `area` as it stands at `seconds` (on the shared Clock).
-    virtual void paint(QPainter &painter, const QRectF &area, double seconds) = 0;
+    // Draws the scene centred in `area` as it stands at `seconds` (on the shared Clock), and
+    // notes where each of its motions shows.
+    void paint(QPainter &painter, const QRectF &area, double seconds);
+    // What has to be drawn again at `seconds`, relative to the area last painted: where a
+    // motion runs, and once more where one ended since the last call. Empty while all rests.
+    [[nodiscard]] QRegion damage(double seconds);
 
 protected:
     TourScene(int count, qint64 periodMs, qint64 startMs);
     // Sets what `frame` shows, from `seconds` on, gliding there or (not `animated`) at once.
     virtual void show(int frame, double seconds, bool animated) = 0;
+    virtual void draw(QPainter &painter, const QRectF &area, double seconds) = 0;
     void watch(std::initializer_list<Tween *> tweens);
+    // While drawing: everything `tween` changes, its whole motion long, lies within `box`.
+    void mark(const Tween &tween, const QRectF &box);
     static void glideTo(Tween &tween, double target, double seconds, bool animated);
 
 private:
+    struct Watched
+    {
+        const Tween *tween;
+        QRectF box; // in the area's coordinates, from its top-left corner
+        bool wasMoving = false;
+    };
+
     Loop m_loop;
     int m_frame = -1;
-    std::vector<const Tween *> m_tweens;
+    std::vector<Watched> m_tweens;
+    QRectF m_area;
 };
 
 // A text that changes by cross-fading from the old one to the new.

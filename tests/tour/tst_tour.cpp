@@ -114,6 +114,8 @@ private Q_SLOTS:
     void scenesStayOutOfTheCorners_data();
     void scenesStayOutOfTheCorners();
     void sceneMotionRepaintsOnlyTheStage();
+    void partialRepaintsMatchAWholePaint_data();
+    void partialRepaintsMatchAWholePaint();
     void sceneAreaReachesTheScreen_data();
     void sceneAreaReachesTheScreen();
     void shots_data();
@@ -491,6 +493,62 @@ void TestTour::sceneMotionRepaintsOnlyTheStage()
                                     .arg(widget->width())
                                     .arg(widget->height())));
     }
+}
+
+// A scene at rest in its place repaints only where its motions lie; what the screen shows must
+// be, at every beat of a whole loop, exactly what a paint of the whole window shows.
+void TestTour::partialRepaintsMatchAWholePaint_data()
+{
+    QTest::addColumn<int>("page");
+    for (int page = 0; page < 4; ++page)
+        QTest::addRow("page %d", page) << page;
+}
+
+void TestTour::partialRepaintsMatchAWholePaint()
+{
+    QFETCH(int, page);
+    Host host(clock(), false);
+    host.tour->go(page);
+    host.wait(1500ms);
+    auto *ticker = host.tour->findChild<Ticker *>();
+    QVERIFY(ticker);
+    const auto beat = [&] {
+        Q_EMIT ticker->tick();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    beat();
+    const QRect card(host.tour->card()->mapTo(&host.window, QPoint()), host.tour->card()->size());
+    const qint64 loopMs
+        = host.tour->scene()->loop().count() * host.tour->scene()->loop().periodMs();
+    int partial = 0;
+    for (qint64 ms = 0; ms <= loopMs + 1000; ms += 40) {
+        host.wait(40ms);
+        beat();
+        QVERIFY(!host.tour->card()->graphicsEffect());
+        const QImage screen
+            = host.window.screen()
+                  ->grabWindow(host.window.winId(), card.x(), card.y(), card.width(), card.height())
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32);
+        QImage whole(card.size(), QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        host.window.render(&whole, QPoint(), QRegion(card));
+        if (screen != whole) {
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    if (screen.pixel(x, y) != whole.pixel(x, y))
+                        QFAIL(qPrintable(QStringLiteral("at %1,%2 of the card, %3 ms into the loop")
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(ms)));
+                }
+            }
+        }
+        partial += host.tour->scene()->movesAt(Ticker::now()) ? 1 : 0;
+    }
+    // The loop did move while it was looked at.
+    QVERIFY(partial > 10);
 }
 
 void TestTour::sceneAreaReachesTheScreen_data()
