@@ -597,6 +597,9 @@ void WelcomeTour::showEvent(QShowEvent *event)
         else
             m_shown.animateTo(1, Ticker::now(), openSpring);
         setFocus(Qt::OtherFocusReason);
+    } else if (!holdsFocus()) {
+        // Back with its window: the keys are the tour's for as long as it is open.
+        setFocus(Qt::OtherFocusReason);
     }
     step();
 }
@@ -605,14 +608,23 @@ void WelcomeTour::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     FrameTicker::shared().leave(this);
-    giveFocusBack();
+    // Only a tour hidden by itself gives the keyboard back: one hidden with its window keeps it,
+    // so that the window's focus comes back into the tour when it is shown again.
+    if (isHidden())
+        giveFocusBack();
+}
+
+bool WelcomeTour::holdsFocus() const
+{
+    const QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    return focus && (focus == this || isAncestorOf(focus));
 }
 
 // The keyboard goes back where it was, unless it has moved on meanwhile.
 void WelcomeTour::giveFocusBack()
 {
     const QWidget *focus = window() ? window()->focusWidget() : nullptr;
-    if (m_focusBefore && (!focus || focus == this || isAncestorOf(focus)))
+    if (m_focusBefore && (!focus || holdsFocus()))
         m_focusBefore->setFocus(Qt::OtherFocusReason);
 }
 

@@ -95,6 +95,8 @@ private:
     [[nodiscard]] qreal textHeight(int page) const;
     [[nodiscard]] bool reduced() const;
     void giveFocusBack();
+    // The window's keyboard focus is the tour's or one of its controls'.
+    [[nodiscard]] bool holdsFocus() const;
 
     std::function<void()> m_onDone;
     int m_page = 0;
