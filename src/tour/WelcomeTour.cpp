@@ -503,15 +503,16 @@ void WelcomeTour::step()
     // Only what moves is drawn again, and once more after it stops, so that it rests at its end.
     if (fading || m_wasFading)
         update();
+    // Asked on every beat, as the scene counts on it to know what has ended since.
+    const QRegion damage = m_scene ? m_scene->damage(t) : QRegion();
     if (turning || m_wasTurning) {
         m_text->update();
         m_dots->update();
-    }
-    const QRegion damage = m_scene ? m_scene->damage(t) : QRegion();
-    if (turning || m_wasTurning)
         updateStage();
-    else
+    } else {
+        // A scene resting in its place: only where its motions lie.
         updateStage(damage);
+    }
     m_wasFading = fading;
     m_wasTurning = turning;
     if (moving && isVisible()) {
