@@ -7,6 +7,7 @@
 #include "AddPeopleSheet.h"
 #include "FakeDesktop.h"
 #include "FilePane.h"
+#include "LinkedinAddress.h"
 #include "Motion.h"
 #include "OrvaneStore.h"
 #include "PastePane.h"
@@ -190,14 +191,14 @@ void typeAfterPaste(benchmark::State &state)
     int typed = 0;
     for (auto _ : state) {
         const char key = char('a' + typed++ % 26);
-        const double held = heldMs([&] { QTest::keyClick(editor, key); },
-                                   [&] {
-                                       const auto *links = std::get_if<PeopleChoice::Links>(
-                                           &sheet.picker().choice().value);
-                                       return links && !links->people.isEmpty()
-                                           && links->people.constLast().linkedinUrl.endsWith(
-                                               QLatin1Char(key));
-                                   });
+        const double held
+            = heldMs([&] { QTest::keyClick(editor, key); },
+                     [&] {
+                         const auto *links
+                             = std::get_if<PeopleChoice::Links>(&sheet.picker().choice().value);
+                         return links && !links->people.isEmpty()
+                             && links->people.constLast().linkedinUrl.endsWith(QLatin1Char(key));
+                     });
         record(state, keyCase, held);
     }
 }
@@ -249,9 +250,8 @@ void wideFileRead(benchmark::State &state)
     Sheet::settle();
     for (auto _ : state) {
         const quint64 before = sheet.picker().fileGeneration();
-        const double held
-            = heldMs([&] { sheet.picker().read(wideFile().path); },
-                     [&] { return sheet.picker().fileGeneration() > before; });
+        const double held = heldMs([&] { sheet.picker().read(wideFile().path); },
+                                   [&] { return sheet.picker().fileGeneration() > before; });
         record(state, wideReadCase, held);
         if (sheet.picker().csv()->header().size() != wideColumns)
             state.SkipWithError("the file did not load");
@@ -267,9 +267,9 @@ void wideFileShown(benchmark::State &state)
     for (auto _ : state) {
         sheet.picker().setSource(PeoplePicker::Source::paste);
         Sheet::settle();
-        const double held = heldMs(
-            [&] { sheet.picker().setSource(PeoplePicker::Source::csv); },
-            [&] { return qobject_cast<FilePane *>(sheet.picker().pane()) != nullptr; });
+        const double held
+            = heldMs([&] { sheet.picker().setSource(PeoplePicker::Source::csv); },
+                     [&] { return qobject_cast<FilePane *>(sheet.picker().pane()) != nullptr; });
         record(state, wideShownCase, held);
     }
 }

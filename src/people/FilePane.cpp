@@ -5,6 +5,7 @@
 #include "GhostButton.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "LinkedinAddress.h"
 #include "Paint.h"
 #include "PaneKit.h"
 #include "PeoplePicker.h"

@@ -3,6 +3,7 @@
 #include "DarkField.h"
 #include "Fonts.h"
 #include "GhostButton.h"
+#include "LinkedinAddress.h"
 #include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "PeoplePreviewList.h"

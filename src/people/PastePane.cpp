@@ -2,8 +2,8 @@
 
 #include "Fonts.h"
 #include "GhostButton.h"
+#include "LinkedinAddress.h"
 #include "PastedLinks.h"
-#include "PeopleChoice.h"
 #include "PeoplePicker.h"
 #include "PlainLabel.h"
 #include "RoundedBlock.h"

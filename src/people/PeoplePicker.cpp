@@ -7,6 +7,7 @@
 #include "FileRevealer.h"
 #include "Fonts.h"
 #include "LeadsPane.h"
+#include "LinkedinAddress.h"
 #include "LinkedinPane.h"
 #include "OrvaneStore.h"
 #include "PaneKit.h"
