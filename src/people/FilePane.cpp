@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -134,10 +135,20 @@ DropZone::DropZone(PeoplePicker &picker, QWidget *parent)
         QWidget *error = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
                                          *picker.csvError(), Theme::red(), kErrorSize);
         error->setObjectName(QStringLiteral("file.error"));
-        error->setMaximumWidth(kErrorWidth);
+        // As wide as the text on one line, up to the limit, then onto more lines.
+        int oneLine = QFontMetrics(Fonts::system(kErrorSize)).horizontalAdvance(*picker.csvError());
+        if (const auto *mark = error->findChild<SymbolView *>())
+            oneLine += mark->sizeHint().width() + error->layout()->spacing();
+        error->setMaximumWidth(std::min(kErrorWidth, oneLine + 2));
         if (auto *text = error->findChild<QLabel *>())
             text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        column->addWidget(error, 0, Qt::AlignHCenter);
+        // Centred by stretches, not by an alignment: an aligned item is given the height of its
+        // lines at the zone's width, and at its own narrower width it needs more of them.
+        auto *centred = new QHBoxLayout;
+        centred->addStretch(1);
+        centred->addWidget(error, 100);
+        centred->addStretch(1);
+        column->addLayout(centred);
     }
     column->addStretch(1);
 
