@@ -1,12 +1,16 @@
 // How long the people panes hold the GUI thread on big inputs, in the add-people sheet: a
-// paste of 1 MB of profile links, a key typed after it, and the file pane of a file whose
-// header has 50,000 columns, read into the pane and shown again. Each figure is the longest
-// the thread went without coming back to its event loop, from the action until its result is
-// on screen; work done on a worker does not count. Target: at most 50 ms each.
+// paste of 1 MB of profile links (into the editor and with the Paste button), a key typed after
+// it, and the file pane of a file whose header has 50,000 columns, read into the pane, shown
+// again and one of its column pickers opened. Each figure is the longest the thread went
+// without coming back to its event loop, from the action until its result is on screen; work
+// done on a worker does not count. Target: at most 50 ms each.
 
 #include "AddPeopleSheet.h"
+#include "AppStyle.h"
 #include "FakeDesktop.h"
 #include "FilePane.h"
+#include "Fonts.h"
+#include "GhostButton.h"
 #include "LinkedinAddress.h"
 #include "Motion.h"
 #include "OrvaneStore.h"
@@ -18,8 +22,10 @@
 #include "Tag.h"
 #include "Theme.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -119,9 +125,11 @@ void record(benchmark::State &state, const char *name, double held)
 }
 
 constexpr const char *pasteCase = "paste 1 MB of links";
+constexpr const char *buttonCase = "the Paste button, 1 MB of links";
 constexpr const char *keyCase = "a key after the paste";
 constexpr const char *wideReadCase = "50,000 columns read into the pane";
 constexpr const char *wideShownCase = "50,000 columns, pane shown again";
+constexpr const char *widePickerCase = "50,000 columns, a column picker opened";
 
 struct Sheet
 {
@@ -174,6 +182,26 @@ void pasteLinks(benchmark::State &state)
     state.counters["links"] = double(pasted().links);
 }
 
+void pasteButton(benchmark::State &state)
+{
+    Sheet sheet;
+    sheet.picker().setSource(PeoplePicker::Source::paste);
+    Sheet::settle();
+    auto *pane = qobject_cast<PastePane *>(sheet.picker().pane());
+    QGuiApplication::clipboard()->setText(pasted().text);
+    const QString expected = QString::number(pasted().links) + QStringLiteral(" profiles");
+    for (auto _ : state) {
+        pane->editor()->clear();
+        Sheet::settle();
+        const double held = heldMs([&] { pane->pasteButton()->click(); },
+                                   [&] {
+                                       return pane->countTag()->text() == expected
+                                           && linksChosen(sheet.picker()) == pasted().links;
+                                   });
+        record(state, buttonCase, held);
+    }
+}
+
 void typeAfterPaste(benchmark::State &state)
 {
     Sheet sheet;
@@ -183,7 +211,8 @@ void typeAfterPaste(benchmark::State &state)
     QPlainTextEdit *editor = pane->editor();
     QGuiApplication::clipboard()->setText(pasted().text);
     editor->setFocus();
-    editor->paste();
+    (void)heldMs([&] { editor->paste(); },
+                 [&] { return linksChosen(sheet.picker()) == pasted().links; });
     // The last link gets a letter more with each key: it stays a link, with a new id.
     editor->moveCursor(QTextCursor::End);
     editor->moveCursor(QTextCursor::PreviousCharacter);
@@ -274,6 +303,23 @@ void wideFileShown(benchmark::State &state)
     }
 }
 
+void widePickerOpened(benchmark::State &state)
+{
+    Sheet sheet;
+    sheet.picker().setSource(PeoplePicker::Source::csv);
+    readWide(sheet);
+    Sheet::settle();
+    auto *pane = qobject_cast<FilePane *>(sheet.picker().pane());
+    QComboBox *picker = pane->columnPicker(CSVImport::Field::company);
+    for (auto _ : state) {
+        const double held
+            = heldMs([&] { picker->showPopup(); }, [&] { return picker->view()->isVisible(); });
+        record(state, widePickerCase, held);
+        picker->hidePopup();
+        Sheet::settle();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -283,14 +329,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     FakeDesktop fakes;
+    // The app's style and font: the style decides how a picker's list opens.
+    QApplication::setStyle(new AppStyle);
+    QApplication::setFont(Fonts::system(AppStyle::menuTextSize));
     QApplication::setPalette(Theme::palette());
     Motion::shared().setOverride(true);
 
     const std::initializer_list<BenchCase> cases{
-        {pasteCase, pasteLinks},
-        {keyCase, typeAfterPaste},
-        {wideReadCase, wideFileRead},
-        {wideShownCase, wideFileShown},
+        {pasteCase, pasteLinks},        {buttonCase, pasteButton},
+        {keyCase, typeAfterPaste},      {wideReadCase, wideFileRead},
+        {wideShownCase, wideFileShown}, {widePickerCase, widePickerOpened},
     };
     for (const auto &[name, run] : cases)
         benchmark::RegisterBenchmark(name, run)

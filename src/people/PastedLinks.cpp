@@ -39,6 +39,11 @@ QList<ImportPerson> PastedLinks::people(QStringView text)
     return found;
 }
 
+PastedLinks::Found PastedLinks::find(QStringView text)
+{
+    return {people(text), countedLines(text)};
+}
+
 qsizetype PastedLinks::countedLines(QStringView text)
 {
     qsizetype lines = 0;
