@@ -40,6 +40,7 @@ using Kind = LinkedinImport::Kind;
 
 constexpr qreal kBoxRadius = 4;
 constexpr qreal kTickWidth = 1.6;
+constexpr int kRingRoom = 3;
 
 // A check box whose box shows on the dark ground: unchecked, it has the ground of the kit's
 // switch when off; checked, the accent with a white tick.
@@ -48,12 +49,20 @@ class CheckBox : public QCheckBox
 public:
     using QCheckBox::QCheckBox;
 
+    QSize sizeHint() const override { return QCheckBox::sizeHint() + QSize(kRingRoom, 0); }
+    QSize minimumSizeHint() const override
+    {
+        return QCheckBox::minimumSizeHint() + QSize(kRingRoom, 0);
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QStylePainter painter(this);
         QStyleOptionButton option;
         initStyleOption(&option);
+        // Room at the left for the focus ring around the box.
+        option.rect.adjust(kRingRoom, 0, 0, 0);
         const QRectF box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
         option.rect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
         painter.drawControl(QStyle::CE_CheckBoxLabel, option);

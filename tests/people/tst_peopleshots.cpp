@@ -302,6 +302,14 @@ void TestPeopleShots::uncheckedBoxes()
                                            Qt::SmoothTransformation),
          u"sheet-post-toggles"_qs);
 
+    // Reached from the keyboard, with its focus shown.
+    box->setFocus(Qt::TabFocusReason);
+    QVERIFY(box->hasFocus());
+    keep(pane->grab(both).toImage().scaled(both.size() * 2, Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation),
+         u"sheet-post-toggles-focus"_qs);
+    box->clearFocus();
+
     QStyleOptionButton option;
     option.initFrom(box);
     const QRect indicator
