@@ -67,7 +67,7 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, Theme::text());
     m_editor->setPalette(palette);
-    m_editor->whenIn = [this] { m_picker.setPasted(m_editor->toPlainText()); };
+    m_editor->whenIn = [this] { handOn(); };
     m_editor->fill(picker.pasted());
     inside->addWidget(m_editor);
 
@@ -100,11 +100,8 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         showPlaceholder();
         // A paste coming in pieces is handed on once it is all in (whenIn).
-        if (m_editor->filling())
-            return;
-        m_typing = true;
-        m_picker.setPasted(m_editor->toPlainText());
-        m_typing = false;
+        if (!m_editor->filling())
+            handOn();
     });
     connect(m_paste, &QAbstractButton::clicked, this, &PastePane::pasteClipboard);
     connect(&picker, &PeoplePicker::pastedChanged, this, &PastePane::showText);
@@ -121,6 +118,13 @@ PastePane::~PastePane()
         m_editor->finishNow();
         m_picker.setPasted(m_editor->toPlainText());
     }
+}
+
+void PastePane::handOn()
+{
+    m_typing = true;
+    m_picker.setPasted(m_editor->toPlainText());
+    m_typing = false;
 }
 
 // After the text there is, on a line of its own; the clipboard's text as it is.

@@ -31,6 +31,8 @@ private:
     void showPlaceholder();
     void showCount();
     void pasteClipboard();
+    // The editor's text to the picker.
+    void handOn();
 
     PeoplePicker &m_picker;
     PasteEditor *m_editor;

@@ -75,7 +75,7 @@ FileRead readFile(const QString &path)
     return read;
 }
 
-PastedLinks::Found countText(const QString &text)
+PastedLinks::Found findPasted(const QString &text)
 {
     return PastedLinks::find(text);
 }
@@ -622,7 +622,7 @@ QCoro::Task<> PeoplePicker::countPasted()
         const quint64 generation = m_pasteGeneration;
         // Made apart from the co_await: with g++ 12, a capturing lambda made inside the
         // co_await expression had its captured text released twice.
-        QFuture<PastedLinks::Found> counting = QtConcurrent::run(countText, m_pasted);
+        QFuture<PastedLinks::Found> counting = QtConcurrent::run(findPasted, m_pasted);
         PastedLinks::Found found = co_await counting;
         if (!self)
             co_return;
