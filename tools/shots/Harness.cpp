@@ -19,6 +19,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
@@ -37,8 +38,6 @@ constexpr qint64 restLimitMs = 15'000;
 constexpr auto playLimit = 10s;
 // Rounds of events in a row with nothing moving before the picture counts as at rest.
 constexpr int quietRounds = 3;
-// Where the main window stands on the offscreen screen, centred on it as a desktop opens it.
-constexpr QPoint windowPlace(260, 160);
 // Around the window, where a popup reaches past it.
 const QColor desktopGround(58, 60, 64);
 
@@ -85,7 +84,13 @@ void Harness::open(std::chrono::milliseconds span)
 {
     m_app = std::make_unique<VeltoApp>();
     m_app->start({});
-    window()->move(windowPlace);
+    // Centred on the screen, as a desktop opens it: menus and popovers near an edge of the
+    // window then meet the screen's edge where they would.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(0, 0), window()->size());
+        place.moveCenter(screen->availableGeometry().center());
+        window()->move(place.topLeft());
+    }
     settle(span);
     require(window()->isVisible(), QStringLiteral("the main window"));
 }
@@ -224,9 +229,9 @@ void Harness::hideCarets()
 
 // A font keeps the glyphs it has rasterised, and how finely it places them follows from the
 // first glyph it ever drew, so the same text can come out a shade different after another
-// history (springs keep real time: a loaded machine paints other frames first). Adding and
-// removing a font drops every font's glyphs, and the picture then draws its text afresh, in
-// its own order.
+// history (a loaded machine brings deferred content in at other moments and paints other
+// frames first). Adding and removing a font drops every font's glyphs, and the picture then
+// draws its text afresh, in its own order.
 void Harness::freshGlyphs()
 {
     static const QByteArray font = [] {
