@@ -11,7 +11,6 @@
 #include "ConnectCard.h"
 #include "ConversationPane.h"
 #include "Edge.h"
-#include "GhostButton.h"
 #include "Harness.h"
 #include "InboxView.h"
 #include "Inspector.h"
@@ -29,7 +28,6 @@
 #include "StartPage.h"
 #include "StepBuilder.h"
 #include "StepNode.h"
-#include "SupportCorner.h"
 #include "SystemLook.h"
 #include "TemplatePicker.h"
 #include "VeltoApp.h"
@@ -42,7 +40,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace std::chrono_literals;
