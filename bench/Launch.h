@@ -144,7 +144,6 @@ public:
     [[nodiscard]] qint64 pid() const { return m_process.processId(); }
     // Seconds since just before the program was executed.
     [[nodiscard]] double seconds() const { return double(m_clock.nsecsElapsed()) / 1e9; }
-    [[nodiscard]] bool running() const { return m_process.state() == QProcess::Running; }
 
 private:
     QTemporaryDir m_home;

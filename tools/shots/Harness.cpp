@@ -209,6 +209,18 @@ void Harness::rest()
     flush();
 }
 
+void Harness::waitUntil(const std::function<bool()> &done, const QString &what)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > restLimitMs)
+            fail(QStringLiteral("no %1 within %2 s").arg(what).arg(restLimitMs / 1000));
+        flush();
+        QThread::msleep(2);
+    }
+}
+
 void Harness::settle(std::chrono::milliseconds span)
 {
     pass(span);

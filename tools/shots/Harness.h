@@ -51,6 +51,9 @@ public:
     void pass(std::chrono::milliseconds span);
     // Lets events run until nothing that keeps real time moves and every layout is applied.
     void rest();
+    // Lets events run, in real time and with the app's clock standing, until `done` holds (work
+    // on a worker thread); a failure naming `what` after 15 s.
+    void waitUntil(const std::function<bool()> &done, const QString &what);
     // pass() then rest(): the usual pause after an action.
     void settle(std::chrono::milliseconds span = std::chrono::milliseconds(600));
 

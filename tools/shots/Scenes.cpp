@@ -166,17 +166,16 @@ struct PeopleFiles
     QTemporaryDir folder;
 };
 
+// The file is read on a worker thread, in real time; the app's clock waits for it.
 void readFile(Harness &h, PeoplePicker *picker, const QString &path)
 {
     const quint64 before = picker->fileGeneration();
     (void)picker->read(path);
-    for (int i = 0; i < 200 && picker->fileGeneration() == before; ++i)
-        h.settle(10ms);
-    Harness::require(picker->fileGeneration() > before, QStringLiteral("the file read"));
+    h.waitUntil([&] { return picker->fileGeneration() > before; }, QStringLiteral("the file read"));
     h.settle();
 }
 
-// Each pane of the people picker in `sheet`, saved as `prefix`-<pane>.png.
+// Each pane of the people picker, saved as `prefix`<pane>.png.
 void pickerPanes(Harness &h, PeoplePicker *picker, const QString &prefix)
 {
     const auto shot = [&](const char *pane) { h.shoot(prefix + QString::fromLatin1(pane)); };
@@ -207,6 +206,12 @@ void pickerPanes(Harness &h, PeoplePicker *picker, const QString &prefix)
     h.settle();
     shot("paste");
 
+    // A post's pane given a profile's address.
+    picker->setSource(Source::post);
+    picker->setUrl(QStringLiteral("https://www.linkedin.com/in/robin-ashby"));
+    h.settle();
+    shot("post-wrong-address");
+
     const struct
     {
         Source source;
@@ -220,12 +225,6 @@ void pickerPanes(Harness &h, PeoplePicker *picker, const QString &prefix)
         {Source::post, "post", "https://www.linkedin.com/posts/maya_pricing-activity-7123"},
         {Source::connections, "connections", nullptr},
     };
-    // A post's pane given a profile's address.
-    picker->setSource(Source::post);
-    picker->setUrl(QStringLiteral("https://www.linkedin.com/in/robin-ashby"));
-    h.settle();
-    shot("post-wrong-address");
-
     for (const auto &pane : linkedin) {
         picker->setSource(pane.source);
         h.settle();
