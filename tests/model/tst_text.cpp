@@ -12,6 +12,8 @@ class TestText : public QObject
 private Q_SLOTS:
     void hardCases_data();
     void hardCases();
+    void afterSend_data();
+    void afterSend();
 };
 
 void TestText::hardCases_data()
@@ -108,6 +110,43 @@ void TestText::hardCases()
     QCOMPARE(Text::trimSpacesAndTabs(QStringView(text)).toString(), spacesAndTabs);
     QCOMPARE(Text::trimWhiteSpace(QStringView(text)).toString(), whiteSpace);
     QCOMPARE(Text::isBlank(text), whiteSpace.isEmpty());
+}
+
+void TestText::afterSend_data()
+{
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<QString>("draft");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("nothing typed since") << "Hi Ana"
+                                         << "Hi Ana"
+                                         << "";
+    QTest::newRow("typed after it") << "Hi Ana, and"
+                                    << "Hi Ana"
+                                    << ", and";
+    QTest::newRow("draft with white space around") << " Hi Ana\n\nP.S."
+                                                   << " Hi Ana\n"
+                                                   << "P.S.";
+    QTest::newRow("white space before it removed since") << "Hi Ana more"
+                                                         << "  Hi Ana"
+                                                         << "more";
+    QTest::newRow("sent text edited") << "Hi Anna"
+                                      << "Hi Ana"
+                                      << "Hi Anna";
+    QTest::newRow("field emptied") << ""
+                                   << "Hi Ana"
+                                   << "";
+    QTest::newRow("text typed in front") << "Oh, Hi Ana"
+                                         << "Hi Ana"
+                                         << "Oh, Hi Ana";
+}
+
+// After a send the composer keeps only what was typed after the text that went.
+void TestText::afterSend()
+{
+    QFETCH(QString, now);
+    QFETCH(QString, draft);
+    QFETCH(QString, kept);
+    QCOMPARE(Text::afterSend(now, draft, Text::trimWhiteSpace(draft)), kept);
 }
 
 QTEST_APPLESS_MAIN(TestText)
