@@ -146,6 +146,9 @@ void TestPeopleShots::addPeopleSheet_data()
                                            << tooManyFile(m_dir) << false << QStringList{};
     QTest::newRow("file, not UTF-8") << u"sheet-file-nottext"_qs << int(Source::csv)
                                      << u"latin1.csv"_qs << false << QStringList{};
+    QTest::newRow("file, a quote that never closes")
+        << u"sheet-file-unclosed"_qs << int(Source::csv) << u"unclosed-quote.csv"_qs << false
+        << QStringList{};
     QTest::newRow("pasted links")
         << u"sheet-paste"_qs << int(Source::paste)
         << u"https://www.linkedin.com/in/robin-ashby\nlinkedin.com/in/kemal-ortega/\n"
