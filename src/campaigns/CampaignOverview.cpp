@@ -14,7 +14,6 @@
 #include "Spinner.h"
 #include "StatCell.h"
 #include "StatStrip.h"
-#include "StepSymbols.h"
 #include "TextView.h"
 #include "Theme.h"
 
@@ -238,7 +237,7 @@ protected:
             Icons::draw(painter,
                         QRectF(x + (kReachSymbolWidth - side) / 2, line.center().y() - side / 2,
                                side, side),
-                        StepSymbols::symbol(row.type), kSmallTextSize, Theme::text3());
+                        Icons::forStep(row.type), kSmallTextSize, Theme::text3());
             x += kReachSymbolWidth + kReachSpacing;
             Paint::textLine(painter, QRectF(x, line.top(), kReachNameWidth, line.height()), font,
                             Theme::text(), row.name);

@@ -5,21 +5,6 @@
 
 #include <QPainter>
 
-QString StepSymbols::symbol(StepType type)
-{
-    switch (type) {
-    case StepType::visit:
-        return QStringLiteral("eye");
-    case StepType::like:
-        return QStringLiteral("hand.thumbsup");
-    case StepType::invite:
-        return QStringLiteral("person.badge.plus");
-    case StepType::message:
-        break;
-    }
-    return QStringLiteral("bubble.left");
-}
-
 QList<StepSymbols::Mark> StepSymbols::marks(const QList<CampaignStep> &steps, qsizetype count,
                                             QPointF origin, const Row &row, qreal step)
 {
@@ -52,6 +37,6 @@ void StepSymbols::paint(QPainter &painter, const QList<Mark> &marks, const Row &
             painter.fillRect(QRectF(before.right() + padding, lineY, gap - 2 * padding, 1),
                              Theme::text4());
         }
-        Icons::draw(painter, mark.box, symbol(mark.type), row.symbolSize, Theme::text2());
+        Icons::draw(painter, mark.box, Icons::forStep(mark.type), row.symbolSize, Theme::text2());
     }
 }

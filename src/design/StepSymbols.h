@@ -13,9 +13,6 @@ class QPainter;
 // ready-made sequences and the campaign table's "Sequence" column draw it the same way.
 namespace StepSymbols {
 
-// The symbol of a step kind, everywhere a kind is drawn.
-[[nodiscard]] QString symbol(StepType type);
-
 struct Row
 {
     qreal box = 20; // the square each symbol is centred in

@@ -1,22 +1,6 @@
 #include "PeopleChoice.h"
 
-const QString &LinkedinAddress::domain()
-{
-    static const QString text = QStringLiteral("linkedin.com");
-    return text;
-}
-
-const QString &LinkedinAddress::site()
-{
-    static const QString text = QStringLiteral("https://www.") + domain();
-    return text;
-}
-
-const QString &LinkedinAddress::profilePrefix()
-{
-    static const QString text = site() + QStringLiteral("/in/");
-    return text;
-}
+#include "LinkedinAddress.h"
 
 bool LinkedinImport::urlValid() const
 {

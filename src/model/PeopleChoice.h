@@ -6,16 +6,6 @@
 
 #include <variant>
 
-// LinkedIn's addresses, as the app recognises and writes them.
-namespace LinkedinAddress {
-// The public web domain that links are recognised by: "linkedin.com".
-[[nodiscard]] const QString &domain();
-// The secure scheme and the "www" host, where written links start: "https://www.linkedin.com".
-[[nodiscard]] const QString &site();
-// A profile's canonical address is this followed by its identifier.
-[[nodiscard]] const QString &profilePrefix();
-} // namespace LinkedinAddress
-
 // A LinkedIn source of people.
 struct LinkedinImport
 {

@@ -1,6 +1,6 @@
 #include "PastedLinks.h"
 
-#include "CSVImport.h"
+#include "LinkedinAddress.h"
 #include "Text.h"
 
 #include <QSet>
@@ -28,7 +28,7 @@ QList<ImportPerson> PastedLinks::people(QStringView text)
             ++i;
         if (i == start)
             continue;
-        std::optional<QString> address = CSVImport::profileURL(text.sliced(start, i - start));
+        std::optional<QString> address = LinkedinAddress::profileURL(text.sliced(start, i - start));
         if (!address || seen.contains(*address))
             continue;
         seen.insert(*address);
@@ -37,6 +37,11 @@ QList<ImportPerson> PastedLinks::people(QStringView text)
         found.append(std::move(person));
     }
     return found;
+}
+
+PastedLinks::Found PastedLinks::find(QStringView text)
+{
+    return {people(text), countedLines(text)};
 }
 
 qsizetype PastedLinks::countedLines(QStringView text)

@@ -1,5 +1,6 @@
 #include "StepChain.h"
 
+#include "Icons.h"
 #include "StepSymbols.h"
 
 #include <QPainter>
@@ -41,7 +42,7 @@ QStringList StepChain::symbols() const
 {
     QStringList out;
     for (const StepType type : m_types)
-        out << StepSymbols::symbol(type);
+        out << Icons::forStep(type);
     return out;
 }
 

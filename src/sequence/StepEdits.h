@@ -46,12 +46,6 @@ inline constexpr int firstBranchWait = 7;
 inline constexpr int laterBranchWait = 3;
 inline constexpr int messageLimit = 8000; // only the counter turns red past it
 
-// TEMPORARY until the tour moves to StepSymbols.
-[[nodiscard]] inline QString symbol(StepType type)
-{
-    return StepSymbols::symbol(type);
-}
-
 [[nodiscard]] bool hasInvite(const QList<CampaignStep> &steps);
 // The top-level ids in order: what the selection and the canvas's cards follow.
 [[nodiscard]] QStringList ids(const QList<CampaignStep> &steps);

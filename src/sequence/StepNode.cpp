@@ -3,7 +3,6 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
-#include "StepSymbols.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -235,7 +234,7 @@ void StepNode::draw(QPainter &painter)
     const QRectF row(inner.left(), inner.top(), inner.width(), rowHeight);
     const qreal side = Icons::extent(kSymbolSize);
     Icons::draw(painter, QRectF(row.left(), row.top() + (rowHeight - side) / 2, side, side),
-                StepSymbols::symbol(m_step.type), kSymbolSize, Theme::text2());
+                Icons::forStep(m_step.type), kSymbolSize, Theme::text2());
     qreal right = row.right();
     if (m_blocking) {
         const qreal mark = Icons::extent(kMarkSize);

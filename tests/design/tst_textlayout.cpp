@@ -86,8 +86,7 @@ private Q_SLOTS:
         QTest::newRow("a long address in a clipped block ends in an ellipsis")
             << kUrl << 2 << 90.0 << 2 << true << QString();
         QTest::newRow("three lines of words in two: the second ends in an ellipsis")
-            << QStringLiteral("word ").repeated(7).trimmed() << 2 << 90.0 << 2 << true
-            << QString();
+            << QStringLiteral("word ").repeated(7).trimmed() << 2 << 90.0 << 2 << true << QString();
         QTest::newRow("a long address on one line is cut")
             << kUrl << 1 << 90.0 << 1 << true << QString();
         QTest::newRow("a word that fits is not broken")
