@@ -17,6 +17,3 @@ class QWidget;
 // In a colour role of the window's palette, for the windows in the desktop's own look.
 [[nodiscard]] QLabel *plainLabel(const QString &text, const QFont &font, QPalette::ColorRole role,
                                  QWidget *parent = nullptr);
-// TEMPORARY until the LinkedIn sheet moves to TextView.
-[[nodiscard]] QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &color,
-                                    QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "FrameTicker.h"
+#include "Loop.h"
 
 #include <QTest>
 #include <QTimer>
@@ -133,6 +134,41 @@ private Q_SLOTS:
         if (member)
             QVERIFY(!ticker.hasWake(member.get()));
         Clock::setShared(nullptr);
+    }
+
+    // A loop's frames follow the beat from the moment it began, and stand still on the last
+    // under reduce motion.
+    void loopFrames_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("periodMs");
+        QTest::addColumn<int>("atMs");
+        QTest::addColumn<bool>("reduce");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("nextMs");
+        QTest::newRow("frame 0 from the start") << 8 << 800 << 0 << false << 0 << 800;
+        QTest::newRow("frame 1 one beat later") << 8 << 800 << 800 << false << 1 << 1600;
+        QTest::newRow("frame 7 from 5.6 s") << 8 << 800 << 5600 << false << 7 << 6400;
+        QTest::newRow("still frame 7 at 6.399 s") << 8 << 800 << 6399 << false << 7 << 6400;
+        QTest::newRow("frame 0 again from 6.4 s") << 8 << 800 << 6400 << false << 0 << 7200;
+        QTest::newRow("a clock set back counts as the start")
+            << 8 << 800 << -5000 << false << 0 << 800;
+        QTest::newRow("reduce motion: the last frame") << 7 << 850 << 1700 << true << 6 << 2550;
+        QTest::newRow("one frame") << 1 << 900 << 4000 << false << 0 << 4500;
+    }
+
+    void loopFrames()
+    {
+        QFETCH(int, count);
+        QFETCH(int, periodMs);
+        QFETCH(int, atMs);
+        QFETCH(bool, reduce);
+        QFETCH(int, frame);
+        QFETCH(int, nextMs);
+        const qint64 start = 1'000'000;
+        const Loop loop(count, periodMs, start);
+        QCOMPARE(loop.frameAt(start + atMs, reduce), frame);
+        QCOMPARE(loop.nextFrameAt(start + atMs), start + nextMs);
     }
 };
 
