@@ -4,6 +4,7 @@
 #include "Motion.h"
 #include "PlainLabel.h"
 #include "Spinner.h"
+#include "Spring.h"
 #include "Theme.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRawFont>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -167,6 +169,24 @@ private Q_SLOTS:
     }
 
     // The spinner turns only while shown and while motion is allowed.
+    // A spring asked for the target it rests on lands at once and says so, as one asked to
+    // move does when it arrives: its user may have moved its picture by hand since.
+    void springAtItsTargetStillLands()
+    {
+        Spring spring(0.2, 1);
+        QSignalSpy values(&spring, &Spring::valueChanged);
+        QSignalSpy finished(&spring, &Spring::finished);
+        spring.animateTo(1);
+        QVERIFY(finished.wait(3000));
+        QCOMPARE(spring.value(), 1.0);
+        values.clear();
+        spring.animateTo(1);
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(values.count(), 1);
+        QCOMPARE(values.constFirst().constFirst().toDouble(), 1.0);
+        QVERIFY(!spring.isRunning());
+    }
+
     void spinnerTurnsOnlyWhenItShould_data()
     {
         QTest::addColumn<bool>("reduced");
