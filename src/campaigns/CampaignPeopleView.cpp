@@ -14,6 +14,7 @@
 #include "RuledRow.h"
 #include "ScrollColumn.h"
 #include "Spinner.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 #include "UrlOpener.h"
@@ -259,17 +260,18 @@ QColor CampaignPeopleView::dotColor(const QString &state)
 
 QString CampaignPeopleView::displayName(const CampaignPerson &person)
 {
-    return present(person.personName) ? *person.personName : kSomeone;
+    return present(person.personName) ? Text::oneLine(*person.personName) : kSomeone;
 }
 
 QString CampaignPeopleView::roleLine(const CampaignPerson &person)
 {
     if (present(person.title) && present(person.company))
-        return *person.title + QStringLiteral(" at ") + *person.company;
+        return Text::isolate(*person.title) + QStringLiteral(" at ")
+            + Text::isolate(*person.company);
     if (present(person.title))
-        return *person.title;
+        return Text::oneLine(*person.title);
     if (present(person.company))
-        return *person.company;
+        return Text::oneLine(*person.company);
     return QStringLiteral("On LinkedIn");
 }
 

@@ -926,7 +926,7 @@ void LinkedinSignInSheet::refresh()
     if (approving()) {
         if (m_check->number)
             m_approvalText->setText(QStringLiteral("Tap <b>%1</b> in the LinkedIn app.")
-                                        .arg(m_check->number->toHtmlEscaped()));
+                                        .arg(Text::isolate(*m_check->number).toHtmlEscaped()));
         else
             m_approvalText->setText(QStringLiteral("Waiting for you to approve…"));
     }

@@ -238,10 +238,10 @@ void OrvaneStore::noticeNewReplies(const QList<InboxItem> &items)
             if (seen != m_seenReplies->cend() && !laterMessage(*latest, *seen))
                 continue;
             announced.insert(item.id);
-            const QString body = item.campaignName ? QStringLiteral("From ") + *item.campaignName
-                    + QStringLiteral(". Open Velto to answer.")
+            const QString body = item.campaignName ? QStringLiteral("From ")
+                    + Text::isolate(*item.campaignName) + QStringLiteral(". Open Velto to answer.")
                                                    : QStringLiteral("Open Velto to answer.");
-            notify(item.name() + QStringLiteral(" replied"), body,
+            notify(Text::isolate(item.name()) + QStringLiteral(" replied"), body,
                    QStringLiteral("reply-") + item.id);
         }
     }

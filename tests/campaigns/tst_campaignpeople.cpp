@@ -8,6 +8,7 @@
 #include "PillPicker.h"
 #include "QuietState.h"
 #include "Samples.h"
+#include "Text.h"
 #include "TextLine.h"
 
 #include <QMenu>
@@ -215,7 +216,7 @@ void CampaignPeopleTest::nameAndRole_data()
                           << "CTO"
                           << "Acme"
                           << "Ana"
-                          << "CTO at Acme";
+                          << Text::isolate(u"CTO"_qs) + u" at "_qs + Text::isolate(u"Acme"_qs);
     QTest::newRow("title only") << "Ana"
                                 << "CTO" << none << "Ana"
                                 << "CTO";

@@ -6,6 +6,7 @@
 #include "InboxFixture.h"
 #include "InboxView.h"
 #include "ReplyField.h"
+#include "Text.h"
 #include "ThreadView.h"
 
 #include <QScrollBar>
@@ -74,14 +75,16 @@ private Q_SLOTS:
         QTest::addColumn<QList<Expected>>("expected");
         const QDateTime nine = local(5, 9);
         const QDateTime ten = local(5, 9, 30);
-        QTest::newRow("one message") << QList{said("1", false, nine)}
-                                     << QList<Expected>{{"Today", true, "Ana · " + time(nine)}};
+        QTest::newRow("one message")
+            << QList{said("1", false, nine)}
+            << QList<Expected>{{"Today", true, Text::isolate(u"Ana"_qs) + " · " + time(nine)}};
         QTest::newRow("two of theirs on one day")
             << QList{said("1", false, nine), said("2", false, ten)}
-            << QList<Expected>{{"Today", false, ""}, {"", true, "Ana · " + time(ten)}};
+            << QList<Expected>{{"Today", false, ""},
+                               {"", true, Text::isolate(u"Ana"_qs) + " · " + time(ten)}};
         QTest::newRow("theirs, then mine")
             << QList{said("1", false, nine), said("2", true, ten)}
-            << QList<Expected>{{"Today", true, "Ana · " + time(nine)},
+            << QList<Expected>{{"Today", true, Text::isolate(u"Ana"_qs) + " · " + time(nine)},
                                {"", true, "You · " + time(ten)}};
         const QDateTime lateYesterday = local(4, 23, 50);
         const QDateTime earlyToday = local(5, 0, 10);
@@ -91,8 +94,9 @@ private Q_SLOTS:
                                {"Today", true, "You · " + time(earlyToday)}};
         QTest::newRow("a message without a time in the middle")
             << QList{said("1", false, nine), said("2", false, std::nullopt), said("3", false, ten)}
-            << QList<Expected>{
-                   {"Today", false, ""}, {"", true, ""}, {"Today", true, "Ana · " + time(ten)}};
+            << QList<Expected>{{"Today", false, ""},
+                               {"", true, ""},
+                               {"Today", true, Text::isolate(u"Ana"_qs) + " · " + time(ten)}};
         QTest::newRow("unreadable time")
             << QList{ChatMessage{"1", "Hi", QStringLiteral("not a time"), false}}
             << QList<Expected>{{"", true, ""}};
@@ -294,7 +298,8 @@ private Q_SLOTS:
         m_pane->show();
         m_inbox->advance(10ms);
         QCOMPARE(m_pane->nameText(), QStringLiteral("<i>Ana</i> Ruiz"));
-        QCOMPARE(m_pane->replyField()->placeholderText(), QStringLiteral("Reply to <i>Ana</i>"));
+        QCOMPARE(m_pane->replyField()->placeholderText(),
+                 QStringLiteral("Reply to ") + Text::isolate(QStringLiteral("<i>Ana</i>")));
         const QRectF bubble = m_pane->thread()->shown(0).bubble;
         QTest::mouseDClick(m_pane->thread()->viewport(), Qt::LeftButton, {},
                            bubble.center().toPoint());

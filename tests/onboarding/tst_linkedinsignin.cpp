@@ -322,8 +322,8 @@ void LinkedinSignInTest::checkLooks_data()
                           << "Sign in to LinkedIn" << false << "";
     QTest::newRow("approve with number")
         << check(QStringLiteral("approve"), {}, QStringLiteral("57"))
-        << "Approve in your LinkedIn app" << approveText << "Tap <b>57</b> in the LinkedIn app."
-        << ""
+        << "Approve in your LinkedIn app" << approveText
+        << u"Tap <b>"_qs + Text::isolate(u"57"_qs) + u"</b> in the LinkedIn app."_qs << ""
         << "" << true << "";
     QTest::newRow("approve without number")
         << check(QStringLiteral("approve")) << "Approve in your LinkedIn app" << approveText
@@ -333,7 +333,8 @@ void LinkedinSignInTest::checkLooks_data()
     QTest::newRow("approve, number is escaped")
         << check(QStringLiteral("approve"), {}, QStringLiteral("<i>5</i>"))
         << "Approve in your LinkedIn app" << approveText
-        << "Tap <b>&lt;i&gt;5&lt;/i&gt;</b> in the LinkedIn app."
+        << u"Tap <b>"_qs + Text::isolate(u"&lt;i&gt;5&lt;/i&gt;"_qs)
+            + u"</b> in the LinkedIn app."_qs
         << ""
         << "" << true << "";
     QTest::newRow("approve or code")
@@ -931,4 +932,5 @@ void LinkedinSignInTest::approvalAfterApprovalIsWaitedFor()
 }
 
 QTEST_MAIN(LinkedinSignInTest)
+#include "Text.h"
 #include "tst_linkedinsignin.moc"
