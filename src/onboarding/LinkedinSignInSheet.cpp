@@ -95,7 +95,7 @@ const QString kUnknownCheck = QStringLiteral(
     "LinkedIn asks for a check that Velto cannot show. Try another way, or cancel and sign in "
     "again.");
 const QString kSomethingFailed = QStringLiteral("Something went wrong. Try again.");
-const QString kRetrying = QStringLiteral("%1 Trying again in a few seconds.");
+const QString kRetrying = QStringLiteral("%1; trying again in a few seconds.");
 const QString kPageHint = QStringLiteral("Open this address in your browser to finish signing in:");
 
 bool is(const std::optional<QString> &value, const char *expected)
@@ -116,12 +116,16 @@ QString shown(const QString &failure)
     return failure.isEmpty() ? kSomethingFailed : failure;
 }
 
-// The failure as a sentence, so that what follows it reads as the next one.
-QString sentence(QString text)
+// What went wrong, in the first clause of the failure's text: the advice that may follow it
+// ("Try again in a moment.") is what the wait does by itself, and is said instead.
+QString whatFailed(const QString &failure)
 {
-    if (!text.endsWith(u'.') && !text.endsWith(u'!') && !text.endsWith(u'?'))
-        text += u'.';
-    return text;
+    QString text = failure.trimmed();
+    if (const qsizetype end = text.indexOf(QStringLiteral(". ")); end >= 0)
+        text.truncate(end);
+    while (text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?'))
+        text.chop(1);
+    return text.isEmpty() ? whatFailed(kSomethingFailed) : text;
 }
 
 // Only a web page goes to the browser: the address comes from the backend.
@@ -758,7 +762,7 @@ QCoro::Task<> LinkedinSignInSheet::waitForApproval(QPointer<LinkedinSignInSheet>
                 sheet->setError(*failure);
                 co_return;
             }
-            sheet->m_waitError = kRetrying.arg(sentence(*failure));
+            sheet->m_waitError = kRetrying.arg(whatFailed(*failure));
             sheet->setError(sheet->m_waitError);
             co_await Clock::shared().sleep(kWaitRetryPause, cancel);
             continue;
@@ -922,7 +926,10 @@ void LinkedinSignInSheet::refresh()
     m_credentials->setVisible(!checking);
     m_checkForm->setVisible(checking);
 
-    m_approvalBox->setVisible(approving());
+    // A check without the attempt's intent cannot be answered: it offers nothing to type in
+    // or press, only the sentence that says what to do.
+    const bool answerable = checking && m_check->intent.has_value();
+    m_approvalBox->setVisible(approving() && answerable);
     if (approving()) {
         if (m_check->number)
             m_approvalText->setText(QStringLiteral("Tap <b>%1</b> in the LinkedIn app.")
@@ -931,7 +938,7 @@ void LinkedinSignInSheet::refresh()
             m_approvalText->setText(QStringLiteral("Waiting for you to approve…"));
     }
 
-    const bool typed = asksCode() || phone();
+    const bool typed = (asksCode() || phone()) && answerable;
     m_codeField->setVisible(typed);
     m_codeField->setLabel(phone()           ? QStringLiteral("Phone number, with country code")
                               : approving() ? QStringLiteral("Or enter the code LinkedIn sent")
@@ -945,15 +952,14 @@ void LinkedinSignInSheet::refresh()
     m_deadEnd->setVisible(stuck.has_value());
     m_deadEnd->setText(stuck.value_or(QString()));
 
-    const bool answerable = checking && m_check->intent.has_value();
-    m_resendRow->setVisible(checking && !phone());
+    m_resendRow->setVisible(answerable && !phone());
     m_noteLabel->setText(m_note.value_or(QStringLiteral("Nothing arrived?")));
     m_resend->setEnabled(!m_busy && answerable);
 
     for (SheetField *field : {m_emailField, m_passwordField, m_codeField})
         field->edit()->setEnabled(!m_busy);
 
-    m_other->setVisible(checking);
+    m_other->setVisible(answerable);
     m_other->setEnabled(!m_busy && answerable);
 
     if (!checking) {
@@ -964,8 +970,7 @@ void LinkedinSignInSheet::refresh()
     } else if (typed) {
         m_primary->setVisible(true);
         m_primary->setTitle(phone() ? QStringLiteral("Continue") : QStringLiteral("Verify"));
-        m_primary->setEnabled(answerable
-                              && !Text::trimSpacesAndTabs(m_codeField->edit()->text()).isEmpty());
+        m_primary->setEnabled(!Text::trimSpacesAndTabs(m_codeField->edit()->text()).isEmpty());
     } else {
         m_primary->setVisible(false);
     }

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void approvalWaitCallsStayApart();
     void keyChangeStopsTheWait();
     void newApprovalIntentStartsANewWait();
+    void passingFailureIsRetried_data();
     void passingFailureIsRetried();
     void refusalEndsTheWait();
     void expiredWaitReturnsToTheForm();
@@ -389,12 +390,24 @@ void LinkedinSignInTest::checkLooks_data()
                                   << ""
                                   << ""
                                   << "" << true << unknown;
+    // A check that cannot be answered offers nothing to type into or press: it says what to do.
     QTest::newRow("code without intent")
         << check(QStringLiteral("code"), QStringLiteral("email"), {}, std::nullopt) << codeTitle
         << "LinkedIn sent a code to your email."
         << ""
-        << "Code"
-        << "Verify" << true << noIntent;
+        << ""
+        << "" << false << noIntent;
+    QTest::newRow("phone without intent")
+        << check(QStringLiteral("phone"), {}, {}, std::nullopt) << "Add a phone number"
+        << "LinkedIn wants a phone number on this account before it lets you in."
+        << ""
+        << ""
+        << "" << false << noIntent;
+    QTest::newRow("approve or code without intent")
+        << check(QStringLiteral("approve_or_code"), QStringLiteral("sms"), {}, std::nullopt)
+        << "Approve in your LinkedIn app" << approveText << ""
+        << ""
+        << "" << false << noIntent;
 }
 
 void LinkedinSignInTest::checkLooks()
@@ -426,10 +439,8 @@ void LinkedinSignInTest::checkLooks()
         QCOMPARE(f.edit("code")->placeholderText(),
                  check->step == QStringLiteral("phone") ? QStringLiteral("+44 7700 900123")
                                                         : QString());
-        QVERIFY(f.shows("other"));
-    } else {
-        QVERIFY(!f.shows("other"));
     }
+    QCOMPARE(f.shows("other"), check && check->intent);
     QCOMPARE(f.primary()->isVisibleTo(f.sheet), !primary.isEmpty());
     if (!primary.isEmpty())
         QCOMPARE(f.primary()->title(), primary);
@@ -444,7 +455,7 @@ void LinkedinSignInTest::checkLooks()
         QCOMPARE(f.find<QAbstractButton>("resend")->isEnabled(), answerable);
         if (!field.isEmpty()) {
             f.type("code", QStringLiteral("123"));
-            QCOMPARE(f.primary()->enabledFlag(), answerable);
+            QVERIFY(f.primary()->enabledFlag());
         }
     }
 }
@@ -823,15 +834,39 @@ void LinkedinSignInTest::newApprovalIntentStartsANewWait()
         QCOMPARE(calls.at(i).arguments.first(), QStringLiteral("i2"));
 }
 
+// While the wait asks again by itself, its line says what went wrong and what happens next,
+// in one sentence: never "Try again in a moment" followed by "Trying again".
+void LinkedinSignInTest::passingFailureIsRetried_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("the backend's own words") << 503 << "LinkedIn is not answering"
+                                             << "LinkedIn is not answering; trying again in a "
+                                                "few seconds.";
+    QTest::newRow("no answer in time")
+        << 0 << "Velto did not answer in time. Try again in a moment."
+        << "Velto did not answer in time; trying again in a few seconds.";
+    QTest::newRow("not reached") << 0 << "Velto could not be reached. Try again in a moment."
+                                 << "Velto could not be reached; trying again in a few seconds.";
+    QTest::newRow("too many requests") << 429 << "Too many requests. Try again in a minute."
+                                       << "Too many requests; trying again in a few seconds.";
+    QTest::newRow("nothing said") << 502 << ""
+                                  << "Something went wrong; trying again in a few seconds.";
+}
+
 void LinkedinSignInTest::passingFailureIsRetried()
 {
+    QFETCH(int, status);
+    QFETCH(QString, failure);
+    QFETCH(QString, line);
     SheetFixture f;
-    const QString down = QStringLiteral("LinkedIn is not answering");
-    f.source->failOnce(QStringLiteral("answerLinkedinCheck"), APIError(503, std::nullopt, down));
+    f.source->failOnce(QStringLiteral("answerLinkedinCheck"),
+                       APIError(status, std::nullopt, failure));
     f.source->answerOnce(QStringLiteral("answerLinkedinCheck"), loginStep("waiting"));
     f.source->answerOnce(QStringLiteral("answerLinkedinCheck"), loginStep("connected"));
     f.reach(approveCheck());
-    QCOMPARE(f.sheet->error(), down + QStringLiteral(". Trying again in a few seconds."));
+    QCOMPARE(f.sheet->error(), line);
     QVERIFY(f.shows("errorLine"));
     QVERIFY(f.sheet->approvalWaitRunning());
     f.advance(4900ms);
