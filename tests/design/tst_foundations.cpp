@@ -121,8 +121,39 @@ private Q_SLOTS:
         QVERIFY(names.contains(QStringLiteral("ellipsis")));
         for (const QString &name : names) {
             const QString g = Icons::glyph(name);
+            // The few the font has nothing like are drawn, and have no glyph.
+            if (g.isEmpty() && paintedPixels(drawSymbol(name)) > 0)
+                continue;
             QVERIFY2(g.size() == 1 && raw.supportsCharacter(g.at(0)), qPrintable(name));
         }
+    }
+
+    // The Safe scene's slow first week is a tortoise, which the font lacks: it was drawn as an
+    // hourglass. A tortoise is drawn wider than tall, the hourglass taller than wide.
+    void tortoiseIsATortoise()
+    {
+        const auto inked = [](const QImage &image) {
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 96)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        const QRect tortoise = inked(drawSymbol(QStringLiteral("tortoise")));
+        QVERIFY(Icons::has(QStringLiteral("tortoise")));
+        QVERIFY(!tortoise.isEmpty());
+        QVERIFY2(
+            tortoise.width() > tortoise.height() * 1.3,
+            qPrintable(QStringLiteral("%1 x %2").arg(tortoise.width()).arg(tortoise.height())));
+        QImage hourglass(32, 32, QImage::Format_ARGB32_Premultiplied);
+        hourglass.fill(Qt::transparent);
+        QPainter p(&hourglass);
+        p.setFont(Icons::font(16));
+        p.setPen(Theme::text());
+        p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QString(QChar(0xe88b)));
+        p.end();
+        QVERIFY(drawSymbol(QStringLiteral("tortoise")) != hourglass);
     }
 
     // A ".circle.fill" symbol is a solid disc with its sign cut out: drawn as a hollow ring it
