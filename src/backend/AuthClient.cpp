@@ -29,13 +29,18 @@ APIError unreadable()
 // Texts that name the network, so that the sign-in screen can say the user looks offline.
 APIError transportFailure(QNetworkReply::NetworkError error)
 {
+    // Said apart from being offline: the service may well have answered before.
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-        return APIError(0, std::nullopt, QStringLiteral("The network did not answer in time."));
+        return APIError(0, std::nullopt,
+                        QStringLiteral("The sign-in service did not answer in time. Try again in "
+                                       "a moment."));
     return APIError(0, std::nullopt, QStringLiteral("The network connection failed."));
 }
 
 QString statusText(int status)
 {
+    if (status == 401)
+        return QStringLiteral("The sign-in was refused.");
     if (status == 429)
         return QStringLiteral("Too many requests. Try again in a minute.");
     return QStringLiteral("Velto could not be reached. Try again in a moment.");
@@ -325,7 +330,6 @@ QCoro::Task<AuthSession> AuthClient::currentSession(std::optional<quint64> accou
 QCoro::Task<> AuthClient::runRefresh(std::shared_ptr<Refresh> refresh)
 {
     QPointer<AuthClient> self(this);
-    const std::shared_ptr<SecretStore> secrets = m_secrets;
     const quint64 epoch = m_epoch;
     std::optional<AuthSession> renewed;
     bool spent = false;
@@ -342,20 +346,19 @@ QCoro::Task<> AuthClient::runRefresh(std::shared_ptr<Refresh> refresh)
         refresh->error = std::current_exception();
     }
 
+    bool ended = false;
     if (self && epoch == m_epoch) {
         if (renewed) {
-            // The old refresh token is spent now: keep the new one before anybody uses it.
-            co_await keep(secrets, *renewed);
-            if (self && epoch == m_epoch) {
-                m_session = renewed;
-                refresh->session = renewed;
-            } else if (self && !m_session) {
-                co_await forget(secrets);
-            }
+            m_session = renewed;
+            refresh->session = renewed;
+            // The old refresh token is spent now; the new one goes to the keyring behind.
+            storeBehind(*renewed);
         } else if (spent) {
             m_session.reset();
+            m_unwritten.reset();
             ++m_epoch;
-            co_await forget(secrets);
+            forgetBehind();
+            ended = true;
         }
     }
     refresh->done = true;
@@ -364,29 +367,22 @@ QCoro::Task<> AuthClient::runRefresh(std::shared_ptr<Refresh> refresh)
     if (m_refresh == refresh)
         m_refresh.reset();
     Q_EMIT settled();
+    if (ended)
+        Q_EMIT signInEnded();
 }
 
 QCoro::Task<AuthSession> AuthClient::adopt(AuthSession session, quint64 signOutsAtStart)
 {
     if (m_signOuts != signOutsAtStart)
         throw Superseded();
-    QPointer<AuthClient> self(this);
-    const std::shared_ptr<SecretStore> secrets = m_secrets;
-    const quint64 epoch = ++m_epoch;
+    ++m_epoch;
     m_session = session;
     if (m_load != Load::loaded) {
         m_load = Load::loaded;
         Q_EMIT settled();
     }
     // Without a working keyring the session lives in memory only, for this run.
-    co_await keep(secrets, session);
-    if (!self)
-        throw Superseded();
-    if (epoch != m_epoch) {
-        if (!m_session)
-            co_await forget(secrets);
-        throw Superseded();
-    }
+    storeBehind(session);
     co_return session;
 }
 
@@ -512,10 +508,88 @@ QCoro::Task<bool> AuthClient::signOut()
     m_verifier.clear();
     m_load = Load::loaded;
     Q_EMIT settled();
-    QPointer<AuthClient> self(this);
-    const std::shared_ptr<SecretStore> secrets = m_secrets;
-    const bool removed = co_await forget(secrets);
-    if (self && old && !old->accessToken.isEmpty())
+    m_unwritten.reset();
+    // The service hears of it at once, not after the keyring.
+    if (old && !old->accessToken.isEmpty())
         sendLogout(old->accessToken);
+    const bool removed = co_await forgetUnlessRefused();
     co_return removed;
+}
+
+QCoro::Task<bool> AuthClient::forgetUnlessRefused()
+{
+    if (m_keyringRefused) {
+        // The keyring is not asked again this run: the next launch removes what it still holds
+        // before anything is restored.
+        Preferences::shared().setSessionRemovalPending(true);
+        co_return true;
+    }
+    co_return co_await forget(m_secrets);
+}
+
+void AuthClient::forgetBehind()
+{
+    (void)forgetUnlessRefused();
+}
+
+void AuthClient::storeBehind(AuthSession session)
+{
+    if (m_keyringRefused)
+        return;
+    m_unwritten = std::move(session);
+    if (m_writing)
+        return;
+    m_writing = true;
+    writeBehind(this);
+}
+
+QCoro::Task<> AuthClient::writeBehind(QPointer<AuthClient> self)
+{
+    while (self && self->m_unwritten && !self->m_keyringRefused) {
+        const AuthSession next = *std::exchange(self->m_unwritten, std::nullopt);
+        const std::shared_ptr<SecretStore> secrets = self->m_secrets;
+        const bool written = co_await keep(secrets, next);
+        if (!self)
+            co_return;
+        if (!written) {
+            self->m_keyringRefused = true;
+            self->m_unwritten.reset();
+            // Whatever the keyring still holds is older than this session: never restored.
+            Preferences::shared().setSessionRemovalPending(true);
+            Q_EMIT self->keyringRefusedChanged();
+            break;
+        }
+        // A sign-out while the write was out: its removal may have landed first.
+        if (!self->m_session && !self->m_unwritten) {
+            co_await forget(secrets);
+            if (!self)
+                co_return;
+        }
+    }
+    if (self)
+        self->m_writing = false;
+}
+
+QCoro::Task<AuthSession> AuthClient::renewedSession(quint64 account, QString refused)
+{
+    QPointer<AuthClient> self(this);
+    co_await loadStored();
+    if (!self || account != m_epoch)
+        throw sessionEnded();
+    // Due at once; a renewal already under way is shared by currentSession.
+    if (m_session && m_session->accessToken == refused && !m_refresh)
+        m_session->expiresAt = now();
+    co_return co_await currentSession(account);
+}
+
+void AuthClient::endSession(quint64 account)
+{
+    if (account != m_epoch || !m_session)
+        return;
+    m_session.reset();
+    m_unwritten.reset();
+    ++m_epoch;
+    forgetBehind();
+    Q_EMIT settled();
+    Q_EMIT signInEnded();
 }

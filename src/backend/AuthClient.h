@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -42,12 +43,13 @@ struct SignUpResult
 // Our client of the hosted authentication service's auth API (<service URL>/auth/v1). It keeps
 // the one current session, in memory and in the secret store, and renews it when less than 90
 // seconds of its access token remain. Refresh tokens are single-use, so one refresh runs at a
-// time, every caller that needs one shares it, and the new session is stored before it is
-// handed out. A sign-out overtakes anything still under way: a late answer never brings the
-// session back. Tokens, passwords and verifiers appear in no log and no error text. Its
-// requests go through the app's one network manager (Network::manager()), which follows no
-// redirects, so a password or token never travels on to another host, and only over https
-// (plain http to this machine aside): any other address is refused before anything is sent.
+// time and every caller that needs one shares it. The session is kept in memory first and
+// written to the store in the background, so no request waits for a keyring prompt. A sign-out
+// overtakes anything still under way: a late answer never brings the session back. Tokens,
+// passwords and verifiers appear in no log and no error text. Its requests go through the app's one
+// network manager (Network::manager()), which follows no redirects, so a password or token never
+// travels on to another host, and only over https (plain http to this machine aside): any other
+// address is refused before anything is sent.
 //
 // Failures are APIError: the service's own message and code for a refused call, a fixed text
 // naming the network for a transport failure.
@@ -77,6 +79,15 @@ public:
     QCoro::Task<AuthSession> currentSession(std::optional<quint64> account = std::nullopt);
     // Who is signed in now: changes with every sign-in and sign-out, not with a refresh.
     [[nodiscard]] quint64 account() const { return m_epoch; }
+    // A session whose access token is not `refused`: renewed now when the current one still
+    // carries it (the backend refused it), shared with any renewal under way.
+    QCoro::Task<AuthSession> renewedSession(quint64 account, QString refused);
+    // The backend refuses even a renewed token: the sign-in of `account` is over here. Forgets
+    // it in memory and in the store and tells signInEnded().
+    void endSession(quint64 account);
+    // The keyring refused (or the user cancelled) a write: the session lives in memory for this
+    // run and the keyring is not asked again until the next launch.
+    [[nodiscard]] bool keyringRefused() const { return m_keyringRefused; }
 
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
     // data: the account's metadata.
@@ -116,6 +127,10 @@ public:
 Q_SIGNALS:
     // A load from the store or a refresh ended (for the callers waiting on it).
     void settled();
+    // The service refused a renewal, or the backend a renewed token: nobody is signed in now.
+    void signInEnded();
+    // Said once per run, at the first write the keyring refused.
+    void keyringRefusedChanged();
 
 private:
     struct Refresh
@@ -133,6 +148,12 @@ private:
     // Removes or writes the stored session, remembering a removal the store refused.
     static QCoro::Task<bool> forget(std::shared_ptr<SecretStore> secrets);
     static QCoro::Task<bool> keep(std::shared_ptr<SecretStore> secrets, AuthSession session);
+    // The session in memory goes to the store behind the caller's back: nobody waits for a
+    // keyring prompt. One write at a time; only the newest session waiting is written.
+    void storeBehind(AuthSession session);
+    static QCoro::Task<> writeBehind(QPointer<AuthClient> self);
+    void forgetBehind();
+    QCoro::Task<bool> forgetUnlessRefused();
     QCoro::Task<> runRefresh(std::shared_ptr<Refresh> refresh);
     // A new session from the token endpoint, kept unless a sign-out came first.
     QCoro::Task<AuthSession> grantSession(QString grantType, QJsonObject body);
@@ -150,6 +171,9 @@ private:
     quint64 m_epoch = 0; // bumped whenever who is signed in changes
     quint64 m_signOuts = 0; // bumped by every sign-out
     std::shared_ptr<Refresh> m_refresh;
+    std::optional<AuthSession> m_unwritten;
+    bool m_writing = false;
+    bool m_keyringRefused = false;
     QString m_verifier;
     QUrl m_redirectTo;
 };

@@ -102,6 +102,31 @@ QString timeoutText()
     throw APIError(0, std::nullopt, message);
 }
 
+// After the request may have reached the server: whatever it did stands, unseen.
+[[noreturn]] void failUnknown(const QString &message)
+{
+    throw APIError::unknownOutcome(message);
+}
+
+// Transfers that failed before the request could reach the server: nothing was done there.
+bool neverSent(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ProtocolUnknownError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The token and LinkedIn passwords travel in these requests: only https leaves the machine.
 void checkBase(const QUrl &base)
 {
@@ -231,7 +256,11 @@ QCoro::Task<QByteArray> LiveSource::request(QString path, QString query, QByteAr
     if (!url.isValid())
         fail(badAddress);
 
-    const QString token = co_await m_token();
+    QString token = co_await m_token();
+    const QUrl first = url;
+    const QByteArray firstMethod = method;
+    const std::optional<QByteArray> firstBody = body;
+    bool renewed = false;
 
     // One deadline for the whole call, redirects included.
     std::optional<QDeadlineTimer> deadline;
@@ -253,17 +282,19 @@ QCoro::Task<QByteArray> LiveSource::request(QString path, QString query, QByteAr
         const Network::Exchange exchange = co_await Network::send(outgoing, method, body, limits);
         QNetworkReply *reply = exchange.reply();
         if (!reply)
-            fail(statusText(0));
+            failUnknown(statusText(0));
         if (exchange.cut() == Network::Cut::deadline)
-            fail(timeoutText());
+            failUnknown(timeoutText());
         if (exchange.cut() == Network::Cut::tooLarge)
             throw DecodeError(
                 QStringLiteral("an answer larger than %1 bytes").arg(Network::maxAnswerBytes));
 
         if (!Network::isAnswer(*reply)) {
             if (reply->error() == QNetworkReply::OperationCanceledError)
-                fail(timeoutText());
-            fail(statusText(0));
+                failUnknown(timeoutText());
+            if (neverSent(reply->error()))
+                fail(statusText(0));
+            failUnknown(statusText(0));
         }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 
@@ -283,6 +314,25 @@ QCoro::Task<QByteArray> LiveSource::request(QString path, QString query, QByteAr
         }
 
         QByteArray answer = reply->readAll();
+        if (status == 401) {
+            APIError refusal = errorFromAnswer(status, answer);
+            // An expired LinkedIn sign-in step is the sheet's to handle, not the token's.
+            const bool linkedinStep = path.startsWith(QLatin1String("/v1/linkedin/login"))
+                && refusal.code == QLatin1String("expired");
+            if (!linkedinStep && m_renew && !renewed) {
+                renewed = true;
+                token = co_await m_renew(token);
+                url = first;
+                method = firstMethod;
+                body = firstBody;
+                redirects = -1;
+                deadline.reset();
+                continue;
+            }
+            if (!linkedinStep && renewed && m_ended)
+                m_ended();
+            throw refusal;
+        }
         if (status < 200 || status > 299)
             throw errorFromAnswer(status, answer);
         co_return answer;

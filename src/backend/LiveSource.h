@@ -25,10 +25,21 @@ public:
     // Sees every request just before it goes out; tests read or shorten its time-out there.
     using RequestHook = std::function<void(QNetworkRequest &)>;
 
+    // A fresh token in place of one the server refused (401).
+    using Renewal = std::function<QCoro::Task<QString>(QString refused)>;
+
     LiveSource(QUrl base, TokenProvider token);
 
     [[nodiscard]] const QUrl &base() const { return m_base; }
     void setRequestHook(RequestHook hook) { m_hook = std::move(hook); }
+    // How a refused token is handled: a 401 asks `renew` for a fresh token and sends the request
+    // once more (a 401 means nothing was done); when the fresh token is refused too, `ended` is
+    // told that the sign-in is over and the 401 reaches the caller.
+    void setSessionHandlers(Renewal renew, std::function<void()> ended)
+    {
+        m_renew = std::move(renew);
+        m_ended = std::move(ended);
+    }
 
     // Inbox
     QCoro::Task<InboxPage> inbox() override;
@@ -92,4 +103,6 @@ private:
     QUrl m_base;
     TokenProvider m_token;
     RequestHook m_hook;
+    Renewal m_renew;
+    std::function<void()> m_ended;
 };

@@ -45,6 +45,14 @@ SessionModel::SessionModel(Services services, QObject *parent)
     if (const auto url = AppConfig::supabaseURL(); url && AppConfig::authConfigured())
         m_client = new AuthClient(*url, AppConfig::value(AppConfig::supabaseAnonKeyKey),
                                   m_services.secrets, this);
+    if (m_client) {
+        connect(m_client, &AuthClient::signInEnded, this, &SessionModel::endSession);
+        connect(m_client, &AuthClient::keyringRefusedChanged, this, [this] {
+            m_keyringNote = QStringLiteral(
+                "Signed in for this session only: the keyring did not keep your sign-in.");
+            Q_EMIT keyringNoteChanged();
+        });
+    }
     // From the event loop, so that whoever created the session sees the first phase change.
     QTimer::singleShot(0, this, [this] { restore(); });
 }
@@ -278,6 +286,44 @@ QCoro::Task<QString> SessionModel::boundToken(QPointer<AuthClient> client, quint
         throw AuthClient::notSignedIn();
     const AuthSession session = co_await client->currentSession(account);
     co_return session.accessToken;
+}
+
+SessionModel::Renewal SessionModel::renewal()
+{
+    const QPointer<AuthClient> client = m_client;
+    const quint64 account = client ? client->account() : 0;
+    return [client, account](QString refused) {
+        return boundRenewal(client, account, std::move(refused));
+    };
+}
+
+QCoro::Task<QString> SessionModel::boundRenewal(QPointer<AuthClient> client, quint64 account,
+                                                QString refused)
+{
+    if (!client)
+        throw AuthClient::notSignedIn();
+    const AuthSession session = co_await client->renewedSession(account, std::move(refused));
+    co_return session.accessToken;
+}
+
+std::function<void()> SessionModel::endedHandler()
+{
+    const QPointer<SessionModel> self(this);
+    const quint64 account = m_client ? m_client->account() : 0;
+    return [self, account] {
+        if (self && self->m_client)
+            self->m_client->endSession(account);
+    };
+}
+
+void SessionModel::endSession()
+{
+    if (!m_phase.isSignedIn())
+        return;
+    cancelSignInWithGoogle();
+    setJustSignedIn(false);
+    setError(sessionEndedText);
+    setPhase(Phase::signedOut());
 }
 
 QString SessionModel::accountKey(const Phase &phase)

@@ -106,6 +106,19 @@ public:
     // still running never gets the token of the next account.
     using TokenProvider = std::function<QCoro::Task<QString>()>;
     [[nodiscard]] TokenProvider tokenProvider();
+    // For the same source: a fresh token in place of one the backend refused, and the end of
+    // the sign-in when the backend refuses the fresh one too.
+    using Renewal = std::function<QCoro::Task<QString>(QString refused)>;
+    [[nodiscard]] Renewal renewal();
+    [[nodiscard]] std::function<void()> endedHandler();
+    // The sign-in of this run is over on the backend's word: signed out here, with the reason on
+    // the sign-in screen. Nothing more is sent for it.
+    void endSession();
+
+    static inline const QString sessionEndedText
+        = QStringLiteral("Your session ended. Sign in again.");
+    // Once the keyring refused to keep the session: it lasts this run only.
+    [[nodiscard]] const std::optional<QString> &keyringNote() const { return m_keyringNote; }
 
     // The suffix of per-account settings keys: the e-mail when signed in, "sample" otherwise.
     [[nodiscard]] static QString accountKey(const Phase &phase);
@@ -121,10 +134,13 @@ Q_SIGNALS:
     void busyChanged();
     void errorChanged();
     void justSignedInChanged();
+    void keyringNoteChanged();
 
 private:
     QCoro::Task<> restore();
     static QCoro::Task<QString> boundToken(QPointer<AuthClient> client, quint64 account);
+    static QCoro::Task<QString> boundRenewal(QPointer<AuthClient> client, quint64 account,
+                                             QString refused);
     QCoro::Task<> finishSignOut();
 
     Services m_services;
@@ -137,4 +153,5 @@ private:
     bool m_busy = false;
     std::optional<QString> m_error;
     bool m_justSignedIn = false;
+    std::optional<QString> m_keyringNote;
 };

@@ -46,10 +46,10 @@ QCoro::Task<> CampaignCreation::create(QString name, QList<CampaignStep> steps, 
     try {
         if (!m_saved) {
             setWorking(savingText);
-            campaign = co_await source->createCampaign(trimmed, steps);
+            // Looked for first when its answer is lost: a second try would make two.
+            campaign = co_await store->createCampaign(trimmed, steps);
             if (!self || !carryOn())
                 co_return;
-            store->apply(campaign);
             m_saved = campaign;
             m_sentName = trimmed;
             m_sentSteps = steps;
@@ -122,7 +122,7 @@ void CampaignCreation::fail(const QString &description)
     m_error = m_saved ? draftPrefix + description : description;
     if (m_orphan) {
         if (m_store)
-            m_store->report(*m_error);
+            m_store->reportCampaign(*m_error);
         deleteLater();
     }
     Q_EMIT changed();

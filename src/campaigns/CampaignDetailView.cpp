@@ -18,6 +18,7 @@
 #include "QuietState.h"
 #include "RuledRow.h"
 #include "SaveIndicator.h"
+#include "Spinner.h"
 #include "StatusLabel.h"
 #include "StepBuilder.h"
 #include "SymbolView.h"
@@ -136,6 +137,7 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
                                 QStringLiteral("It may have been deleted."), nullptr, this))
     , m_name(new TextLine(QString(), PageBar::titleFont(), Theme::text(), m_screen))
     , m_renameField(new QLineEdit(m_screen))
+    , m_renameSpinner(new Spinner(Spinner::Size::Mini, m_screen))
     , m_status(new StatusLabel(m_screen))
     , m_saveIndicator(new SaveIndicator(m_screen))
     , m_addPeople(new GhostButton(QStringLiteral("Add people"), QStringLiteral("person.badge.plus"),
@@ -172,10 +174,17 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     m_renameField->setPlaceholderText(QStringLiteral("Name"));
     m_renameField->setMaximumWidth(kRenameMaxWidth);
     m_renameField->setFont(PageBar::titleFont());
-    m_renameField->setPalette(Theme::palette());
+    // A plain field in the bar: the title's own ground, no card behind it.
+    QPalette plain = Theme::palette();
+    plain.setColor(QPalette::Base, Qt::transparent);
+    m_renameField->setPalette(plain);
+    m_renameField->setAutoFillBackground(false);
     m_renameField->installEventFilter(this);
     m_renameField->hide();
     bar->leading()->addWidget(m_renameField);
+    m_renameSpinner->setObjectName(QStringLiteral("campaign.renaming"));
+    m_renameSpinner->hide();
+    bar->leading()->addWidget(m_renameSpinner);
     bar->leading()->addWidget(m_status);
     bar->leading()->addWidget(m_saveIndicator);
 
@@ -219,7 +228,7 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     column->addWidget(m_content, 1);
 
     QMenu *menu = m_more->menu();
-    menu->addAction(QStringLiteral("Rename"), this, &CampaignDetailView::startRenaming);
+    menu->addAction(QStringLiteral("Rename"), this, [this] { startRenaming(); });
     menu->addAction(QStringLiteral("Duplicate"), this, [this] { duplicate(); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Delete…"), this, &CampaignDetailView::askToDelete);
@@ -244,9 +253,19 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
             refreshSaveState();
     });
 
+    // Said on the screen it concerns: a create or add found after its answer was lost.
+    connect(&store, &OrvaneStore::cameLate, this, [this](const QString &id, const QString &text) {
+        if (id != m_campaignID)
+            return;
+        m_actionError.reset();
+        m_error->setNote(text);
+    });
+
     loadSteps();
     refresh();
-    refreshSaveState();
+    // A fresh screen starts blank: a "Saved" belongs to the visit that saw the save.
+    if (saveState().kind != SaveState::Kind::saved)
+        refreshSaveState();
 }
 
 CampaignDetailView::~CampaignDetailView()
@@ -441,7 +460,7 @@ void CampaignDetailView::refresh()
     }
     m_pages->setCurrentWidget(m_screen);
     if (!m_renaming)
-        m_name->setText(current->name);
+        m_name->setText(m_pendingName.value_or(current->name));
     m_status->setCampaign(*current);
     m_tabs->setCount(int(Tab::people), current->counts.total);
     refreshRunControl(*current);
@@ -479,10 +498,17 @@ void CampaignDetailView::setActing(bool acting)
     refresh();
 }
 
-void CampaignDetailView::setActionError(std::optional<QString> text)
+void CampaignDetailView::setActionError(std::optional<QString> text, Act act)
 {
     m_actionError = std::move(text);
+    m_errorAct = act;
     m_error->setText(m_actionError.value_or(QString()));
+}
+
+void CampaignDetailView::succeeded(Act act)
+{
+    if (m_actionError && m_errorAct == act)
+        setActionError(std::nullopt, act);
 }
 
 // Actions
@@ -516,7 +542,9 @@ QCoro::Task<> CampaignDetailView::toggleRun()
     if (!self)
         co_return;
     if (failure)
-        setActionError(failure);
+        setActionError(failure, Act::run);
+    else
+        succeeded(Act::run);
     setActing(false);
 }
 
@@ -536,8 +564,12 @@ QCoro::Task<> CampaignDetailView::publish()
         co_return;
     }
     const auto failure = co_await failureOf(applied(store, store->source()->publish(id)));
-    if (self && failure)
-        setActionError(failure);
+    if (!self)
+        co_return;
+    if (failure)
+        setActionError(failure, Act::publish);
+    else
+        succeeded(Act::publish);
 }
 
 QCoro::Task<> CampaignDetailView::discard()
@@ -556,13 +588,14 @@ QCoro::Task<> CampaignDetailView::discard()
     if (!self || !store)
         co_return;
     if (failure) {
-        setActionError(failure);
+        setActionError(failure, Act::discard);
         // The edit held back for the discard is still on screen: it goes out after all.
         if (dropped)
             store->autosave().schedule(id, m_steps);
         co_return;
     }
-    store->autosave().clear(id);
+    succeeded(Act::discard);
+    store->autosave().dropEdits(id);
     m_loadedSteps = false;
     if (const auto current = campaign()) {
         m_steps = current->currentSteps();
@@ -574,9 +607,14 @@ QCoro::Task<> CampaignDetailView::discard()
 void CampaignDetailView::startRenaming()
 {
     const auto current = campaign();
-    if (!current)
+    if (!current || m_pendingName)
         return;
-    m_renameField->setText(current->name);
+    startRenaming(current->name);
+}
+
+void CampaignDetailView::startRenaming(const QString &text)
+{
+    m_renameField->setText(text);
     m_renaming = true;
     m_name->hide();
     m_renameField->show();
@@ -599,12 +637,29 @@ QCoro::Task<> CampaignDetailView::submitRename()
     if (!m_renaming || !m_store)
         co_return;
     const QString name = m_renameField->text();
-    cancelRenaming();
+    const QString trimmed = name.trimmed();
     QPointer<CampaignDetailView> self(this);
     QPointer<OrvaneStore> store = m_store;
+    // The new name stands in the bar, with a spinner, while it is on its way.
+    if (!trimmed.isEmpty()) {
+        m_pendingName = trimmed;
+        m_renameSpinner->show();
+    }
+    cancelRenaming();
     const auto failure = co_await failureOf(store->rename(m_campaignID, name));
-    if (self && failure)
-        setActionError(failure);
+    if (!self)
+        co_return;
+    m_pendingName.reset();
+    m_renameSpinner->hide();
+    refresh();
+    if (failure) {
+        // What was typed is not lost: the field comes back with it, beside the reason.
+        setActionError(failure, Act::rename);
+        if (campaign())
+            startRenaming(name);
+    } else if (!trimmed.isEmpty()) {
+        succeeded(Act::rename);
+    }
 }
 
 QCoro::Task<> CampaignDetailView::duplicate()
@@ -615,8 +670,12 @@ QCoro::Task<> CampaignDetailView::duplicate()
     QPointer<CampaignDetailView> self(this);
     QPointer<OrvaneStore> store = m_store;
     const auto failure = co_await failureOf(store->duplicate(*current));
-    if (self && failure)
-        setActionError(failure);
+    if (!self)
+        co_return;
+    if (failure)
+        setActionError(failure, Act::duplicate);
+    else
+        succeeded(Act::duplicate);
 }
 
 void CampaignDetailView::askToDelete()
@@ -646,7 +705,7 @@ QCoro::Task<> CampaignDetailView::deleteConfirmed()
     if (!self)
         co_return;
     if (failure) {
-        setActionError(failure);
+        setActionError(failure, Act::remove);
         co_return;
     }
     Q_EMIT closeRequested();
@@ -663,11 +722,19 @@ void CampaignDetailView::addPeople()
         [self] {
             if (!self)
                 return;
+            self->succeeded(Act::add);
             ++self->m_peopleReload;
             if (self->m_people)
                 self->m_people->setReload(self->m_peopleReload);
         },
-        this);
+        this,
+        [self](const QString &failure) {
+            if (self)
+                self->setActionError(failure, Act::add);
+            else
+                return false;
+            return true;
+        });
 }
 
 bool CampaignDetailView::showsNotFound() const

@@ -25,6 +25,7 @@ class QLineEdit;
 class QStackedLayout;
 class QVBoxLayout;
 class QuietState;
+class Spinner;
 class SaveIndicator;
 class StatusLabel;
 class StepBuilder;
@@ -41,6 +42,8 @@ class CampaignDetailView : public QWidget
     Q_OBJECT
 public:
     enum class Tab { steps, people, overview };
+    // What the error line speaks of: a later success of the same kind takes it away.
+    enum class Act { run, publish, discard, rename, duplicate, remove, add };
     using SaveState = StepAutosave::State;
 
     CampaignDetailView(OrvaneStore &store, QString campaignID, QWidget *parent = nullptr);
@@ -82,6 +85,9 @@ public:
     void cancelRenaming();
     QCoro::Task<> submitRename();
     [[nodiscard]] bool isRenaming() const { return m_renaming; }
+    // The name on its way to the source, shown with a spinner until the answer.
+    [[nodiscard]] const std::optional<QString> &pendingName() const { return m_pendingName; }
+    [[nodiscard]] Spinner *renameSpinner() const { return m_renameSpinner; }
     QCoro::Task<> duplicate();
     void askToDelete();
     QCoro::Task<> deleteConfirmed();
@@ -122,7 +128,10 @@ private:
     void showTab();
     void pushStepsToEditor();
     void setActing(bool acting);
-    void setActionError(std::optional<QString> text);
+    void setActionError(std::optional<QString> text, Act act = Act::run);
+    // An action of this kind went through: its old failure no longer holds.
+    void succeeded(Act act);
+    void startRenaming(const QString &text);
     // After the save that comes first, the saved steps are judged again: the first blocking
     // problem, when there is one.
     [[nodiscard]] std::optional<QString> blockingAfterSave() const;
@@ -137,6 +146,8 @@ private:
     bool m_renaming = false;
     bool m_acting = false;
     std::optional<QString> m_actionError;
+    Act m_errorAct = Act::run;
+    std::optional<QString> m_pendingName;
     int m_peopleReload = 0;
 
     QStackedLayout *m_pages;
@@ -144,6 +155,7 @@ private:
     QuietState *m_notFound;
     TextLine *m_name;
     QLineEdit *m_renameField;
+    Spinner *m_renameSpinner;
     StatusLabel *m_status;
     SaveIndicator *m_saveIndicator;
     GhostButton *m_addPeople;

@@ -115,12 +115,15 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     connect(m_period, &PeriodFigures::changed, this, &CampaignsView::refreshChart);
     connect(&store, &OrvaneStore::campaignsChanged, this, &CampaignsView::refreshList);
     connect(&store, &OrvaneStore::loadedChanged, this, &CampaignsView::refreshList);
-    connect(&store, &OrvaneStore::errorChanged, this, [this] {
+    // Only what the campaign actions say: the inbox's refresh failures are the inbox's.
+    connect(&store, &OrvaneStore::campaignErrorChanged, this, [this] {
         if (m_store)
-            m_error->setText(m_store->error().value_or(QString()));
+            m_error->setText(m_store->campaignError().value_or(QString()));
     });
+    connect(&store, &OrvaneStore::cameLate, this,
+            [this](const QString &, const QString &text) { m_error->setNote(text); });
 
-    m_error->setText(store.error().value_or(QString()));
+    m_error->setText(store.campaignError().value_or(QString()));
     refreshList();
     refreshChart();
 }
@@ -150,6 +153,8 @@ void CampaignsView::setOpenID(std::optional<QString> campaignID)
         m_pages->setCurrentWidget(m_detail);
         fadeIn(m_detail, kFadeMs);
     } else {
+        // The list comes back as it is made: the chart on its first metric.
+        m_chart->setMetric(PeriodChart::Metric::replies);
         m_pages->setCurrentWidget(m_list);
         fadeIn(m_list, kFadeMs);
     }

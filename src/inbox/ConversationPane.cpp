@@ -148,6 +148,7 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
 
     connect(&store, &OrvaneStore::threadsChanged, this, &ConversationPane::refreshThread);
     connect(&store, &OrvaneStore::threadErrorsChanged, this, &ConversationPane::refreshThread);
+    connect(&store, &OrvaneStore::threadNotesChanged, this, &ConversationPane::refreshThread);
     connect(&store, &OrvaneStore::sendingChanged, this, &ConversationPane::refreshComposer);
 
     refreshHeader();
@@ -215,6 +216,9 @@ void ConversationPane::refreshThread()
     const auto error = m_store->threadErrors().constFind(m_item.id);
     m_thread->setError(error == m_store->threadErrors().cend() ? std::nullopt
                                                                : std::optional<QString>(*error));
+    const auto note = m_store->threadNotes().constFind(m_item.id);
+    m_thread->setNote(note == m_store->threadNotes().cend() ? std::nullopt
+                                                            : std::optional<QString>(*note));
 }
 
 void ConversationPane::refreshComposer()
@@ -238,10 +242,16 @@ QCoro::Task<> ConversationPane::sendTask(QPointer<ConversationPane> pane,
     if (!store)
         co_return;
     const bool sent = co_await store->send(text, conversationID);
-    // The answer may come after the user opened another conversation, or typed on: only a
-    // field that still holds what was sent is emptied.
-    if (sent && pane && pane->m_item.id == conversationID && pane->m_field->text() == text)
-        pane->m_field->setText(QString());
+    // The answer may come after the user opened another conversation, or typed on: the field
+    // keeps only what was typed after the sent text, so the next Send cannot repeat it.
+    if (!sent || !pane || pane->m_item.id != conversationID)
+        co_return;
+    const QString now = pane->m_field->text();
+    const QString kept = Text::afterSend(now, text, Text::trimWhiteSpace(text));
+    if (kept != now) {
+        pane->m_field->setText(kept);
+        pane->refreshComposer();
+    }
 }
 
 void ConversationPane::showEvent(QShowEvent *event)

@@ -341,8 +341,8 @@ SupportPanel::SupportPanel(SupportChat &chat, QWidget *parent)
     for (const auto signal : {&SupportChat::messagesChanged, &SupportChat::loadingChanged,
                               &SupportChat::unavailableChanged, &SupportChat::ticketChanged})
         connect(&chat, signal, this, &SupportPanel::refresh);
-    for (const auto signal :
-         {&SupportChat::draftChanged, &SupportChat::sendingChanged, &SupportChat::errorChanged})
+    for (const auto signal : {&SupportChat::draftChanged, &SupportChat::sendingChanged,
+                              &SupportChat::errorChanged, &SupportChat::noteChanged})
         connect(&chat, signal, this, &SupportPanel::refreshComposer);
     refresh();
     refreshComposer();
@@ -515,6 +515,9 @@ QWidget *SupportPanel::buildComposer()
     m_error->setObjectName(QStringLiteral("support.error"));
     errorLine->addWidget(m_error, 1);
     column->addWidget(m_errorRow);
+    m_note = wrappedLabel(QString(), Fonts::system(kErrorSize), Theme::text3(), composer);
+    m_note->setObjectName(QStringLiteral("support.note"));
+    column->addWidget(m_note);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(kComposerRowSpacing);
@@ -691,6 +694,9 @@ void SupportPanel::refreshComposer()
     const auto error = m_chat->error();
     m_errorRow->setVisible(error.has_value());
     m_error->setText(error.value_or(QString()));
+    const auto note = error ? std::nullopt : m_chat->note();
+    m_note->setVisible(note.has_value());
+    m_note->setText(note.value_or(QString()));
     m_send->setEnabled(!blank(m_chat->draft()) && !m_chat->sending());
     m_send->update();
     for (QWidget *fallback : std::as_const(m_mailFallbacks))
@@ -702,6 +708,13 @@ std::optional<QString> SupportPanel::shownError() const
     if (m_errorRow->isHidden())
         return std::nullopt;
     return m_error->text();
+}
+
+std::optional<QString> SupportPanel::shownNote() const
+{
+    if (m_note->isHidden())
+        return std::nullopt;
+    return m_note->text();
 }
 
 std::optional<QString> SupportPanel::shownStatus() const

@@ -66,6 +66,8 @@ public:
     [[nodiscard]] QList<QAbstractButton *> chips() const { return m_chips; }
     [[nodiscard]] QWidget *composer() const { return m_composer; }
     [[nodiscard]] std::optional<QString> shownError() const;
+    // The quiet line of a send found after its answer was lost.
+    [[nodiscard]] std::optional<QString> shownNote() const;
     [[nodiscard]] std::optional<QString> shownStatus() const;
     // Each thread entry as shown: the name over it, its top padding and its text.
     struct Entry
@@ -114,6 +116,7 @@ private:
     QWidget *m_composer;
     QLabel *m_error;
     QWidget *m_errorRow;
+    QLabel *m_note = nullptr;
     ReplyField *m_field;
     QAbstractButton *m_send;
     SpinnerClock *m_sendSpinner = nullptr;

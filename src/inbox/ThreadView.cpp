@@ -260,6 +260,15 @@ void ThreadView::setError(const std::optional<QString> &error)
     viewport()->update();
 }
 
+void ThreadView::setNote(const std::optional<QString> &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    syncScrollBar();
+    viewport()->update();
+}
+
 void ThreadView::setName(const QString &name)
 {
     if (name == m_name)
@@ -310,12 +319,13 @@ qreal ThreadView::headHeight() const
 
 qreal ThreadView::errorHeight() const
 {
-    if (!m_error)
+    const auto &line = lineText();
+    if (!line)
         return 0;
     const qreal symbol = Icons::extent(kErrorSize);
     const qreal width = qMax<qreal>(1, viewportWidth() - 2 * kPadX - symbol - kErrorSymbolGap);
     const QRectF text = QFontMetricsF(errorFont())
-                            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, *m_error);
+                            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, *line);
     return kErrorAbove + qMax(text.height(), symbol);
 }
 
@@ -719,22 +729,26 @@ void ThreadView::paintEvent(QPaintEvent *event)
         }
     }
 
-    if (m_error) {
+    if (const auto &line = lineText()) {
         const qreal top = blockTop(messageCount()) + kErrorAbove;
         const qreal symbol = Icons::extent(kErrorSize);
         const qreal available = qMax<qreal>(1, contentWidth - symbol - kErrorSymbolGap);
         const QRectF measured = QFontMetricsF(errorFont())
                                     .boundingRect(QRectF(0, 0, available, 1e6),
-                                                  Qt::TextWordWrap | Qt::AlignHCenter, *m_error);
+                                                  Qt::TextWordWrap | Qt::AlignHCenter, *line);
         const qreal textWidth = qMin<qreal>(available, qCeil(measured.width()));
         const qreal left = contentLeft + (contentWidth - symbol - kErrorSymbolGap - textWidth) / 2;
         const QFontMetricsF metrics(errorFont());
+        const bool failed = m_error.has_value();
+        const QColor ink = failed ? Theme::red() : Theme::text3();
         Icons::draw(painter, QRectF(left, top + (metrics.height() - symbol) / 2, symbol, symbol),
-                    QStringLiteral("exclamationmark.circle"), kErrorSize, Theme::red());
+                    failed ? QStringLiteral("exclamationmark.circle")
+                           : QStringLiteral("checkmark.circle.fill"),
+                    kErrorSize, ink);
         painter.setFont(errorFont());
-        painter.setPen(Theme::red());
+        painter.setPen(ink);
         painter.drawText(QRectF(left + symbol + kErrorSymbolGap, top, textWidth, measured.height()),
-                         Qt::TextWordWrap | Qt::AlignHCenter, *m_error);
+                         Qt::TextWordWrap | Qt::AlignHCenter, *line);
     }
 }
 

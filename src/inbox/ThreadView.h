@@ -31,6 +31,9 @@ public:
     // The cached thread, oldest first; none while it has not been loaded.
     void setThread(const std::optional<QList<ChatMessage>> &thread);
     void setError(const std::optional<QString> &error);
+    // A quiet line in the error's place while there is no error ("Sent. The answer came late.").
+    void setNote(const std::optional<QString> &note);
+    [[nodiscard]] const std::optional<QString> &note() const { return m_note; }
     // The other person's first name, for the captions of their messages.
     void setName(const QString &name);
 
@@ -116,6 +119,12 @@ private:
     QList<ChatMessage> m_messages;
     bool m_loaded = false;
     std::optional<QString> m_error;
+    std::optional<QString> m_note;
+    // The error, else the note: what the line under the thread says.
+    [[nodiscard]] const std::optional<QString> &lineText() const
+    {
+        return m_error ? m_error : m_note;
+    }
     QString m_name;
 
     std::vector<Block> m_blocks;

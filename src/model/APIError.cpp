@@ -7,6 +7,13 @@ APIError::APIError(qint64 status, std::optional<QString> code, QString message)
     , m_what(this->message.toUtf8())
 { }
 
+APIError APIError::unknownOutcome(QString message)
+{
+    APIError error(0, std::nullopt, std::move(message));
+    error.m_outcomeUnknown = true;
+    return error;
+}
+
 QString APIError::messageFromAnswer(QString text)
 {
     if (text.size() <= longestMessage)
@@ -22,7 +29,9 @@ QString APIError::messageFromAnswer(QString text)
 DecodeError::DecodeError(QString detail)
     : APIError(0, std::nullopt, QStringLiteral("The answer from Velto could not be read."))
     , detail(std::move(detail))
-{ }
+{
+    m_outcomeUnknown = true;
+}
 
 void DecodeError::prependKey(QByteArrayView key)
 {

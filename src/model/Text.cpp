@@ -169,4 +169,23 @@ QString isolate(const QString &outside, Lines lines)
     return out;
 }
 
+QString afterSend(const QString &now, const QString &draft, const QString &sent)
+{
+    qsizetype end = -1;
+    if (!draft.isEmpty() && now.startsWith(draft)) {
+        end = draft.size();
+    } else {
+        qsizetype lead = 0;
+        while (lead < now.size() && now.at(lead).isSpace())
+            ++lead;
+        if (!sent.isEmpty() && QStringView(now).mid(lead).startsWith(sent))
+            end = lead + sent.size();
+    }
+    if (end < 0)
+        return now;
+    while (end < now.size() && now.at(end).isSpace())
+        ++end;
+    return now.mid(end);
+}
+
 } // namespace Text

@@ -28,6 +28,10 @@ namespace Text {
 [[nodiscard]] QStringView trimWhiteSpace(QStringView text);
 // Nothing but white space and line breaks, or nothing at all.
 [[nodiscard]] bool isBlank(const QString &text);
+// What a composer keeps after a send: `now` without the text that went, when it still starts
+// with it (`draft` as it was at the send, or `sent`, its trimmed form, after white space), and
+// without the white space that followed it; `now` unchanged when the sent text was edited.
+[[nodiscard]] QString afterSend(const QString &now, const QString &draft, const QString &sent);
 
 // How outside text sits where it is shown.
 enum class Lines {

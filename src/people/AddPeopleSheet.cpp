@@ -41,9 +41,10 @@ constexpr auto kResultPause = 900ms;
 } // namespace
 
 AddPeopleSheet *AddPeopleSheet::open(OrvaneStore &store, Campaign campaign,
-                                     std::function<void()> done, QWidget *window)
+                                     std::function<void()> done, QWidget *window, Failed failed)
 {
-    auto *sheet = new AddPeopleSheet(store, std::move(campaign), std::move(done), window);
+    auto *sheet = new AddPeopleSheet(store, std::move(campaign), std::move(done), window,
+                                     std::move(failed));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->show();
@@ -51,11 +52,12 @@ AddPeopleSheet *AddPeopleSheet::open(OrvaneStore &store, Campaign campaign,
 }
 
 AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::function<void()> done,
-                               QWidget *parent)
+                               QWidget *parent, Failed failed)
     : QDialog(parent)
     , m_store(&store)
     , m_campaign(std::move(campaign))
     , m_done(std::move(done))
+    , m_failed(std::move(failed))
     , m_picker(new PeoplePicker(store, false))
     , m_cancel(new GhostButton(QStringLiteral("Cancel"), QString(), Theme::text()))
     , m_errorLine(PaneKit::notice(QStringLiteral("exclamationmark.circle"), QString(), Theme::red(),
@@ -184,6 +186,8 @@ QCoro::Task<> AddPeopleSheet::add()
     // The add outlives the sheet if the user closes it: `done` is kept apart for that.
     QPointer<AddPeopleSheet> self(this);
     const std::function<void()> done = m_done;
+    const Failed failed = m_failed;
+    const QPointer<OrvaneStore> store = m_store;
     std::optional<AddResult> result;
     bool succeeded = false;
     std::optional<QString> error;
@@ -195,8 +199,12 @@ QCoro::Task<> AddPeopleSheet::add()
     }
     if (succeeded && done)
         done();
-    if (!self)
+    if (!self) {
+        // Closed meanwhile: the outcome is said where the campaign is shown.
+        if (!succeeded && error && !(failed && failed(*error)) && store)
+            store->reportCampaign(*error);
         co_return;
+    }
     if (!succeeded) {
         m_error = error;
         m_working = false;

@@ -26,16 +26,21 @@ class TextLine;
 // Host API. open() shows the sheet window-modal over the host's window and deletes it when it
 // closes; the sheet holds its own choice, starting with no leads ticked. `done` runs once after
 // a successful add, also when the user closed the sheet while the add was under way; the
-// campaign screen reloads its people there.
+// campaign screen reloads its people there. Closing the sheet never ends an add: it finishes
+// under the store, and a failure after the close goes to `failed` (or the store's line).
 class AddPeopleSheet : public QDialog
 {
     Q_OBJECT
 public:
+    // Told of a failure that ends after the sheet was closed; false when nobody showed it,
+    // and the store's campaign error line says it instead.
+    using Failed = std::function<bool(const QString &)>;
+
     static AddPeopleSheet *open(OrvaneStore &store, Campaign campaign, std::function<void()> done,
-                                QWidget *window);
+                                QWidget *window, Failed failed = {});
 
     AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::function<void()> done,
-                   QWidget *parent = nullptr);
+                   QWidget *parent = nullptr, Failed failed = {});
     ~AddPeopleSheet() override;
 
     static constexpr QSize sheetSize{900, 680};
@@ -67,6 +72,7 @@ private:
     QPointer<OrvaneStore> m_store;
     Campaign m_campaign;
     std::function<void()> m_done;
+    Failed m_failed;
     PeopleChoice m_choice = PeopleChoice::leads({});
     bool m_working = false;
     std::optional<AddResult> m_result;

@@ -29,7 +29,9 @@ AppState::Sources AppState::standardSources()
     Sources sources;
     sources.demo = [] { return std::make_shared<DemoSource>(QCoreApplication::arguments()); };
     sources.live = [](SessionModel &session) -> std::shared_ptr<OrvaneSource> {
-        return std::make_shared<LiveSource>(AppConfig::apiURL(), session.tokenProvider());
+        auto source = std::make_shared<LiveSource>(AppConfig::apiURL(), session.tokenProvider());
+        source->setSessionHandlers(session.renewal(), session.endedHandler());
+        return source;
     };
     return sources;
 }

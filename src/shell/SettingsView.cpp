@@ -113,6 +113,7 @@ SettingsView::SettingsView(SessionModel &session, Updates &updates, QWidget *par
     connect(m_checkNow, &QAbstractButton::clicked, &updates, &Updates::checkNow);
 
     connect(&session, &SessionModel::phaseChanged, this, &SettingsView::syncAccount);
+    connect(&session, &SessionModel::keyringNoteChanged, this, &SettingsView::syncAccount);
     connect(&Preferences::shared(), &Preferences::changed, this, &SettingsView::syncPreferences);
     connect(&updates, &Updates::latestChanged, this, &SettingsView::syncUpdates);
     connect(&updates, &Updates::canCheckChanged, this, &SettingsView::syncUpdates);
@@ -157,7 +158,10 @@ void SettingsView::syncAccount()
     const SessionModel::Phase &phase = m_session->phase();
     switch (phase.kind()) {
     case Kind::signedIn:
-        m_account->setText(phase.email());
+        // Said once, quietly, where the account is named.
+        m_account->setText(m_session->keyringNote()
+                               ? phase.email() + u'\n' + *m_session->keyringNote()
+                               : phase.email());
         break;
     case Kind::demo:
         m_account->setText(QStringLiteral("Sample data"));

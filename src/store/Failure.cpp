@@ -27,3 +27,25 @@ std::optional<QString> Failure::code()
         return std::nullopt;
     }
 }
+
+bool Failure::outcomeUnknown()
+{
+    try {
+        throw;
+    } catch (const APIError &error) {
+        return error.outcomeUnknown();
+    } catch (...) {
+        return false;
+    }
+}
+
+qint64 Failure::status()
+{
+    try {
+        throw;
+    } catch (const APIError &error) {
+        return error.status;
+    } catch (...) {
+        return 0;
+    }
+}

@@ -12,5 +12,9 @@ namespace Failure {
 [[nodiscard]] QString text();
 // The backend's error code, when the failure is an APIError that carries one.
 [[nodiscard]] std::optional<QString> code();
+// Whether the call may have been carried out although it failed (APIError::outcomeUnknown).
+[[nodiscard]] bool outcomeUnknown();
+// The HTTP status of an APIError; 0 for anything else.
+[[nodiscard]] qint64 status();
 
 } // namespace Failure

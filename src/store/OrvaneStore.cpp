@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Dates.h"
 #include "Failure.h"
+#include "LateAnswer.h"
 #include "Notifier.h"
 #include "StepAutosave.h"
 #include "SupportChat.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -118,7 +120,11 @@ QCoro::Task<> OrvaneStore::refresh(bool quiet)
     auto inboxFetch = source->inbox();
     auto campaignsFetch = source->campaigns();
     auto statusFetch = source->status();
-    auto periodsFetch = periodTotals(source, m_wantedPeriods);
+    // A period whose totals are on their way already (asked for by a screen) is not asked again.
+    QSet<qint64> periodDays = m_wantedPeriods;
+    periodDays.subtract(m_summaryLoads);
+    m_summaryLoads.unite(periodDays);
+    auto periodsFetch = periodTotals(source, periodDays);
     auto historyFetch = source->summary(historyDays);
 
     {
@@ -169,6 +175,7 @@ QCoro::Task<> OrvaneStore::refresh(bool quiet)
         const PeriodTotals totals = co_await periodsFetch;
         if (!self)
             co_return;
+        m_summaryLoads.subtract(periodDays);
         if (!totals.isEmpty()) {
             for (const auto &[days, summary] : totals)
                 m_periods.insert(days, summary);
@@ -273,15 +280,19 @@ QCoro::Task<> OrvaneStore::want(StatsPeriod period)
     const qint64 days = StatsPeriods::rawValue(period);
     const bool wanted = m_wantedPeriods.contains(days);
     m_wantedPeriods.insert(days);
-    if (wanted && m_periods.contains(days))
+    if ((wanted && m_periods.contains(days)) || m_summaryLoads.contains(days))
         co_return;
+    m_summaryLoads.insert(days);
     QPointer<OrvaneStore> self(this);
     const auto source = m_source;
     std::optional<CampaignsSummary> summary;
     try {
         summary = co_await source->summary(days);
     } catch (...) { }
-    if (!self || !summary)
+    if (!self)
+        co_return;
+    m_summaryLoads.remove(days);
+    if (!summary)
         co_return;
     m_periods.insert(days, std::move(*summary));
     Q_EMIT periodsChanged();
@@ -356,7 +367,11 @@ void OrvaneStore::open(std::optional<QString> conversationID)
 
 QCoro::Task<> OrvaneStore::loadThread(QString conversationID)
 {
+    if (m_threadLoads.contains(conversationID))
+        co_return;
+    m_threadLoads.insert(conversationID);
     setThreadError(conversationID, std::nullopt);
+    const quint64 writes = m_threadWrites.value(conversationID);
     QPointer<OrvaneStore> self(this);
     const auto source = m_source;
     std::optional<QList<ChatMessage>> messages;
@@ -365,12 +380,23 @@ QCoro::Task<> OrvaneStore::loadThread(QString conversationID)
     } catch (...) { }
     if (!self)
         co_return;
+    m_threadLoads.remove(conversationID);
+    // A reply that landed meanwhile brought a newer thread: this answer is out of date, and its
+    // failure no longer true.
+    if (writes != m_threadWrites.value(conversationID))
+        co_return;
     if (messages) {
         m_threads.insert(conversationID, std::move(*messages));
+        threadWritten(conversationID);
         Q_EMIT threadsChanged();
     } else {
         setThreadError(conversationID, QStringLiteral("The conversation could not be read."));
     }
+}
+
+void OrvaneStore::threadWritten(const QString &conversationID)
+{
+    ++m_threadWrites[conversationID];
 }
 
 QCoro::Task<bool> OrvaneStore::send(QString text, QString conversationID)
@@ -379,17 +405,49 @@ QCoro::Task<bool> OrvaneStore::send(QString text, QString conversationID)
     if (trimmed.isEmpty() || m_sending)
         co_return false;
     setSending(true);
+    setThreadNote(conversationID, std::nullopt);
     QPointer<OrvaneStore> self(this);
     const auto source = m_source;
+    const QDateTime start = Clock::shared().now();
+    QSet<QString> before;
+    for (const auto &message : m_threads.value(conversationID))
+        before.insert(message.id);
     std::optional<QList<ChatMessage>> thread;
     QString failure;
+    bool unknown = false;
     try {
         thread = co_await source->reply(conversationID, trimmed);
     } catch (...) {
         failure = Failure::text();
+        unknown = Failure::outcomeUnknown();
     }
     if (!self)
         co_return thread.has_value();
+    bool late = false;
+    if (!thread && unknown) {
+        // The message may have gone out all the same: a second send would reach the person
+        // twice. Ours, with that text, new since the call, means it went.
+        std::optional<QList<ChatMessage>> reread;
+        try {
+            reread = co_await source->messages(conversationID);
+        } catch (...) { }
+        if (!self)
+            co_return false;
+        if (reread) {
+            late = std::any_of(reread->cbegin(), reread->cend(), [&](const ChatMessage &message) {
+                return message.mine && !before.contains(message.id)
+                    && Text::trimWhiteSpace(message.text) == trimmed
+                    && LateAnswer::madeSince(message.at, start);
+            });
+            if (late) {
+                thread = std::move(reread);
+            } else {
+                m_threads.insert(conversationID, std::move(*reread));
+                threadWritten(conversationID);
+                Q_EMIT threadsChanged();
+            }
+        }
+    }
     if (!thread) {
         setThreadError(conversationID,
                        failure.isEmpty() ? QStringLiteral("That did not send.") : failure);
@@ -397,7 +455,10 @@ QCoro::Task<bool> OrvaneStore::send(QString text, QString conversationID)
         co_return false;
     }
     m_threads.insert(conversationID, std::move(*thread));
+    threadWritten(conversationID);
     Q_EMIT threadsChanged();
+    if (late)
+        setThreadNote(conversationID, LateAnswer::sent);
     const auto item = std::find_if(m_inbox.cbegin(), m_inbox.cend(), [&](const InboxItem &entry) {
         return entry.id == conversationID;
     });
@@ -465,7 +526,8 @@ QCoro::Task<> OrvaneStore::run(QString campaignID, bool running)
     }
     if (!self)
         co_return;
-    apply(std::move(campaign));
+    // Deleted while the start or pause was out: the answer does not bring it back.
+    applyIfHeld(std::move(campaign));
     markBusy(campaignID, false);
 }
 
@@ -492,8 +554,9 @@ QCoro::Task<> OrvaneStore::setRunning(Campaign campaign, bool running)
             listed->status = answer->status;
             Q_EMIT campaignsChanged();
         }
+        reportCampaign(std::nullopt);
     } else {
-        setError(failure);
+        reportCampaign(failure);
     }
     markBusy(id, false);
 }
@@ -507,7 +570,54 @@ QCoro::Task<> OrvaneStore::rename(QString campaignID, QString name)
     const auto source = m_source;
     Campaign campaign = co_await source->updateCampaign(campaignID, trimmed, std::nullopt);
     if (self)
-        apply(std::move(campaign));
+        applyIfHeld(std::move(campaign));
+}
+
+QCoro::Task<std::pair<Campaign, bool>> OrvaneStore::createChecked(QString name,
+                                                                  QList<CampaignStep> steps)
+{
+    QPointer<OrvaneStore> self(this);
+    const auto source = m_source;
+    const QDateTime start = Clock::shared().now();
+    QSet<QString> before;
+    for (const auto &listed : m_campaigns)
+        before.insert(listed.id);
+    std::optional<Campaign> made;
+    std::exception_ptr failure;
+    bool unknown = false;
+    try {
+        made = co_await source->createCampaign(name, std::move(steps));
+    } catch (...) {
+        failure = std::current_exception();
+        unknown = Failure::outcomeUnknown();
+    }
+    if (!failure) {
+        if (self)
+            apply(*made);
+        co_return std::pair(*made, false);
+    }
+    if (!unknown || !self)
+        std::rethrow_exception(failure);
+    // No key makes a second create harmless: look for this one before anyone tries again.
+    const auto listed = co_await reread();
+    if (!self || !listed)
+        std::rethrow_exception(failure);
+    const auto found = std::find_if(listed->cbegin(), listed->cend(), [&](const Campaign &entry) {
+        return entry.name == name && !before.contains(entry.id)
+            && LateAnswer::madeSince(entry.createdAt, start);
+    });
+    if (found == listed->cend())
+        std::rethrow_exception(failure);
+    co_return std::pair(*found, true);
+}
+
+QCoro::Task<Campaign> OrvaneStore::createCampaign(QString name, QList<CampaignStep> steps)
+{
+    QPointer<OrvaneStore> self(this);
+    auto [made, late] = co_await createChecked(std::move(name), std::move(steps));
+    if (self && late)
+        Q_EMIT cameLate(made.id, LateAnswer::created);
+    co_return made;
 }
 
 QCoro::Task<Campaign> OrvaneStore::duplicate(Campaign campaign)
@@ -516,30 +626,40 @@ QCoro::Task<Campaign> OrvaneStore::duplicate(Campaign campaign)
     for (const auto &step : campaign.currentSteps())
         steps.append(step.reissued());
     QPointer<OrvaneStore> self(this);
-    const auto source = m_source;
-    Campaign copy = co_await source->createCampaign(campaign.name + QStringLiteral(" (copy)"),
-                                                    std::move(steps));
-    if (self)
-        apply(copy);
+    auto [copy, late]
+        = co_await createChecked(campaign.name + QStringLiteral(" (copy)"), std::move(steps));
+    if (self && late)
+        Q_EMIT cameLate(campaign.id, LateAnswer::duplicated);
     co_return copy;
 }
 
 QCoro::Task<> OrvaneStore::duplicateReporting(Campaign campaign)
 {
     QPointer<OrvaneStore> self(this);
+    std::optional<QString> failure;
     try {
         co_await duplicate(std::move(campaign));
     } catch (...) {
-        if (self)
-            setError(Failure::text());
+        failure = Failure::text();
     }
+    if (self)
+        reportCampaign(failure);
 }
 
 QCoro::Task<> OrvaneStore::deleteCampaign(QString campaignID)
 {
     QPointer<OrvaneStore> self(this);
     const auto source = m_source;
-    co_await source->deleteCampaign(campaignID);
+    std::exception_ptr failure;
+    try {
+        co_await source->deleteCampaign(campaignID);
+    } catch (...) {
+        // Gone already, for instance by a delete whose answer was lost: what was asked for.
+        if (Failure::status() != 404)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     if (!self)
         co_return;
     m_campaigns.removeIf([&](const Campaign &entry) { return entry.id == campaignID; });
@@ -583,37 +703,71 @@ QCoro::Task<std::optional<AddResult>> OrvaneStore::add(PeopleChoice choice, QStr
 
 QCoro::Task<AddResult> OrvaneStore::addLeads(QString campaignID, QStringList leadIDs)
 {
-    QPointer<OrvaneStore> self(this);
     const auto source = m_source;
-    const AddResult result = co_await source->addLeads(campaignID, std::move(leadIDs));
-    if (self)
-        co_await reloadCampaigns();
-    co_return result;
+    const qint64 count = leadIDs.size();
+    co_return co_await added(campaignID, count, source->addLeads(campaignID, std::move(leadIDs)));
 }
 
 QCoro::Task<AddResult> OrvaneStore::importPeople(QString campaignID, QList<ImportPerson> people,
                                                  QString fileName)
 {
-    QPointer<OrvaneStore> self(this);
     const auto source = m_source;
-    const AddResult result
-        = co_await source->importPeople(campaignID, std::move(people), std::move(fileName));
-    if (self)
-        co_await reloadCampaigns();
-    co_return result;
+    const qint64 count = people.size();
+    co_return co_await added(
+        campaignID, count,
+        source->importPeople(campaignID, std::move(people), std::move(fileName)));
 }
 
 QCoro::Task<AddResult> OrvaneStore::importFromLinkedin(QString campaignID, LinkedinImport spec)
 {
-    QPointer<OrvaneStore> self(this);
     const auto source = m_source;
-    const AddResult result = co_await source->importFromLinkedin(campaignID, std::move(spec));
-    if (self)
-        co_await reloadCampaigns();
-    co_return result;
+    co_return co_await added(campaignID, 0,
+                             source->importFromLinkedin(campaignID, std::move(spec)));
+}
+
+QCoro::Task<AddResult> OrvaneStore::added(QString campaignID, qint64 count,
+                                          QCoro::Task<AddResult> call)
+{
+    QPointer<OrvaneStore> self(this);
+    const auto held = campaign(campaignID);
+    const std::optional<qint64> before
+        = held ? std::optional<qint64>(held->counts.total) : std::nullopt;
+    std::optional<AddResult> result;
+    std::exception_ptr failure;
+    bool unknown = false;
+    try {
+        result = co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+        unknown = Failure::outcomeUnknown();
+    }
+    if (!failure) {
+        if (self)
+            co_await reloadCampaigns();
+        co_return *result;
+    }
+    if (!unknown || !self || !before)
+        std::rethrow_exception(failure);
+    // The same people posted again would be added twice: a count grown since the call says
+    // the add went through.
+    const auto listed = co_await reread();
+    if (!self || !listed)
+        std::rethrow_exception(failure);
+    const auto now = std::find_if(listed->cbegin(), listed->cend(),
+                                  [&](const Campaign &entry) { return entry.id == campaignID; });
+    if (now == listed->cend() || now->counts.total <= *before)
+        std::rethrow_exception(failure);
+    const qint64 growth = now->counts.total - *before;
+    Q_EMIT cameLate(campaignID, LateAnswer::added);
+    co_return AddResult{growth, std::max<qint64>(0, count - growth)};
 }
 
 QCoro::Task<> OrvaneStore::reloadCampaigns()
+{
+    (void)co_await reread();
+}
+
+QCoro::Task<std::optional<QList<Campaign>>> OrvaneStore::reread()
 {
     QPointer<OrvaneStore> self(this);
     const auto source = m_source;
@@ -622,7 +776,8 @@ QCoro::Task<> OrvaneStore::reloadCampaigns()
         campaigns = co_await source->campaigns();
     } catch (...) { }
     if (self && campaigns)
-        setCampaigns(std::move(*campaigns));
+        setCampaigns(*campaigns);
+    co_return campaigns;
 }
 
 // LinkedIn account
@@ -749,6 +904,21 @@ void OrvaneStore::setCampaigns(QList<Campaign> campaigns)
 void OrvaneStore::report(QString failure)
 {
     setError(std::move(failure));
+}
+
+void OrvaneStore::reportCampaign(std::optional<QString> failure)
+{
+    m_campaignError = std::move(failure);
+    Q_EMIT campaignErrorChanged();
+}
+
+void OrvaneStore::setThreadNote(const QString &conversationID, std::optional<QString> text)
+{
+    if (text)
+        m_threadNotes.insert(conversationID, *text);
+    else if (!m_threadNotes.remove(conversationID))
+        return;
+    Q_EMIT threadNotesChanged();
 }
 
 void OrvaneStore::setError(std::optional<QString> error)

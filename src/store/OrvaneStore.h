@@ -83,6 +83,11 @@ public:
     [[nodiscard]] int unreadCount() const;
     // A failure of work that outlived the screen it was started on: shown in the error line.
     void report(QString failure);
+    // The last failure of a campaign action started from the list, or of one that outlived
+    // its screen (a creation, an add of people); a later success of the list's actions clears
+    // it. The campaign list shows this, not the inbox's refresh failures.
+    [[nodiscard]] const std::optional<QString> &campaignError() const { return m_campaignError; }
+    void reportCampaign(std::optional<QString> failure);
     [[nodiscard]] std::optional<CampaignsSummary> summary(StatsPeriod period) const;
 
     // Reloads everything at once and applies the answers in a fixed order; does nothing while
@@ -99,15 +104,21 @@ public:
     [[nodiscard]] const std::optional<QString> &selectedID() const { return m_selectedID; }
     [[nodiscard]] const Threads &threads() const { return m_threads; }
     [[nodiscard]] const ThreadErrors &threadErrors() const { return m_threadErrors; }
+    // A reply whose answer was lost but which was found in the thread: LateAnswer::sent.
+    [[nodiscard]] const ThreadErrors &threadNotes() const { return m_threadNotes; }
     [[nodiscard]] bool sending() const { return m_sending; }
     [[nodiscard]] QList<InboxItem> visibleInbox() const;
     [[nodiscard]] std::optional<InboxItem> selected() const;
     // Selects a conversation; one with unread replies is marked read, and its thread is loaded
     // the first time (both after this returns).
     void open(std::optional<QString> conversationID);
+    // One fetch per conversation at a time: a call while one is under way waits for nothing
+    // and sends nothing (the fetch under way fills the thread). A failure that ends after the
+    // thread was filled by a reply meanwhile is not shown.
     QCoro::Task<> loadThread(QString conversationID);
     // Sends the trimmed text; false when blank, when another reply is under way, or on failure
-    // (its text is then in threadErrors).
+    // (its text is then in threadErrors). When the answer is lost, the thread is read again:
+    // a message of ours with that text, new since the call, counts as sent.
     QCoro::Task<bool> send(QString text, QString conversationID);
 
     // Campaigns and people
@@ -125,12 +136,19 @@ public:
     // The list rows' start and pause: copies only the new status; a failure goes to error().
     QCoro::Task<> setRunning(Campaign campaign, bool running);
     QCoro::Task<> rename(QString campaignID, QString name);
+    // Creates a campaign and takes it in. When the answer is lost, the list is read again: a
+    // campaign of that name that was not listed before and was made since the call is the one
+    // created (and cameLate() says so).
+    QCoro::Task<Campaign> createCampaign(QString name, QList<CampaignStep> steps);
     QCoro::Task<Campaign> duplicate(Campaign campaign);
     // The campaign list's copy: a failure goes to error().
     QCoro::Task<> duplicateReporting(Campaign campaign);
+    // A campaign the source no longer knows (404) counts as deleted.
     QCoro::Task<> deleteCampaign(QString campaignID);
     QCoro::Task<> stopPerson(QString campaignPersonID);
-    // Nothing (and no call) when the choice holds nobody or an unusable LinkedIn source.
+    // Nothing (and no call) when the choice holds nobody or an unusable LinkedIn source. When
+    // the answer of an add is lost, the list is read again: a people count grown since the
+    // call is the add gone through (the growth is what was added).
     QCoro::Task<std::optional<AddResult>> add(PeopleChoice choice, QString campaignID);
     QCoro::Task<AddResult> addLeads(QString campaignID, QStringList leadIDs);
     QCoro::Task<AddResult> importPeople(QString campaignID, QList<ImportPerson> people,
@@ -166,6 +184,11 @@ Q_SIGNALS:
     void selectedIDChanged();
     void threadsChanged();
     void threadErrorsChanged();
+    void threadNotesChanged();
+    void campaignErrorChanged();
+    // A create or add whose answer was lost went through after all; `text` says so on the
+    // screen of `campaignID` (for a copy, the campaign copied).
+    void cameLate(const QString &campaignID, const QString &text);
     void sendingChanged();
     void busyCampaignsChanged();
     void awaitingLinkedinChanged();
@@ -190,6 +213,14 @@ private:
     void updateBadge();
     // Replaces the campaign list when the reload succeeds; a failed reload keeps it.
     QCoro::Task<> reloadCampaigns();
+    // After a lost answer: the campaign list read again (and taken), none when that fails too.
+    QCoro::Task<std::optional<QList<Campaign>>> reread();
+    QCoro::Task<AddResult> added(QString campaignID, qint64 count, QCoro::Task<AddResult> call);
+    // The create with its check; true with the campaign when it was found after a lost answer.
+    QCoro::Task<std::pair<Campaign, bool>> createChecked(QString name, QList<CampaignStep> steps);
+    void setThreadNote(const QString &conversationID, std::optional<QString> text);
+    // Every write of a thread, so a fetch that started before one knows it is out of date.
+    void threadWritten(const QString &conversationID);
 
     const std::shared_ptr<OrvaneSource> m_source;
     const bool m_isDemo;
@@ -209,6 +240,11 @@ private:
     std::optional<QString> m_selectedID;
     Threads m_threads;
     ThreadErrors m_threadErrors;
+    ThreadErrors m_threadNotes;
+    QSet<QString> m_threadLoads;
+    QHash<QString, quint64> m_threadWrites;
+    QSet<qint64> m_summaryLoads;
+    std::optional<QString> m_campaignError;
     bool m_sending = false;
     QSet<QString> m_busyCampaigns;
     Cancellation m_poller;

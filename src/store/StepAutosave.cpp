@@ -189,7 +189,8 @@ QCoro::Task<bool> StepAutosave::flush(QString campaignID, QList<CampaignStep> on
     e->unsaved = std::move(onScreen);
     e->due = true;
     setState(campaignID, State{State::Kind::saving, {}});
-    co_return co_await send(campaignID, false);
+    // "Saved" fades as after any save: it must not outstay the action that follows.
+    co_return co_await send(campaignID, true);
 }
 
 QCoro::Task<std::optional<QList<CampaignStep>>> StepAutosave::settle(QString campaignID)
@@ -205,6 +206,19 @@ QCoro::Task<std::optional<QList<CampaignStep>>> StepAutosave::settle(QString cam
     }
     co_await waitForRequest(campaignID);
     co_return dropped;
+}
+
+void StepAutosave::dropEdits(const QString &campaignID)
+{
+    Entry *e = entry(campaignID);
+    if (!e)
+        return;
+    cancel(e->waiting);
+    e->unsaved.reset();
+    e->due = false;
+    // Nothing is on its way any more; "Saved" or a failure stays as it stands.
+    if (e->state.kind == State::Kind::saving && !e->inFlight)
+        setState(campaignID, State{});
 }
 
 void StepAutosave::clear(const QString &campaignID)

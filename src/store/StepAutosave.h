@@ -53,8 +53,10 @@ public:
     // Before a discard: drops an edit still waiting and waits for the request under way. Gives
     // the dropped list, so a discard that fails can schedule it again.
     QCoro::Task<std::optional<QList<CampaignStep>>> settle(QString campaignID);
-    // After a discard, or when the campaign is gone: nothing unsaved, nothing shown.
+    // When the campaign is gone: nothing unsaved, nothing shown.
     void clear(const QString &campaignID);
+    // After a discard: nothing unsaved; the indicator stays as it stands.
+    void dropEdits(const QString &campaignID);
 
 Q_SIGNALS:
     void stateChanged(const QString &campaignID);

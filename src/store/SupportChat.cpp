@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Dates.h"
 #include "Failure.h"
+#include "LateAnswer.h"
 #include "Notifier.h"
 #include "Text.h"
 #include "UrlOpener.h"
@@ -212,6 +213,8 @@ QCoro::Task<> SupportChat::check()
         co_return;
     }
     setUnavailable(false);
+    for (const auto &ticket : *tickets)
+        m_knownTickets.insert(ticket.id);
     if (!m_startedNew)
         setTicket(latest(*tickets));
     setUnread(std::any_of(tickets->cbegin(), tickets->cend(),
@@ -293,50 +296,99 @@ void SupportChat::showThread(SupportTicket ticket, QList<SupportMessage> message
 
 QCoro::Task<> SupportChat::send()
 {
-    const QString text = Text::trimWhiteSpace(m_draft);
+    const QString draft = m_draft;
+    const QString text = Text::trimWhiteSpace(draft);
     if (text.isEmpty() || m_sending)
         co_return;
     setSending(true);
     setError(std::nullopt);
+    setNote(std::nullopt);
     QPointer<SupportChat> self(this);
     const auto source = m_source;
+    const QDateTime start = Clock::shared().now();
     const std::optional<SupportTicket> target
         = !m_messages.isEmpty() && m_shownTicket ? m_shownTicket : m_ticket;
     std::optional<Failed> failure;
+    bool unknown = false;
 
     if (target && !target->solved()) {
+        QSet<QString> before;
+        if (m_shownTicket && m_shownTicket->id == target->id) {
+            for (const auto &message : m_messages)
+                before.insert(message.id);
+        }
         std::optional<QList<SupportMessage>> messages;
         try {
             messages = co_await source->replySupport(target->id, text);
         } catch (...) {
             failure = caught();
+            unknown = Failure::outcomeUnknown();
         }
         if (!self)
             co_return;
+        bool late = false;
+        if (!messages && unknown) {
+            // A second try would post the message twice: ours, new since the call, means it went.
+            std::optional<SupportThread> thread;
+            try {
+                thread = co_await source->supportTicket(target->id);
+            } catch (...) { }
+            if (!self)
+                co_return;
+            if (thread) {
+                late = std::any_of(thread->messages.cbegin(), thread->messages.cend(),
+                                   [&](const SupportMessage &message) {
+                                       return message.mine() && !before.contains(message.id)
+                                           && Text::trimWhiteSpace(message.body) == text
+                                           && LateAnswer::madeSince(message.createdAt, start);
+                                   });
+                if (late)
+                    messages = std::move(thread->messages);
+            }
+        }
         if (messages) {
             showThread(*target, std::move(*messages));
-            clearDraftIfStill(text);
+            clearDraftIfStill(draft, text);
+            if (late)
+                setNote(LateAnswer::sent);
             setSending(false);
             co_return;
         }
     } else {
         std::optional<SupportTicket> opened;
+        std::optional<SupportThread> openedThread;
         try {
             opened = co_await source->openSupportTicket(subject(text), text, m_page, context());
         } catch (...) {
             failure = caught();
+            unknown = Failure::outcomeUnknown();
         }
         if (!self)
             co_return;
+        bool late = false;
+        if (!opened && unknown) {
+            // A second try would open a second ticket: the one with this first message, opened
+            // since the call, is this one.
+            openedThread = co_await findOpened(text, start);
+            if (!self)
+                co_return;
+            if (openedThread) {
+                opened = openedThread->ticket;
+                late = true;
+            }
+        }
         if (opened) {
             setTicket(*opened);
             m_startedNew = false;
-            std::optional<SupportThread> thread;
-            try {
-                thread = co_await source->supportTicket(opened->id);
-            } catch (...) { }
-            if (!self)
-                co_return;
+            m_knownTickets.insert(opened->id);
+            std::optional<SupportThread> thread = std::move(openedThread);
+            if (!thread) {
+                try {
+                    thread = co_await source->supportTicket(opened->id);
+                } catch (...) { }
+                if (!self)
+                    co_return;
+            }
             if (thread) {
                 showThread(*opened, std::move(thread->messages));
             } else {
@@ -345,7 +397,9 @@ QCoro::Task<> SupportChat::send()
                                            Dates::stamp(Clock::shared().now())};
                 showThread(*opened, {local});
             }
-            clearDraftIfStill(text);
+            clearDraftIfStill(draft, text);
+            if (late)
+                setNote(LateAnswer::sent);
             setSending(false);
             co_return;
         }
@@ -357,11 +411,41 @@ QCoro::Task<> SupportChat::send()
     setSending(false);
 }
 
-void SupportChat::clearDraftIfStill(const QString &sent)
+QCoro::Task<std::optional<SupportThread>> SupportChat::findOpened(QString text, QDateTime start)
 {
-    // Text typed while the message was on its way stays in the composer.
-    if (Text::trimWhiteSpace(m_draft) == sent)
-        setDraft(QString());
+    QPointer<SupportChat> self(this);
+    const auto source = m_source;
+    const QString wanted = subject(text);
+    const QSet<QString> known = m_knownTickets;
+    std::optional<QList<SupportTicket>> tickets;
+    try {
+        tickets = co_await source->supportTickets();
+    } catch (...) { }
+    if (!self || !tickets)
+        co_return std::nullopt;
+    for (const auto &ticket : *tickets) {
+        if (known.contains(ticket.id) || ticket.subject != wanted
+            || !LateAnswer::madeSince(ticket.createdAt, start))
+            continue;
+        std::optional<SupportThread> thread;
+        try {
+            thread = co_await source->supportTicket(ticket.id);
+        } catch (...) { }
+        if (!self)
+            co_return std::nullopt;
+        if (thread && !thread->messages.isEmpty() && thread->messages.constFirst().mine()
+            && Text::trimWhiteSpace(thread->messages.constFirst().body) == text)
+            co_return thread;
+    }
+    co_return std::nullopt;
+}
+
+void SupportChat::clearDraftIfStill(const QString &sentDraft, const QString &sent)
+{
+    // Text typed while the message was on its way stays in the composer, without what went.
+    const QString kept = Text::afterSend(m_draft, sentDraft, sent);
+    if (kept != m_draft)
+        setDraft(kept);
 }
 
 void SupportChat::newConversation()
@@ -372,6 +456,7 @@ void SupportChat::newConversation()
     m_messages.clear();
     Q_EMIT messagesChanged();
     setError(std::nullopt);
+    setNote(std::nullopt);
 }
 
 bool SupportChat::emailInstead()
@@ -457,6 +542,12 @@ void SupportChat::setError(std::optional<QString> error)
 {
     m_error = std::move(error);
     Q_EMIT errorChanged();
+}
+
+void SupportChat::setNote(std::optional<QString> note)
+{
+    m_note = std::move(note);
+    Q_EMIT noteChanged();
 }
 
 void SupportChat::setUnavailable(bool unavailable)

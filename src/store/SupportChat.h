@@ -3,6 +3,7 @@
 #include "CancelToken.h"
 #include "OrvaneSource.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -29,6 +30,7 @@ class SupportChat : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
     Q_PROPERTY(std::optional<QString> error READ error NOTIFY errorChanged)
+    Q_PROPERTY(std::optional<QString> note READ note NOTIFY noteChanged)
     Q_PROPERTY(bool unavailable READ unavailable NOTIFY unavailableChanged)
 
 public:
@@ -46,6 +48,8 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool sending() const { return m_sending; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
+    // A send whose answer was lost but which was found on the ticket: LateAnswer::sent.
+    [[nodiscard]] const std::optional<QString> &note() const { return m_note; }
     [[nodiscard]] bool unavailable() const { return m_unavailable; }
     // Where the user is ("onboarding" or a section's raw value), sent with a new ticket.
     [[nodiscard]] const std::optional<QString> &page() const { return m_page; }
@@ -58,7 +62,10 @@ public:
     void start();
     // Ends both checks, without another pass.
     void stop();
-    // Sends the composer text: a reply to the ticket on screen, or a new ticket.
+    // Sends the composer text: a reply to the ticket on screen, or a new ticket. When the answer
+    // is lost, the ticket (or the list of tickets) is read again first: the message found
+    // there, new since the call, counts as sent. After a send the composer keeps only what was
+    // typed after the sent text.
     QCoro::Task<> send();
     // The next send opens a new ticket; the current one leaves the screen.
     void newConversation();
@@ -86,6 +93,7 @@ Q_SIGNALS:
     void loadingChanged();
     void sendingChanged();
     void errorChanged();
+    void noteChanged();
     void unavailableChanged();
 
 private:
@@ -100,13 +108,16 @@ private:
     // Shows a ticket's thread; the id stays with the messages, so a reply goes to the ticket
     // whose thread is on screen.
     void showThread(SupportTicket ticket, QList<SupportMessage> messages);
-    void clearDraftIfStill(const QString &sent);
+    void clearDraftIfStill(const QString &sentDraft, const QString &sent);
+    // After a lost answer: the ticket of that first message opened since the call, if any.
+    QCoro::Task<std::optional<SupportThread>> findOpened(QString text, QDateTime start);
 
     void setTicket(std::optional<SupportTicket> ticket);
     void setUnread(bool unread);
     void setLoading(bool loading);
     void setSending(bool sending);
     void setError(std::optional<QString> error);
+    void setNote(std::optional<QString> note);
     void setUnavailable(bool unavailable);
 
     const std::shared_ptr<OrvaneSource> m_source;
@@ -121,6 +132,9 @@ private:
     bool m_loading = false;
     bool m_sending = false;
     std::optional<QString> m_error;
+    std::optional<QString> m_note;
+    // Every ticket id seen in a list, so a ticket opened by a lost call stands out.
+    QSet<QString> m_knownTickets;
     bool m_unavailable = false;
     std::optional<QString> m_page;
     Cancellation m_slow;

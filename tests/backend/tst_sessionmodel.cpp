@@ -3,6 +3,7 @@
 #include "FakeAuthServer.h"
 #include "FakeBackend.h"
 #include "FakeDesktop.h"
+#include "LiveSource.h"
 #include "Outcome.h"
 #include "Preferences.h"
 #include "SecretStore.h"
@@ -141,6 +142,10 @@ private Q_SLOTS:
     void signOutTheKeyringRefuses();
     void signOutDuringRestoreWins();
     void signOutWhileARenewedSessionIsBeingStored();
+    void keyringNeverHoldsUpRequests_data();
+    void keyringNeverHoldsUpRequests();
+    void unrenewableSessionSignsOut_data();
+    void unrenewableSessionSignsOut();
     void sampleAccountLaunchFlag_data();
     void sampleAccountLaunchFlag();
     void googleSignInRoundTrip();
@@ -583,15 +588,117 @@ void TestSessionModel::signOutWhileARenewedSessionIsBeingStored()
         }
     };
     fetch();
+    // The renewed token is handed out while the keyring still holds on to its write.
+    QTRY_COMPARE(failure, none);
     QTRY_COMPARE(slow->waiting, 1);
     session->signOut();
     QTRY_COMPARE(session->phase(), Phase::signedOut());
     slow->release();
-    QTRY_COMPARE(failure, QStringLiteral("401 Not signed in."));
+    // The write lands after the removal here; what it brought back goes again.
+    QTRY_COMPARE(slow->waiting, 0);
+    QTRY_VERIFY(!stored());
 
     QVERIFY(!stored());
     session.reset();
     QCOMPARE(launch()->phase(), Phase::signedOut());
+}
+
+void TestSessionModel::keyringNeverHoldsUpRequests_data()
+{
+    QTest::addColumn<bool>("refuses");
+    QTest::newRow("keyring prompt left open") << false;
+    QTest::newRow("keyring refuses the write") << true;
+}
+
+// A keyring prompt behind the window held up the sign-in and every renewal: the session lives
+// in memory first, and a refused write is not asked again this run.
+void TestSessionModel::keyringNeverHoldsUpRequests()
+{
+    QFETCH(bool, refuses);
+    auto slow = std::make_shared<SlowWritingStore>();
+    slow->holding = !refuses;
+    slow->setAvailable(!refuses);
+    m_store = slow;
+    auto session = launch();
+    QSignalSpy notes(session.get(), &SessionModel::keyringNoteChanged);
+
+    await(session->signIn(ada, adaPassword));
+    QCOMPARE(session->phase(), Phase::signedIn(ada));
+    QCOMPARE(slow->waiting, refuses ? 0 : 1);
+    QCOMPARE(await(session->accessToken()), m_server->issuedSecrets().first());
+
+    // Two renewals, each reaching the service with the first write still pending.
+    for (int renewal = 1; renewal <= 2; ++renewal) {
+        m_desktop->clock.advance(3600s);
+        const QString token = await(session->accessToken());
+        QCOMPARE(refreshes(), renewal);
+        const QStringList issued = m_server->issuedSecrets();
+        QCOMPARE(token, issued.at(issued.size() - 2));
+    }
+    QCOMPARE(slow->waiting, refuses ? 0 : 1);
+    QCOMPARE(slow->writes(), 0);
+    QCOMPARE(notes.size(), refuses ? 1 : 0);
+    QCOMPARE(session->keyringNote().has_value(), refuses);
+
+    if (!refuses) {
+        // Once the prompt is answered, the newest session is the one kept.
+        slow->release();
+        QTRY_VERIFY(m_store->value(AuthClient::storageKey)
+                        .contains(m_server->issuedSecrets().last().toUtf8()));
+        QTRY_COMPARE(slow->writes(), 2);
+        return;
+    }
+    // Not kept, and the keyring is not asked at sign-out either; the next launch starts signed
+    // out.
+    session->signOut();
+    QTRY_COMPARE(session->phase(), Phase::signedOut());
+    QCOMPARE(text(session->error()), none);
+    session.reset();
+    slow->setAvailable(true);
+    QCOMPARE(launch()->phase(), Phase::signedOut());
+}
+
+void TestSessionModel::unrenewableSessionSignsOut_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the service refuses the renewal") << "refused renewal";
+    QTest::newRow("the backend refuses a renewed token") << "backend 401";
+}
+
+// "Your session ended." used to be shown over old data with nothing acted on: the app signs
+// out here, forgets the stored session and sends nothing more for it.
+void TestSessionModel::unrenewableSessionSignsOut()
+{
+    QFETCH(QString, how);
+    FakeBackend backend;
+    backend.otherwise(FakeBackend::Answer::json(R"({"campaigns":[]})"));
+    if (how == u"backend 401")
+        backend.otherwise(FakeBackend::Answer::json(R"({"error":"unauthorized"})", 401));
+    auto session = launch();
+    await(session->signIn(ada, adaPassword));
+    auto source = std::make_shared<LiveSource>(backend.url(), session->tokenProvider());
+    source->setSessionHandlers(session->renewal(), session->endedHandler());
+    if (how == u"refused renewal") {
+        m_server->revokeRefreshTokens();
+        m_desktop->clock.advance(3600s);
+    }
+
+    const auto call = outcomeOf(source->campaigns());
+    QVERIFY(call.done);
+    QCOMPARE(call.errorText(), std::optional(SessionModel::sessionEndedText));
+    QCOMPARE(session->phase(), Phase::signedOut());
+    QCOMPARE(text(session->error()), SessionModel::sessionEndedText);
+    QVERIFY(!stored());
+    QCOMPARE(refreshes(), 1);
+    // The backend saw the refused token and the renewed one, once each, and nothing after.
+    const qsizetype sent = how == u"backend 401" ? 2 : 0;
+    QCOMPARE(backend.requests().size(), sent);
+    if (sent == 2)
+        QVERIFY(backend.requests()[0].header("Authorization")
+                != backend.requests()[1].header("Authorization"));
+    QVERIFY(!outcomeOf(source->campaigns()).ok());
+    QCOMPARE(backend.requests().size(), sent);
+    QCOMPARE(refreshes(), 1);
 }
 
 void TestSessionModel::sampleAccountLaunchFlag_data()
@@ -889,8 +996,14 @@ void TestSessionModel::serviceFaults_data()
     using Answer = FakeBackend::Answer;
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("message");
-    QTest::newRow("trickles a byte at a time")
-        << Answer::trickle(50) << QStringLiteral("The network did not answer in time.");
+    const QString late
+        = QStringLiteral("The sign-in service did not answer in time. Try again in a moment.");
+    // Neither says "offline": the service may have answered a moment before.
+    QTest::newRow("trickles a byte at a time") << Answer::trickle(50) << late;
+    QTest::newRow("never answers") << Answer::never() << late;
+    // Not "could not be reached": the service was reached and said no.
+    QTest::newRow("401 without a text")
+        << Answer::json("{}", 401) << QStringLiteral("The sign-in was refused.");
     QTest::newRow("announces a gigabyte")
         << Answer::announced(qint64(1) << 30)
         << QStringLiteral("The answer of the sign-in service could not be read.");
@@ -913,6 +1026,8 @@ void TestSessionModel::serviceFaults()
     QVERIFY(outcome.done);
     QVERIFY(outcome.error);
     QCOMPARE(outcome.error->message, message);
+    // The sign-in screen shows it as it stands.
+    QCOMPARE(SessionModel::readable(*outcome.error), message);
     QVERIFY(!stored());
 }
 

@@ -13,6 +13,7 @@
 #include "PeoplePicker.h"
 #include "Samples.h"
 #include "SaveIndicator.h"
+#include "Spinner.h"
 #include "StepBuilder.h"
 #include "TabStrip.h"
 #include "Text.h"
@@ -106,7 +107,10 @@ private Q_SLOTS:
     void deleteAsksFirst();
     void duplicateStaysOnTheCampaign();
     void campaignGoneShowsNotFound();
-    void errorLineClearsOnlyOnRunAndDrafts();
+    void errorLineEndsWithItsCause_data();
+    void errorLineEndsWithItsCause();
+    void failedRenameKeepsTheTypedName();
+    void freshScreenStartsWithoutSaved();
 
 private:
     std::unique_ptr<FakeDesktop> m_desktop;
@@ -304,7 +308,8 @@ void CampaignDetailTest::afterAFailedSaveTheActionSavesAgain()
         = action == u"publish" ? QStringLiteral("publish") : QStringLiteral("setRunning");
     QCOMPARE(m_source->count(acted), retryWorks ? 1 : 0);
     if (retryWorks) {
-        QCOMPARE(m_view->saveState().kind, Kind::saved);
+        // Saved, and faded since, as after any save.
+        QCOMPARE(m_view->saveState().kind, Kind::idle);
     } else {
         QCOMPARE(m_view->saveState().text,
                  QStringLiteral("Not saved: ") + Text::isolate(u"Still down."_qs));
@@ -359,7 +364,7 @@ void CampaignDetailTest::publishRightAfterAnEdit()
     advance(300ms);
     run(m_view->publish(), 10s);
     QCOMPARE(operationsOf(*m_source), (QStringList{"updateCampaign", "publish"}));
-    QCOMPARE(m_view->saveState().kind, Kind::saved); // stays after the action's save
+    QCOMPARE(m_view->saveState().kind, Kind::idle); // "Saved" fades after the action's save
     QVERIFY(!store().campaign(c1)->draftSteps);
     QCOMPARE(bodyOf(*store().campaign(c1)->steps), QStringLiteral("edited"));
     QVERIFY(!m_view->draftBar()->isVisibleTo(m_view.get()));
@@ -410,7 +415,8 @@ void CampaignDetailTest::discard()
     QCOMPARE(bodyOf(m_view->steps()), QStringLiteral("live"));
     QVERIFY(!store().campaign(c1)->draftSteps);
     QVERIFY(!m_view->draftBar()->isVisibleTo(m_view.get()));
-    QCOMPARE(m_view->saveState().kind, Kind::idle);
+    // The discard leaves the indicator as it stands: the save under way said "Saved".
+    QCOMPARE(m_view->saveState().kind, before == u"inFlight" ? Kind::saved : Kind::idle);
     // Putting the live steps back is no edit.
     advance(5s);
     QTEST(operationsOf(*m_source), "operations");
@@ -633,23 +639,100 @@ void CampaignDetailTest::campaignGoneShowsNotFound()
     QVERIFY(m_view->showsNotFound());
 }
 
-void CampaignDetailTest::errorLineClearsOnlyOnRunAndDrafts()
+void CampaignDetailTest::errorLineEndsWithItsCause_data()
 {
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("working");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("rename, then a rename") << "rename"
+                                           << "rename" << true;
+    QTest::newRow("duplicate, then a duplicate") << "duplicate"
+                                                 << "duplicate" << true;
+    QTest::newRow("rename, then a duplicate") << "rename"
+                                              << "duplicate" << false;
+    QTest::newRow("duplicate, then a rename") << "duplicate"
+                                              << "rename" << false;
+    QTest::newRow("rename, then a start") << "rename"
+                                          << "start" << true;
+}
+
+// The red line stayed after a later rename or duplicate had worked: a success of the same kind
+// ends it, another kind leaves it.
+void CampaignDetailTest::errorLineEndsWithItsCause()
+{
+    QFETCH(QString, failing);
+    QFETCH(QString, working);
+    QFETCH(bool, cleared);
     open(campaign("paused"));
-    m_source->failOnce("updateCampaign", down);
-    m_view->startRenaming();
-    m_view->renameField()->setText(QStringLiteral("New"));
-    run(m_view->submitRename());
-    QCOMPARE(m_view->actionError(), std::optional<QString>("The service is down."));
     Campaign copy = campaign("draft");
     copy.id = QStringLiteral("c9");
-    m_source->answerOnce("createCampaign", copy);
-    run(m_view->duplicate());
-    QVERIFY(m_view->actionError()); // a duplicate that works leaves the line
+    m_source->answer("createCampaign", copy);
+    m_source->answer("updateCampaign", campaign("paused"));
     m_source->answer("setRunning", campaign("active"));
-    run(m_view->toggleRun());
-    QVERIFY(!m_view->actionError());
-    QVERIFY(!m_view->errorLine()->isVisibleTo(m_view.get()));
+    const auto act = [this](const QString &action) {
+        if (action == u"rename") {
+            m_view->startRenaming();
+            m_view->renameField()->setText(QStringLiteral("New"));
+            run(m_view->submitRename());
+            m_view->cancelRenaming();
+        } else if (action == u"duplicate") {
+            run(m_view->duplicate());
+        } else {
+            run(m_view->toggleRun());
+        }
+    };
+    m_source->failOnce(failing == u"rename" ? "updateCampaign" : "createCampaign", down);
+    act(failing);
+    QCOMPARE(m_view->actionError(), std::optional<QString>("The service is down."));
+    act(working);
+    QCOMPARE(!m_view->actionError().has_value(), cleared);
+    QCOMPARE(m_view->errorLine()->isVisibleTo(m_view.get()), !cleared);
+}
+
+// A failed rename threw the typed name away, and a slow one showed the old name meanwhile.
+void CampaignDetailTest::failedRenameKeepsTheTypedName()
+{
+    open(campaign("paused"));
+    m_source->failOnce("updateCampaign", down, 1s);
+    m_view->startRenaming();
+    m_view->renameField()->setText(QStringLiteral("Spring founders"));
+    QTest::keyClick(m_view->renameField(), Qt::Key_Return);
+    settle();
+    QVERIFY(!m_view->isRenaming());
+    QCOMPARE(m_view->nameLine()->text(), QStringLiteral("Spring founders"));
+    QVERIFY(m_view->renameSpinner()->isVisibleTo(m_view.get()));
+    const QByteArray shots = qgetenv("VELTO_SCREENSHOTS");
+    m_view->resize(1000, 300);
+    if (!shots.isEmpty())
+        m_view->grab().save(QString::fromLocal8Bit(shots)
+                            + QStringLiteral("/rename-under-way.png"));
+    advance(1s);
+    QVERIFY(!m_view->renameSpinner()->isVisibleTo(m_view.get()));
+    QVERIFY(m_view->isRenaming());
+    QCOMPARE(m_view->renameField()->text(), QStringLiteral("Spring founders"));
+    QCOMPARE(m_view->actionError(), std::optional<QString>("The service is down."));
+    QCOMPARE(store().campaign(c1)->name, QStringLiteral("Founders"));
+    if (!shots.isEmpty())
+        m_view->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/rename-failed.png"));
+}
+
+// "Saved" stayed in the header after a launch and was there again when the campaign was
+// opened later: it fades after every save, and a new screen starts without it.
+void CampaignDetailTest::freshScreenStartsWithoutSaved()
+{
+    open(campaign("paused"));
+    echoSaves(campaign("paused"));
+    m_source->answer("setRunning", campaign("active"));
+    m_view->setSteps(Samples::sequence(QStringLiteral("edited")));
+    const auto started = launch(m_view->toggleRun());
+    advance(100ms);
+    QVERIFY(started->done);
+    QCOMPARE(m_view->saveState().kind, Kind::saved);
+    m_view = std::make_unique<CampaignDetailView>(store(), c1);
+    settle();
+    QCOMPARE(m_view->saveIndicator()->text(), QString());
+    advance(StepAutosave::savedShown);
+    QCOMPARE(m_view->saveState().kind, Kind::idle);
 }
 
 QTEST_MAIN(CampaignDetailTest)

@@ -150,6 +150,8 @@ private Q_SLOTS:
     void createdCampaignOpensInPlace();
     void openingAnotherCampaignStartsAFreshScreen();
     void failedDuplicateShowsInTheErrorLine();
+    void inboxFailureStaysOffTheList();
+    void backToTheListShowsReplies();
 
 private:
     std::unique_ptr<FakeDesktop> m_desktop;
@@ -749,10 +751,38 @@ void CampaignListTest::failedDuplicateShowsInTheErrorLine()
     QWidget owner;
     action(view.table()->menuFor(0, &owner), "Duplicate")->trigger();
     settle();
-    QCOMPARE(store().error(), std::optional<QString>("The service is down."));
+    QCOMPARE(store().campaignError(), std::optional<QString>("The service is down."));
     QVERIFY(view.errorLine()->isVisible());
     QCOMPARE(view.errorLine()->text(), QStringLiteral("The service is down."));
     QCOMPARE(store().campaigns().size(), 1);
+    // The next duplicate that works ends the line.
+    Campaign copy = Samples::campaign("c2", "Founders (copy)");
+    m_source->answerOnce("createCampaign", copy);
+    action(view.table()->menuFor(0, &owner), "Duplicate")->trigger();
+    settle();
+    QVERIFY(!view.errorLine()->isVisible());
+}
+
+// The list's error line said the inbox could not be refreshed.
+void CampaignListTest::inboxFailureStaysOffTheList()
+{
+    m_source->fail("inbox", down);
+    load({Samples::campaign("c1")});
+    QCOMPARE(store().error(), std::optional<QString>("The service is down."));
+    CampaignsView view(store());
+    QVERIFY(!view.errorLine()->isVisibleTo(&view));
+    QCOMPARE(view.errorLine()->text(), QString());
+}
+
+// The list comes back as it is made, on Replies, after a campaign was open.
+void CampaignListTest::backToTheListShowsReplies()
+{
+    load({Samples::campaign("c1")});
+    CampaignsView view(store());
+    view.chart()->setMetric(PeriodChart::Metric::invites);
+    view.setOpenID(QStringLiteral("c1"));
+    view.setOpenID(std::nullopt);
+    QCOMPARE(view.chart()->selectedMetric(), PeriodChart::Metric::replies);
 }
 
 QTEST_MAIN(CampaignListTest)

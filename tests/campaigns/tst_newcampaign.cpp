@@ -879,7 +879,7 @@ void NewCampaignTest::closingDuringEachPhase()
 
     QVERIFY(runUntil(clock(), [&] { return m_source->pending() == 0; }));
     advance(1s);
-    QCOMPARE(store().error().value_or(QString()), storeError);
+    QCOMPARE(store().campaignError().value_or(QString()), storeError);
     QCOMPARE(m_source->count("setRunning"),
              launch && failing != u"createCampaign" && failing != u"addLeads" ? 1 : 0);
     if (status.isEmpty()) {

@@ -232,17 +232,69 @@ private Q_SLOTS:
         QCOMPARE(m_pane->draft(), QStringLiteral("  \n"));
     }
 
+    void textTypedDuringTheSendStays_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("typedOn");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("typed after the sent text") << "Thursday works."
+                                                   << "Thursday works. Also," << false << "Also,";
+        QTest::newRow("typed on a new line")
+            << "  Thursday works.\n"
+            << "  Thursday works.\nP.S. bring slides" << false << "P.S. bring slides";
+        QTest::newRow("nothing typed") << "Thursday works."
+                                       << "Thursday works." << false << "";
+        QTest::newRow("the sent text was edited") << "Thursday works."
+                                                  << "Friday works." << false << "Friday works.";
+        QTest::newRow("failed: everything stays")
+            << "Thursday works."
+            << "Thursday works. Also," << true << "Thursday works. Also,";
+    }
+
+    // The field used to keep the sent text in front of what was typed meanwhile, and the next
+    // Send sent the same message to the person again.
     void textTypedDuringTheSendStays()
     {
+        QFETCH(QString, sent);
+        QFETCH(QString, typedOn);
+        QFETCH(bool, fails);
+        QFETCH(QString, kept);
         const QList<ChatMessage> before{said("1", false, local(5, 9))};
-        m_inbox->source->answer("reply", before + QList{said("2", true, local(5, 10))}, 1s);
+        if (fails)
+            m_inbox->source->fail("reply", APIError(502, std::nullopt, QStringLiteral("No.")), 1s);
+        else
+            m_inbox->source->answer("reply", before + QList{said("2", true, local(5, 10))}, 1s);
         openPane(before);
+        m_pane->setDraft(sent);
+        m_pane->send();
+        m_pane->setDraft(typedOn);
+        m_inbox->advance(1s);
+        QCOMPARE(m_pane->draft(), kept);
+        QCOMPARE(m_pane->sendButton()->isEnabled(), !Text::isBlank(kept));
+        QCOMPARE(m_pane->thread()->messageCount(), fails ? 1 : 2);
+    }
+
+    // The reply went out but its answer was lost: the pane says so quietly, and the draft does
+    // not stay for a second send to the person.
+    void lateReplyIsSaidQuietly()
+    {
+        const QList<ChatMessage> before{said("1", false, local(5, 9))};
+        m_inbox->source->fail("reply",
+                              APIError::unknownOutcome(QStringLiteral("Velto did not answer.")));
+        openPane(before);
+        m_inbox->source->answer("messages",
+                                before + QList{said("2", true, local(5, 10), "Thursday works.")});
         m_pane->setDraft(QStringLiteral("Thursday works."));
         m_pane->send();
-        m_pane->setDraft(QStringLiteral("Thursday works. Also,"));
-        m_inbox->advance(1s);
-        QCOMPARE(m_pane->draft(), QStringLiteral("Thursday works. Also,"));
+        m_inbox->advance(10ms);
+        QCOMPARE(m_pane->draft(), QString());
         QCOMPARE(m_pane->thread()->messageCount(), 2);
+        QVERIFY(!m_pane->thread()->error());
+        QCOMPARE(m_pane->thread()->note(),
+                 std::optional(QStringLiteral("Sent. The answer came late.")));
+        if (const QByteArray dir = qgetenv("VELTO_SCREENSHOTS"); !dir.isEmpty())
+            m_pane->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/reply-late.png"));
     }
 
     void switchingWhileASendRuns()

@@ -31,14 +31,17 @@ QHash<QString, QSet<QString>> allowedEdges()
     edges[QStringLiteral("backend")] = with(platform, {"store", "model"});
     edges[QStringLiteral("design")] = with(platform, {"model"});
     edges[QStringLiteral("sequence")] = with(platform, {"design", "model"});
-    edges[QStringLiteral("home")] = with(platform, {"design", "store", "model"});
-    edges[QStringLiteral("people")] = with(platform, {"home", "design", "store", "model"});
-    edges[QStringLiteral("inbox")] = with(platform, {"home", "design", "store", "model"});
+    edges[QStringLiteral("linkedin")] = with(platform, {"design", "store", "model"});
+    edges[QStringLiteral("home")] = with(platform, {"linkedin", "design", "store", "model"});
+    edges[QStringLiteral("people")] = with(platform, {"linkedin", "design", "store", "model"});
+    edges[QStringLiteral("inbox")] = with(platform, {"design", "store", "model"});
     edges[QStringLiteral("campaigns")]
-        = with(platform, {"sequence", "people", "home", "design", "store", "model"});
+        = with(platform, {"sequence", "people", "design", "store", "model"});
     edges[QStringLiteral("signin")] = with(platform, {"backend", "design", "store", "model"});
+    edges[QStringLiteral("intro")] = with(platform, {"design", "store", "model"});
+    edges[QStringLiteral("tour")] = with(platform, {"sequence", "design", "model"});
     edges[QStringLiteral("onboarding")]
-        = with(platform, {"campaigns", "sequence", "people", "home", "design", "store", "model"});
+        = with(platform, {"campaigns", "linkedin", "sequence", "design", "store", "model"});
     QSet<QString> everything = platform;
     for (auto it = edges.cbegin(); it != edges.cend(); ++it)
         everything.insert(it.key());

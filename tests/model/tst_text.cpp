@@ -14,6 +14,8 @@ private Q_SLOTS:
     void hardCases();
     void outsideText_data();
     void outsideText();
+    void afterSend_data();
+    void afterSend();
 };
 
 void TestText::hardCases_data()
@@ -165,6 +167,43 @@ void TestText::outsideText()
     QFETCH(QString, oneLine);
     QCOMPARE(Text::isolate(text, keepLines ? Text::Lines::keep : Text::Lines::join), isolated);
     QCOMPARE(Text::oneLine(text), oneLine);
+}
+
+void TestText::afterSend_data()
+{
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<QString>("draft");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("nothing typed since") << "Hi Ana"
+                                         << "Hi Ana"
+                                         << "";
+    QTest::newRow("typed after it") << "Hi Ana, and"
+                                    << "Hi Ana"
+                                    << ", and";
+    QTest::newRow("draft with white space around") << " Hi Ana\n\nP.S."
+                                                   << " Hi Ana\n"
+                                                   << "P.S.";
+    QTest::newRow("white space before it removed since") << "Hi Ana more"
+                                                         << "  Hi Ana"
+                                                         << "more";
+    QTest::newRow("sent text edited") << "Hi Anna"
+                                      << "Hi Ana"
+                                      << "Hi Anna";
+    QTest::newRow("field emptied") << ""
+                                   << "Hi Ana"
+                                   << "";
+    QTest::newRow("text typed in front") << "Oh, Hi Ana"
+                                         << "Hi Ana"
+                                         << "Oh, Hi Ana";
+}
+
+// After a send the composer keeps only what was typed after the text that went.
+void TestText::afterSend()
+{
+    QFETCH(QString, now);
+    QFETCH(QString, draft);
+    QFETCH(QString, kept);
+    QCOMPARE(Text::afterSend(now, draft, Text::trimWhiteSpace(draft)), kept);
 }
 
 QTEST_APPLESS_MAIN(TestText)

@@ -86,6 +86,7 @@ private slots:
     void failureKeepsTheSheet();
     void linkedinAddSaysSo();
     void keys();
+    void cancelDuringTheAdd_data();
     void cancelDuringTheAdd();
 };
 
@@ -233,11 +234,22 @@ void TestAddPeopleSheet::keys()
     QCOMPARE(rejected.size(), 1);
 }
 
+void TestAddPeopleSheet::cancelDuringTheAdd_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("the add works") << false;
+    QTest::newRow("the add fails") << true;
+}
+
 void TestAddPeopleSheet::cancelDuringTheAdd()
 {
     // Cancel stays usable while an add runs and closes the sheet; the add runs to its end and
-    // still tells the host.
+    // still tells the host, or says why it failed in the campaigns' error line.
+    QFETCH(bool, fails);
     SheetBench bench(2s);
+    if (fails)
+        bench.source->fail(u"addLeads"_qs, APIError(503, std::nullopt, u"The service is down."_qs),
+                           2s);
     bench.pickLeads(3);
     QTest::mouseClick(bench.sheet->addButton(), Qt::LeftButton);
     QVERIFY(bench.sheet->cancelButton()->isEnabled());
@@ -245,9 +257,14 @@ void TestAddPeopleSheet::cancelDuringTheAdd()
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!bench.guard); // closed and deleted
+    OrvaneStore &store = *bench.account->store;
     QVERIFY(runUntil(
-        bench.desktop.clock, [&] { return bench.doneCalls == 1; }, 200));
+        bench.desktop.clock,
+        [&] { return bench.doneCalls == 1 || store.campaignError().has_value(); }, 200));
     QCOMPARE(bench.source->count(u"addLeads"_qs), 1);
+    QCOMPARE(bench.doneCalls, fails ? 0 : 1);
+    QCOMPARE(store.campaignError().value_or(QString()),
+             fails ? u"The service is down."_qs : QString());
 }
 
 QTEST_MAIN(TestAddPeopleSheet)

@@ -1,8 +1,10 @@
 #include "AppState.h"
+#include "AuthClient.h"
 #include "FakeAuthServer.h"
 #include "FakeBackend.h"
 #include "OrvaneStore.h"
 #include "Samples.h"
+#include "SecretStore.h"
 #include "ShellFixture.h"
 #include "SupportChat.h"
 
@@ -179,6 +181,41 @@ private Q_SLOTS:
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->status, 401);
         QCOMPARE(outcome.error->message, QStringLiteral("Not signed in."));
+    }
+
+    // A backend that refuses even a renewed token ended the session only in words: the store
+    // kept polling over old data. Now the app signs out, the store goes, and nothing more is
+    // sent.
+    void refusedTokenSignsOutAndStopsTheStore()
+    {
+        FakeAuthServer auth;
+        auth.addUser(QStringLiteral("ada@example.com"), QStringLiteral("ada's password"));
+        FakeBackend backend;
+        backend.otherwise(FakeBackend::Answer::json(R"({"error":"unauthorized"})", 401));
+        qputenv("VELTO_AUTH_URL", auth.url().toEncoded());
+        qputenv("VELTO_AUTH_KEY", auth.publicKey().toUtf8());
+        qputenv("VELTO_API_URL", backend.url().toEncoded());
+        auto secrets = std::make_shared<MemorySecretStore>();
+        SessionModel session(SessionModel::Services{secrets});
+        AppState state;
+        connect(&session, &SessionModel::phaseChanged, &state, [&] { state.sync(session); });
+        QVERIFY(waitUntil([&] { return session.phase() == Phase::signedOut(); }));
+        await(session.signIn(QStringLiteral("ada@example.com"), QStringLiteral("ada's password")));
+        QVERIFY(state.store());
+
+        QVERIFY(waitUntil([&] { return session.phase() == Phase::signedOut(); }));
+        QCOMPARE(session.error(), std::optional(SessionModel::sessionEndedText));
+        QVERIFY(!state.store());
+        QVERIFY(!secrets->contains(AuthClient::storageKey));
+        QCOMPARE(auth.calls(QStringLiteral("/token"), QStringLiteral("refresh_token")).size(), 1);
+        QTest::qWait(50);
+        const qsizetype sent = backend.requests().size();
+        m_desktop->clock.advance(std::chrono::minutes(5));
+        QTest::qWait(50);
+        QCOMPARE(backend.requests().size(), sent);
+        qunsetenv("VELTO_AUTH_URL");
+        qunsetenv("VELTO_AUTH_KEY");
+        qunsetenv("VELTO_API_URL");
     }
 
     // An import sent in batches asks for a token before each one. Ada signs out and Bob signs in

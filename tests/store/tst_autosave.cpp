@@ -53,7 +53,7 @@ private Q_SLOTS:
     void lateAnswerForDeletedCampaignIsDropped();
     void flushBeforeAnAction_data();
     void flushBeforeAnAction();
-    void flushAfterFlushKeepsSaved();
+    void flushedSaveFades();
     void settleDropsTheWaitingEditAndWaitsForTheRequest();
     void campaignsAreKeptApart();
 
@@ -273,7 +273,9 @@ void AutosaveTest::flushBeforeAnAction_data()
         << "inFlight" << QList<bool>{true} << true << 1 << "edited" << saved;
     QTest::newRow("request under way fails")
         << "inFlight" << QList<bool>{false} << false << 1 << "edited" << failed;
-    QTest::newRow("saved already") << "saved" << QList<bool>{true} << true << 1 << "edited" << idle;
+    // The earlier save's "Saved" is still on screen for its two seconds.
+    QTest::newRow("saved already")
+        << "saved" << QList<bool>{true} << true << 1 << "edited" << saved;
 }
 
 void AutosaveTest::flushBeforeAnAction()
@@ -311,26 +313,28 @@ void AutosaveTest::flushBeforeAnAction()
         clock().advance(StepAutosave::pause + 200ms);
 
     const auto flushed = launch(autosave().flush(c1, steps("on screen")));
-    advance(2s);
+    advance(1s);
     QVERIFY(flushed->done);
     QCOMPARE(*flushed->value, goesOn);
     QCOMPARE(saves().size(), savesMade);
     if (savesMade > 0)
         QCOMPARE(sentBody(saves().constLast()), sentLast);
     QCOMPARE(int(autosave().state(c1).kind), state);
-    // Nothing of the flushed edit goes again after its pause.
+    // Nothing of the flushed edit goes again after its pause, and "Saved" fades.
     clock().advance(10s);
     QCOMPARE(saves().size(), savesMade);
+    if (state == int(Kind::saved))
+        QCOMPARE(autosave().state(c1).kind, Kind::idle);
 }
 
-void AutosaveTest::flushAfterFlushKeepsSaved()
+void AutosaveTest::flushedSaveFades()
 {
-    // "Saved" after an action's save stays until the next edit.
+    // "Saved" after an action's save fades like any other: it outstayed launches and pauses.
     autosave().schedule(c1, steps("a"));
     QVERIFY(launch(autosave().flush(c1, steps("a")))->done);
     QCOMPARE(autosave().state(c1).kind, Kind::saved);
-    clock().advance(10s);
-    QCOMPARE(autosave().state(c1).kind, Kind::saved);
+    clock().advance(StepAutosave::savedShown);
+    QCOMPARE(autosave().state(c1).kind, Kind::idle);
     QVERIFY(*launch(autosave().flush(c1, steps("a")))->value);
     QCOMPARE(saves().size(), 1);
 }

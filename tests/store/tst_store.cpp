@@ -85,6 +85,9 @@ private Q_SLOTS:
     void sentReplyMovesConversationToTop();
     void failedReplyText_data();
     void failedReplyText();
+    void oneFetchPerThreadOpening();
+    void staleThreadFailureNeverLands();
+    void oneFetchPerSummary();
 
     // Campaigns and people
     void applyKeepsActivityAndRecentReplies_data();
@@ -96,6 +99,8 @@ private Q_SLOTS:
     void duplicateCopiesCurrentStepsWithFreshIDs_data();
     void duplicateCopiesCurrentStepsWithFreshIDs();
     void deleteRemovesOnlyOnSuccess();
+    void lateAnswerDoesNotBringADeletedCampaignBack_data();
+    void lateAnswerDoesNotBringADeletedCampaignBack();
     void stopPersonSucceedsWhenReloadFails();
     void addSendsChoiceToItsOperation_data();
     void addSendsChoiceToItsOperation();
@@ -529,6 +534,54 @@ void StoreTest::openMarksReadAndLoadsOnce()
     QCOMPARE(m_store->selected()->id, QStringLiteral("i1"));
 }
 
+// The pane's first showing and the store's open both asked for the thread: two fetches, and
+// the one that failed last could leave an error over a loaded thread.
+void StoreTest::oneFetchPerThreadOpening()
+{
+    m_source->answer("inbox", page({conversation("i1")}));
+    m_source->answer("messages", QList<ChatMessage>{{"m1", "Hello", std::nullopt, false}}, 1s);
+    refresh();
+    m_store->open(QStringLiteral("i1"));
+    const auto pane = launch(m_store->loadThread(QStringLiteral("i1")));
+    settle();
+    clock().advance(1s);
+    QVERIFY(pane->done);
+    QCOMPARE(m_source->count("messages"), 1);
+    QCOMPARE(m_store->threads().value("i1").size(), 1);
+}
+
+void StoreTest::staleThreadFailureNeverLands()
+{
+    m_source->answer("inbox", page({conversation("i1")}));
+    m_source->fail("messages", down, 2s);
+    m_source->answer(
+        "reply",
+        QList<ChatMessage>{{"m1", "Hello", std::nullopt, false}, {"m2", "Hi", std::nullopt, true}},
+        1s);
+    refresh();
+    const auto load = launch(m_store->loadThread(QStringLiteral("i1")));
+    const auto sent = launch(m_store->send(QStringLiteral("Hi"), QStringLiteral("i1")));
+    clock().advance(2s);
+    QVERIFY(load->done && sent->done);
+    QCOMPARE(m_store->threads().value("i1").size(), 2);
+    QVERIFY(!m_store->threadErrors().contains("i1"));
+}
+
+void StoreTest::oneFetchPerSummary()
+{
+    m_source->answer("summary", totals(1), 1s);
+    const auto wanted = launch(m_store->want(StatsPeriod::today));
+    const auto again = launch(m_store->want(StatsPeriod::today));
+    const auto refreshed = launch(m_store->refresh(false));
+    clock().advance(1s);
+    QVERIFY(wanted->done && again->done && refreshed->done);
+    QStringList days;
+    for (const auto &call : m_source->callsOf("summary"))
+        days.append(call.arguments);
+    QCOMPARE(days, (QStringList{"1", "364"}));
+    QCOMPARE(m_store->summary(StatsPeriod::today)->invites, 1);
+}
+
 void StoreTest::visibleInboxSearch_data()
 {
     QTest::addColumn<QString>("search");
@@ -722,7 +775,7 @@ void StoreTest::setRunningCopiesOnlyStatus()
     m_source->failOnce("setRunning", APIError(400, std::nullopt, "Cannot start."));
     const auto failed = launch(m_store->setRunning(m_store->campaigns()[0], true));
     QVERIFY(failed->value); // does not fail: the text goes to the store
-    QCOMPARE(m_store->error(), QStringLiteral("Cannot start."));
+    QCOMPARE(m_store->campaignError(), QStringLiteral("Cannot start."));
     QVERIFY(m_store->busyCampaigns().isEmpty());
 }
 
@@ -740,6 +793,7 @@ void StoreTest::renameTrims()
 {
     QFETCH(QString, name);
     QFETCH(QString, sent);
+    m_store->apply(campaign("c1"));
     m_source->answer("updateCampaign", campaign("c1", "Q3 founders"));
     const auto renamed = launch(m_store->rename(QStringLiteral("c1"), name));
     QVERIFY(renamed->value);
@@ -806,6 +860,43 @@ void StoreTest::deleteRemovesOnlyOnSuccess()
     QCOMPARE(ids(m_store->campaigns()), (QStringList{"c1", "c2"}));
     (void)launch(m_store->deleteCampaign(QStringLiteral("c1")));
     QCOMPARE(ids(m_store->campaigns()), QStringList{"c2"});
+    // A delete whose answer was lost went through: the retry hears "not found", which is what
+    // was asked for.
+    m_source->failOnce("deleteCampaign",
+                       APIError(404, std::nullopt, QStringLiteral("That is not there any more.")));
+    const auto gone = launch(m_store->deleteCampaign(QStringLiteral("c2")));
+    QVERIFY(gone->ok());
+    QVERIFY(m_store->campaigns().isEmpty());
+}
+
+void StoreTest::lateAnswerDoesNotBringADeletedCampaignBack_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("rename") << "rename";
+    QTest::newRow("start") << "start";
+    QTest::newRow("pause from the list") << "pause";
+}
+
+void StoreTest::lateAnswerDoesNotBringADeletedCampaignBack()
+{
+    QFETCH(QString, action);
+    m_source->answer("campaigns", QList<Campaign>{campaign("c1"), campaign("c2")});
+    refresh();
+    m_source->answer("updateCampaign", campaign("c1", "Renamed"), 2s);
+    m_source->answer("setRunning", campaign("c1", "Founders", "active"), 2s);
+    std::shared_ptr<Outcome<void>> acted;
+    if (action == u"rename")
+        acted = launch(m_store->rename(QStringLiteral("c1"), QStringLiteral("Renamed")));
+    else if (action == u"start")
+        acted = launch(m_store->run(QStringLiteral("c1"), true));
+    else
+        acted = launch(m_store->setRunning(campaign("c1"), false));
+    (void)launch(m_store->deleteCampaign(QStringLiteral("c1")));
+    QCOMPARE(ids(m_store->campaigns()), QStringList{"c2"});
+    clock().advance(2s);
+    QVERIFY(acted->done);
+    QCOMPARE(ids(m_store->campaigns()), QStringList{"c2"});
+    QVERIFY(m_store->busyCampaigns().isEmpty());
 }
 
 void StoreTest::stopPersonSucceedsWhenReloadFails()

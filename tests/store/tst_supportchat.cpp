@@ -493,7 +493,8 @@ void SupportChatTest::textTypedDuringSendStays()
     (void)launch(m_chat->send());
     m_chat->setDraft(QStringLiteral("First, and then"));
     clock().advance(2s);
-    QCOMPARE(m_chat->draft(), QStringLiteral("First, and then"));
+    // Only what was typed after the sent text stays: the next Send must not repeat "First".
+    QCOMPARE(m_chat->draft(), QStringLiteral(", and then"));
 
     m_chat->setDraft(QStringLiteral("Second"));
     (void)launch(m_chat->send());

@@ -13,6 +13,9 @@ public:
     // An empty text hides the line.
     void setText(const QString &text);
     [[nodiscard]] QString text() const { return m_text; }
+    // Not a failure: something that went through late, said quietly in the same place.
+    void setNote(const QString &text);
+    [[nodiscard]] bool isNote() const { return m_note; }
 
     QSize sizeHint() const override;
 
@@ -21,4 +24,5 @@ protected:
 
 private:
     QString m_text;
+    bool m_note = false;
 };

@@ -16,6 +16,7 @@ constexpr qreal kPaddingX = 24;
 constexpr qreal kPaddingY = 8;
 constexpr qreal kSymbolGap = 6;
 const QString kSymbol = QStringLiteral("exclamationmark.circle");
+const QString kNoteSymbol = QStringLiteral("checkmark.circle.fill");
 
 QFont lineFont()
 {
@@ -33,11 +34,19 @@ ErrorLine::ErrorLine(QWidget *parent)
 
 void ErrorLine::setText(const QString &text)
 {
-    if (text == m_text)
+    if (text == m_text && !m_note)
         return;
+    m_note = false;
     m_text = text;
     setToolTip(Paint::plainToolTip(text));
     setVisible(!text.isEmpty());
+    update();
+}
+
+void ErrorLine::setNote(const QString &text)
+{
+    setText(text);
+    m_note = !text.isEmpty();
     update();
 }
 
@@ -55,9 +64,9 @@ void ErrorLine::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const qreal side = Icons::extent(kTextSize);
     const QRectF line(kPaddingX, kPaddingY, width() - kPaddingX * 2, height() - kPaddingY * 2);
-    Icons::draw(painter, QRectF(line.left(), line.center().y() - side / 2, side, side), kSymbol,
-                kTextSize, Theme::red());
-    Paint::textLine(painter, line.adjusted(side + kSymbolGap, 0, 0, 0), lineFont(), Theme::red(),
-                    m_text);
+    const QColor ink = m_note ? Theme::text2() : Theme::red();
+    Icons::draw(painter, QRectF(line.left(), line.center().y() - side / 2, side, side),
+                m_note ? kNoteSymbol : kSymbol, kTextSize, ink);
+    Paint::textLine(painter, line.adjusted(side + kSymbolGap, 0, 0, 0), lineFont(), ink, m_text);
     Hairline::paint(painter, QRectF(0, height() - 1, width(), 1));
 }
