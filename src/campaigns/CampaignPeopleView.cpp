@@ -9,6 +9,7 @@
 #include "MoreMenu.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
+#include "PeopleChoice.h"
 #include "PillPicker.h"
 #include "QuietState.h"
 #include "RuledRow.h"
@@ -277,11 +278,7 @@ QString CampaignPeopleView::roleLine(const CampaignPerson &person)
 
 std::optional<QUrl> CampaignPeopleView::profileLink(const CampaignPerson &person)
 {
-    const QUrl url(person.profileUrl, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http"))
-        return std::nullopt;
-    return url;
+    return LinkedinAddress::profileLink(person.profileUrl);
 }
 
 void CampaignPeopleView::fillMenu(QMenu *menu, const CampaignPerson &person)

@@ -7,6 +7,7 @@
 #include "GhostButton.h"
 #include "KeyValueRow.h"
 #include "Paint.h"
+#include "PeopleChoice.h"
 #include "TextLine.h"
 #include "Theme.h"
 #include "UrlOpener.h"
@@ -147,11 +148,7 @@ QString PersonPanel::campaignState(const QString &status)
 
 std::optional<QUrl> PersonPanel::profileLink(const QString &profileUrl)
 {
-    const QUrl url(profileUrl.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != u"https" && scheme != u"http") || !UrlOpener::allowed(url))
-        return std::nullopt;
-    return url;
+    return LinkedinAddress::profileLink(profileUrl);
 }
 
 void PersonPanel::rebuild()

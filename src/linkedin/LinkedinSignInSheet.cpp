@@ -18,6 +18,7 @@
 #include "SymbolView.h"
 #include "Text.h"
 #include "Theme.h"
+#include "UrlOpener.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -133,10 +134,9 @@ std::optional<QUrl> signInPage(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
+    // The user signs in to LinkedIn there: only over https.
     const QUrl url(*text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!UrlOpener::isSecurePage(url))
         return std::nullopt;
     return url;
 }

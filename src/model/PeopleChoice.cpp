@@ -18,6 +18,16 @@ const QString &LinkedinAddress::profilePrefix()
     return text;
 }
 
+std::optional<QUrl> LinkedinAddress::profileLink(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString host = url.host();
+    if (!url.isValid() || url.scheme().toLower() != u"https" || !url.userInfo().isEmpty()
+        || (host != domain() && !host.endsWith(u'.' + domain())))
+        return std::nullopt;
+    return url;
+}
+
 bool LinkedinImport::urlValid() const
 {
     const QString &domain = LinkedinAddress::domain();

@@ -803,9 +803,9 @@ QCoro::Task<> OrvaneStore::startLinkedinConnect(std::optional<QUrl> page)
         if (!self)
             co_return;
     }
-    // The page comes from the backend: only a web address is handed to the desktop, and a
+    // The page comes from the backend: only an https page is handed to the desktop, and a
     // browser that does not open is reported instead of waiting for a sign-in nobody can do.
-    if (!UrlOpener::isWebPage(*page))
+    if (!UrlOpener::isSecurePage(*page))
         throw APIError(0, std::nullopt, QStringLiteral("LinkedIn did not give a sign-in link."));
     const QString notOpened
         = QStringLiteral("The LinkedIn sign-in page could not be opened in your browser.");

@@ -362,8 +362,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("profileUrl");
         QTest::addColumn<bool>("link");
+        // A record's address opens only where it belongs: https on LinkedIn's own hosts.
         QTest::newRow("https") << "https://www.linkedin.com/in/ana" << true;
-        QTest::newRow("http") << "http://linkedin.com/in/ana" << true;
+        QTest::newRow("a LinkedIn subdomain") << "https://de.linkedin.com/in/ana" << true;
+        QTest::newRow("the bare domain") << "https://linkedin.com/in/ana" << true;
+        QTest::newRow("http") << "http://linkedin.com/in/ana" << false;
+        QTest::newRow("another site") << "https://evil.example/phish" << false;
+        QTest::newRow("a look-alike host") << "https://linkedin.com.evil.example/in/ana" << false;
+        QTest::newRow("a look-alike domain") << "https://notlinkedin.com/in/ana" << false;
+        QTest::newRow("LinkedIn as a user name")
+            << "https://www.linkedin.com@evil.example/" << false;
         QTest::newRow("script") << "javascript:alert(1)" << false;
         QTest::newRow("file") << "file:///etc/passwd" << false;
         QTest::newRow("mail") << "mailto:ana@example.com" << false;

@@ -136,16 +136,15 @@ void LinkedinSignInTest::transitions_data()
         {false, "signIn", loginStep("connected"), {}, false, QString(), std::nullopt, true});
     row("sign in: page",
         {false, "signIn", page(kPage), {}, false, QString(), std::nullopt, true, kPage});
+    // The user types a LinkedIn password there: a plain http page is not opened.
     row("sign in: plain http page",
         {false,
          "signIn",
          page(QStringLiteral("http://linkedin.example/login")),
          {},
          false,
-         QString(),
-         std::nullopt,
-         true,
-         QStringLiteral("http://linkedin.example/login")});
+         "form",
+         kNoLink});
     row("sign in: page without address",
         {false, "signIn", page(std::nullopt), {}, false, "form", kNoLink});
     row("sign in: page that is no address",

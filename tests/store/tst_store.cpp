@@ -1022,6 +1022,9 @@ void StoreTest::connectFailureStartsNoWait_data()
     QTest::newRow("sign-in step with a relative address")
         << false << true << true << "/checkpoint/lg/login" << noLink;
     QTest::newRow("sign-in step with an empty address") << false << true << true << "" << noLink;
+    // A password is typed there: over https only.
+    QTest::newRow("sign-in step with a plain http page")
+        << false << true << true << "http://www.linkedin.com/x" << noLink;
     QTest::newRow("sign-in step, browser does not open")
         << false << false << true << "https://www.linkedin.com/x" << noBrowser;
 }
