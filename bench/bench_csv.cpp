@@ -2,7 +2,7 @@
 // lines and cells. Target: the reader costs at most twice the split. Also the people worked out
 // again after a column change, the one part of a file's handling that runs on the GUI thread.
 #include "CSVImport.h"
-#include "PeopleChoice.h"
+#include "LinkedinAddress.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // The people file reader and the pasted-links parser against arbitrary bytes. A file either
 // reads or fails with a ReadError that has a text; what reads must keep the reader's promises:
-// a header with something in it and no link, at most 5,000 rows, columns inside the header,
-// one person per canonical link, no link or overlong cell as a name.
+// no NUL in what reads as text, a header with something in it and no link, at most 5,000 rows,
+// columns inside the header, one person per canonical link, no link or overlong cell as a name.
 #include "CSVImport.h"
+#include "LinkedinAddress.h"
 #include "PastedLinks.h"
-#include "PeopleChoice.h"
 #include "Text.h"
 
 #include <QSet>
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -37,7 +38,7 @@ void canonical(const QString &address)
 {
     if (!address.startsWith(LinkedinAddress::profilePrefix()))
         fault("an address without the canonical prefix", address);
-    const auto again = CSVImport::profileURL(address);
+    const auto again = LinkedinAddress::profileURL(address);
     if (!again || *again != address)
         fault("a canonical address does not read back as itself", address);
 }
@@ -48,7 +49,7 @@ void checkName(const std::optional<QString> &value)
         return;
     if (value->isEmpty())
         fault("an empty value instead of an absent one");
-    if (CSVImport::profileURL(*value))
+    if (LinkedinAddress::profileURL(*value))
         fault("a profile link became a name, company or title", *value);
     if (value->size() > CSVImport::maximumCellLength
         && characters(*value) > CSVImport::maximumCellLength)
@@ -65,12 +66,14 @@ void reader(QByteArrayView bytes)
             fault("a read error without text");
         return;
     }
+    if (std::memchr(bytes.data(), 0, size_t(bytes.size())))
+        fault("bytes with a NUL read as text");
     if (csv->rows().size() > CSVImport::maximumRows)
         fault("more rows than the limit");
     bool filled = false;
     for (const QString &cell : csv->header()) {
         filled = filled || !Text::trimSpacesAndTabs(QStringView(cell)).isEmpty();
-        if (CSVImport::profileURL(cell))
+        if (LinkedinAddress::profileURL(cell))
             fault("a profile link in the header", cell);
     }
     if (!filled)

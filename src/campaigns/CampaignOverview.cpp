@@ -15,7 +15,6 @@
 #include "Spinner.h"
 #include "StatCell.h"
 #include "StatStrip.h"
-#include "StepEdits.h"
 #include "TextLine.h"
 #include "Theme.h"
 
@@ -239,7 +238,7 @@ protected:
             Icons::draw(painter,
                         QRectF(x + (kReachSymbolWidth - side) / 2, line.center().y() - side / 2,
                                side, side),
-                        StepEdits::symbol(row.type), kSmallTextSize, Theme::text3());
+                        Icons::forStep(row.type), kSmallTextSize, Theme::text3());
             x += kReachSymbolWidth + kReachSpacing;
             Paint::textLine(painter, QRectF(x, line.top(), kReachNameWidth, line.height()), font,
                             Theme::text(), row.name);

@@ -3,7 +3,6 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
-#include "StepEdits.h"
 #include "Theme.h"
 
 #include <QHelpEvent>
@@ -134,7 +133,7 @@ void SequenceIcons::paint(QPainter &painter, const QRectF &cell, const QList<Cam
                 QRectF(drawn[i - 1].box.right() + padding, lineY - 0.5, gap - 2 * padding, 1),
                 Theme::text4());
         }
-        Icons::draw(painter, mark.box, StepEdits::symbol(mark.type), kSymbolSize, Theme::text2());
+        Icons::draw(painter, mark.box, Icons::forStep(mark.type), kSymbolSize, Theme::text2());
     }
     qreal x = cell.left();
     if (!drawn.isEmpty())

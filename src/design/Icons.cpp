@@ -1,5 +1,7 @@
 #include "Icons.h"
 
+#include "CampaignSteps.h"
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QImage>
@@ -295,4 +297,19 @@ QIcon Icons::icon(const QString &symbol, qreal size, const QColor &color)
     result.addPixmap(pixmap(symbol, size, color, 1.0));
     result.addPixmap(pixmap(symbol, size, color, 2.0));
     return result;
+}
+
+QString Icons::forStep(StepType type)
+{
+    switch (type) {
+    case StepType::visit:
+        return QStringLiteral("eye");
+    case StepType::like:
+        return QStringLiteral("hand.thumbsup");
+    case StepType::invite:
+        return QStringLiteral("person.badge.plus");
+    case StepType::message:
+        break;
+    }
+    return QStringLiteral("bubble.left");
 }

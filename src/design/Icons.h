@@ -8,6 +8,7 @@
 #include <QString>
 
 class QPainter;
+enum class StepType;
 
 // Symbols by the names the screens use ("ellipsis", "magnifyingglass", ...), drawn from the
 // Material Icons font built into the program, and the few the font has nothing like drawn by
@@ -32,5 +33,8 @@ void draw(QPainter &painter, const QRectF &box, const QString &symbol, qreal siz
                              qreal devicePixelRatio = 1.0);
 // For actions and stock widgets: the symbol at 1x and 2x.
 [[nodiscard]] QIcon icon(const QString &symbol, qreal size, const QColor &color);
+
+// The symbol of a step kind, everywhere a kind is drawn.
+[[nodiscard]] QString forStep(StepType type);
 
 } // namespace Icons

@@ -11,7 +11,6 @@ namespace {
 constexpr QSize regularSize(34, 20);
 constexpr QSize smallSize(28, 16);
 constexpr qreal knobInset = 2;
-constexpr qreal offTrackOpacity = 0.16;
 constexpr qreal knobEdgeOpacity = 0.14;
 
 } // namespace
@@ -49,7 +48,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     if (!isEnabled())
         painter.setOpacity(0.5);
     Paint::fillRounded(painter, track, radius,
-                       isChecked() ? Brand::accent() : Theme::withOpacity(text, offTrackOpacity));
+                       isChecked() ? Brand::accent() : Theme::withOpacity(text, offOpacity));
     const qreal knob = track.height() - 2 * knobInset;
     const qreal x = isChecked() ? track.right() - knobInset - knob : track.left() + knobInset;
     painter.setPen(QPen(Theme::withOpacity(text, knobEdgeOpacity), 0.5));

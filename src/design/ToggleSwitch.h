@@ -8,6 +8,9 @@ class ToggleSwitch : public QAbstractButton
 {
     Q_OBJECT
 public:
+    // The share of the text colour in the track while off: the ground of every unchecked control.
+    static constexpr qreal offOpacity = 0.16;
+
     // `small` is the compact size for controls inside a pane.
     explicit ToggleSwitch(QWidget *parent = nullptr, bool small = false);
 

@@ -1,32 +1,6 @@
 #include "PeopleChoice.h"
 
-const QString &LinkedinAddress::domain()
-{
-    static const QString text = QStringLiteral("linkedin.com");
-    return text;
-}
-
-const QString &LinkedinAddress::site()
-{
-    static const QString text = QStringLiteral("https://www.") + domain();
-    return text;
-}
-
-const QString &LinkedinAddress::profilePrefix()
-{
-    static const QString text = site() + QStringLiteral("/in/");
-    return text;
-}
-
-std::optional<QUrl> LinkedinAddress::profileLink(const QString &address)
-{
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString host = url.host();
-    if (!url.isValid() || url.scheme().toLower() != u"https" || !url.userInfo().isEmpty()
-        || (host != domain() && !host.endsWith(u'.' + domain())))
-        return std::nullopt;
-    return url;
-}
+#include "LinkedinAddress.h"
 
 bool LinkedinImport::urlValid() const
 {

@@ -3,23 +3,8 @@
 #include "CampaignPerson.h"
 
 #include <QSet>
-#include <QUrl>
 
-#include <optional>
 #include <variant>
-
-// LinkedIn's addresses, as the app recognises and writes them.
-namespace LinkedinAddress {
-// The public web domain that links are recognised by: "linkedin.com".
-[[nodiscard]] const QString &domain();
-// The secure scheme and the "www" host, where written links start: "https://www.linkedin.com".
-[[nodiscard]] const QString &site();
-// A profile's canonical address is this followed by its identifier.
-[[nodiscard]] const QString &profilePrefix();
-// A profile address from a record that may be opened: https, on linkedin.com or one of its
-// subdomains. Anything else could lead a click on "LinkedIn" to a page posing as it.
-[[nodiscard]] std::optional<QUrl> profileLink(const QString &address);
-} // namespace LinkedinAddress
 
 // A LinkedIn source of people.
 struct LinkedinImport

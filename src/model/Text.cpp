@@ -5,6 +5,22 @@
 
 namespace Text {
 
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isSpaceOrTab(QChar c)
 {
     // Most text is plain ASCII, where the plain space is the only space separator.

@@ -17,6 +17,8 @@ namespace Text {
 // words (a tab or a no-break space does not); no words give an empty text.
 [[nodiscard]] QString initials(const QString &name);
 
+// Line feed, vertical tab, form feed, carriage return, next line, line and paragraph separator.
+[[nodiscard]] bool isLineBreak(QChar c);
 // "Spaces and tabs": every space separator (the plain space, the no-break space, the em space
 // and the rest of Unicode's Zs) and the tab; line breaks are not among them.
 [[nodiscard]] bool isSpaceOrTab(QChar c);

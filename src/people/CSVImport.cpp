@@ -1,7 +1,6 @@
 #include "CSVImport.h"
 
-#include "PeopleChoice.h"
-#include "PeopleText.h"
+#include "LinkedinAddress.h"
 #include "Text.h"
 
 #include <QFile>
@@ -13,13 +12,15 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-using PeopleText::isLineBreak;
+using LinkedinAddress::profileIdentifier;
+using Text::isLineBreak;
 
 bool isBlankRow(const QStringList &row)
 {
@@ -59,12 +60,16 @@ bool stands(QStringView text, qsizetype i)
 }
 
 // The parse, handing each row to `sink` as it ends, so a huge file is counted without being
-// kept whole. Unquoted runs are copied in one piece rather than a character at a time.
-template <typename Sink> void walk(QStringView text, QChar delimiter, Sink &&sink)
+// kept whole. Unquoted runs are copied in one piece rather than a character at a time. Gives
+// the row (counted from 0) where a quote opened that the text never closes.
+template <typename Sink>
+[[nodiscard]] std::optional<qsizetype> walk(QStringView text, QChar delimiter, Sink &&sink)
 {
     QStringList row;
     QString field;
     bool quoted = false;
+    qsizetype rowsEnded = 0;
+    qsizetype quoteRow = 0; // the row of the last quote that opened
     qsizetype run = 0; // start of the characters not yet moved into `field`
     const qsizetype n = text.size();
     const auto flush = [&](qsizetype end) {
@@ -84,9 +89,9 @@ template <typename Sink> void walk(QStringView text, QChar delimiter, Sink &&sin
     };
     const bool delimiterIsControl = delimiter == u'\t';
 
-    // Every character that can end a field or a quote is at or below the semicolon, so most
-    // characters are passed over with one comparison.
-    constexpr char16_t highestSpecial = u';';
+    // Every character that can end a field or a quote is at or below the semicolon (or the
+    // delimiter a file names), so most characters are passed over with one comparison.
+    const char16_t highestSpecial = std::max(u';', delimiter.unicode());
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c.unicode() > highestSpecial)
@@ -113,6 +118,7 @@ template <typename Sink> void walk(QStringView text, QChar delimiter, Sink &&sin
                 flush(i);
                 run = i + 1;
                 quoted = true;
+                quoteRow = rowsEnded;
             }
         } else if (c == delimiter && (delimiterIsControl || stands(text, i))) {
             flush(i);
@@ -123,6 +129,7 @@ template <typename Sink> void walk(QStringView text, QChar delimiter, Sink &&sin
             endField();
             width = row.size();
             sink(std::move(row));
+            ++rowsEnded;
             row = QStringList();
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;
@@ -134,6 +141,35 @@ template <typename Sink> void walk(QStringView text, QChar delimiter, Sink &&sin
         endField();
         sink(std::move(row));
     }
+    if (quoted)
+        return quoteRow;
+    return std::nullopt;
+}
+
+// A first line of exactly "sep=" and one character, as spreadsheet exports write it, names the
+// delimiter; it is no row. Gives the delimiter and the length of the line with its line end.
+std::optional<std::pair<QChar, qsizetype>> delimiterLine(QStringView text)
+{
+    constexpr qsizetype length = 5;
+    if (text.size() < length)
+        return std::nullopt;
+    // "sep" in any case of its ASCII letters, and nothing that only folds to them.
+    for (qsizetype i = 0; i < 4; ++i) {
+        const char16_t c = text[i].unicode();
+        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        if (lower != u"sep="[i])
+            return std::nullopt;
+    }
+    const QChar named = text[4];
+    if (named == u'"' || named.isSurrogate() || isLineBreak(named) || extendsPrevious(text, 5))
+        return std::nullopt;
+    if (text.size() == length)
+        return std::pair{named, length};
+    if (text[length] == u'\n')
+        return std::pair{named, length + 1};
+    if (text[length] == u'\r')
+        return std::pair{named, length + (text.sliced(length).startsWith(u"\r\n") ? 2 : 1)};
+    return std::nullopt;
 }
 
 // The first line holding something other than blanks: it decides the delimiter.
@@ -198,100 +234,10 @@ const QList<std::pair<CSVImport::Field, QRegularExpression>> &headerPatterns()
     return patterns;
 }
 
-// Matches `word` at `at`, ignoring the case of ASCII letters only: a look-alike such as the
-// Kelvin sign is not a "k".
-bool matchesAscii(QStringView text, qsizetype at, QLatin1StringView word)
-{
-    if (at + word.size() > text.size())
-        return false;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const char16_t c = text[at + i].unicode();
-        if (c >= 0x80)
-            return false;
-        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-        if (lower != char16_t(word[i].unicode()))
-            return false;
-    }
-    return true;
-}
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool isIdentifierCharacter(QChar c)
-{
-    return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'%'
-        || c == u'.';
-}
-
-// The profile link's shape: optional "http://" or "https://", an optional host prefix of two
-// or three letters and a dot, the domain, "/in/", the identifier, an optional "/", then an
-// optional query or fragment without line breaks, and nothing else. Gives the identifier.
-std::optional<QStringView> profileIdentifier(QStringView text)
-{
-    const QLatin1StringView domainPath = [] {
-        static const QByteArray bytes
-            = (LinkedinAddress::domain() + QStringLiteral("/in/")).toLatin1();
-        return QLatin1StringView(bytes);
-    }();
-
-    if (text.size() <= domainPath.size()) // most names and companies end here
-        return std::nullopt;
-    qsizetype at = 0;
-    if (matchesAscii(text, 0, QLatin1StringView("https://")))
-        at = 8;
-    else if (matchesAscii(text, 0, QLatin1StringView("http://")))
-        at = 7;
-
-    qsizetype letters = 0;
-    while (at + letters < text.size() && letters < 4 && isAsciiLetter(text[at + letters]))
-        ++letters;
-    if (letters >= 2 && letters <= 3 && at + letters < text.size() && text[at + letters] == u'.'
-        && matchesAscii(text, at + letters + 1, domainPath))
-        at += letters + 1;
-    if (!matchesAscii(text, at, domainPath))
-        return std::nullopt;
-    at += domainPath.size();
-
-    const qsizetype start = at;
-    bool letterOrDigit = false;
-    while (at < text.size() && isIdentifierCharacter(text[at])) {
-        letterOrDigit = letterOrDigit || text[at].isLetterOrNumber();
-        ++at;
-    }
-    // "." or ".." alone would name no profile (and read as a path step).
-    if (at == start || !letterOrDigit)
-        return std::nullopt;
-    const QStringView identifier = text.sliced(start, at - start);
-
-    if (at < text.size() && text[at] == u'/')
-        ++at;
-    if (at < text.size()) {
-        if (text[at] != u'?' && text[at] != u'#')
-            return std::nullopt;
-        for (qsizetype i = at + 1; i < text.size(); ++i) {
-            if (isLineBreak(text[i]))
-                return std::nullopt;
-        }
-    }
-    return identifier;
-}
-
-// Trimmed of white space and line breaks, without a call for the usual cell that has none.
-QStringView trimmedView(QStringView text)
-{
-    const auto plain = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7f; };
-    if (!text.isEmpty() && plain(text.front()) && plain(text.back()))
-        return text;
-    return Text::trimWhiteSpace(text);
-}
-
 // The canonical address of a cell's link; a cell that already is one is shared, not copied.
 std::optional<QString> profileAddress(const QString &cell)
 {
-    const std::optional<QStringView> identifier = profileIdentifier(trimmedView(cell));
+    const std::optional<QStringView> identifier = profileIdentifier(cell);
     if (!identifier)
         return std::nullopt;
     const QString &prefix = LinkedinAddress::profilePrefix();
@@ -346,6 +292,14 @@ CSVImport::ReadError CSVImport::ReadError::noHeader()
     return {Kind::noHeader,
             QStringLiteral("The first row should be the column names (linkedin_url, first_name, "
                            "…). Add a header row and try again.")};
+}
+
+CSVImport::ReadError CSVImport::ReadError::unclosedQuote(qint64 row)
+{
+    return {Kind::unclosedQuote,
+            QStringLiteral("A quote in row ") + QLocale().toString(row)
+                + QStringLiteral(" never closes. Add the closing quote and try again."),
+            row};
 }
 
 CSVImport::ReadError CSVImport::ReadError::notAFile()
@@ -418,6 +372,9 @@ CSVImport::CSVImport(const QString &path)
 
 CSVImport CSVImport::fromBytes(QByteArrayView bytes, const QString &fileName)
 {
+    // Text has no NUL in it: such bytes are UTF-16 without its byte-order mark, or no text.
+    if (std::memchr(bytes.data(), 0, size_t(bytes.size())))
+        throw ReadError::notText();
     // The decoder drops a leading byte-order mark.
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
@@ -432,15 +389,21 @@ CSVImport CSVImport::fromBytes(QByteArrayView bytes, const QString &fileName)
 QList<QStringList> CSVImport::parse(QStringView text, QChar delimiter)
 {
     QList<QStringList> rows;
-    walk(text, delimiter, [&rows](QStringList &&row) { rows.append(std::move(row)); });
+    (void)walk(text, delimiter, [&rows](QStringList &&row) { rows.append(std::move(row)); });
     return rows;
 }
 
 void CSVImport::analyse(QStringView text)
 {
-    const std::optional<QStringView> line = firstLine(text);
-    if (!line)
+    QChar delimiter;
+    if (const auto named = delimiterLine(text)) {
+        delimiter = named->first;
+        text = text.sliced(named->second);
+    } else if (const std::optional<QStringView> line = firstLine(text)) {
+        delimiter = chooseDelimiter(*line);
+    } else {
         throw ReadError::empty();
+    }
 
     // Blank rows before the first row with a cell in it are not the header; data rows beyond
     // the limit are only counted, for the message.
@@ -448,7 +411,7 @@ void CSVImport::analyse(QStringView text)
     bool haveHeader = false;
     qsizetype rowsFromHeader = 0;
     qint64 dataRows = 0;
-    walk(text, chooseDelimiter(*line), [&](QStringList &&row) {
+    const std::optional<qsizetype> openQuote = walk(text, delimiter, [&](QStringList &&row) {
         const bool blank = isBlankRow(row);
         if (!haveHeader) {
             if (blank)
@@ -464,10 +427,14 @@ void CSVImport::analyse(QStringView text)
         if (++dataRows <= maximumRows)
             m_rows.append(std::move(row));
     });
+    // Everything after such a quote would be one cell: people lost, and the rest of the file in
+    // someone's name.
+    if (openQuote)
+        throw ReadError::unclosedQuote(*openQuote + 1);
     if (!haveHeader || rowsFromHeader < 2)
         throw ReadError::empty();
     for (const QString &cell : std::as_const(m_header)) {
-        if (profileURL(cell))
+        if (profileIdentifier(cell))
             throw ReadError::noHeader();
     }
     if (dataRows > maximumRows)
@@ -491,7 +458,7 @@ void CSVImport::analyse(QStringView text)
         for (int column = 0; column < m_header.size(); ++column) {
             const bool found = std::any_of(
                 m_rows.cbegin(), m_rows.cbegin() + sample, [column](const QStringList &row) {
-                    return column < row.size() && profileURL(row[column]).has_value();
+                    return column < row.size() && profileIdentifier(row[column]).has_value();
                 });
             if (found) {
                 m_mapping.insert(Field::linkedinURL, column);
@@ -499,14 +466,6 @@ void CSVImport::analyse(QStringView text)
             }
         }
     }
-}
-
-std::optional<QString> CSVImport::profileURL(QStringView text)
-{
-    const std::optional<QStringView> identifier = profileIdentifier(trimmedView(text));
-    if (!identifier)
-        return std::nullopt;
-    return LinkedinAddress::profilePrefix() + identifier->toString();
 }
 
 void CSVImport::setColumn(Field field, int column)
@@ -545,7 +504,7 @@ QList<ImportPerson> CSVImport::people() const
         = [&](const QStringList &row, std::optional<int> at) -> std::optional<QString> {
         const QString &whole = cell(row, at);
         const QStringView text = Text::trimSpacesAndTabs(QStringView(whole));
-        if (text.isEmpty() || profileIdentifier(trimmedView(text)))
+        if (text.isEmpty() || profileIdentifier(text))
             return std::nullopt;
         if (text.size() == whole.size() && whole.size() <= maximumCellLength)
             return whole;
@@ -571,7 +530,7 @@ QList<ImportPerson> CSVImport::people() const
                 const qsizetype space = full->indexOf(u' ');
                 // Each part of the name is held to the same rule as a cell: no link in it.
                 const auto part = [](QStringView text) -> std::optional<QString> {
-                    if (text.isEmpty() || profileIdentifier(trimmedView(text)))
+                    if (text.isEmpty() || profileIdentifier(text))
                         return std::nullopt;
                     return text.toString();
                 };

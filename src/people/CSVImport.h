@@ -37,15 +37,17 @@ public:
             tooMany, // more data rows than allowed; count() holds their number
             empty,
             noHeader,
+            unclosedQuote, // count() holds the row (from 1) where the quote opened
             notAFile, // a folder, device or pipe
             tooLarge,
             unreadable,
-            notText, // not valid UTF-8
+            notText, // not valid UTF-8, or holding a NUL
         };
 
         [[nodiscard]] static ReadError tooMany(qint64 rows);
         [[nodiscard]] static ReadError empty();
         [[nodiscard]] static ReadError noHeader();
+        [[nodiscard]] static ReadError unclosedQuote(qint64 row);
         [[nodiscard]] static ReadError notAFile();
         [[nodiscard]] static ReadError tooLarge();
         [[nodiscard]] static ReadError unreadable(const QString &reason);
@@ -72,17 +74,18 @@ public:
     // Longer cells are cut before they become a name, company or title.
     static constexpr qsizetype maximumCellLength = 500;
 
-    // Reads the regular file at `path` as UTF-8 text and analyses it; throws ReadError.
+    // Reads the regular file at `path` as UTF-8 text and analyses it; throws ReadError. A first
+    // line of "sep=" and one character names the delimiter and is no row; otherwise the first
+    // line with something in it decides between semicolon, tab and comma.
     explicit CSVImport(const QString &path);
     // The same over a file's bytes; `fileName` is kept as given.
     [[nodiscard]] static CSVImport fromBytes(QByteArrayView bytes, const QString &fileName);
 
     // Text to rows of fields: the delimiter and line breaks end fields and rows outside double
-    // quotes, two double quotes inside quotes stand for one, CR LF is one line break.
+    // quotes, two double quotes inside quotes stand for one, CR LF is one line break. A quote
+    // that never closes keeps the rest of the text in its field (the reader refuses such a
+    // file).
     [[nodiscard]] static QList<QStringList> parse(QStringView text, QChar delimiter);
-    // The canonical address of a LinkedIn profile link, or nothing when the text (trimmed) is
-    // not one.
-    [[nodiscard]] static std::optional<QString> profileURL(QStringView text);
 
     [[nodiscard]] const QString &fileName() const { return m_fileName; }
     [[nodiscard]] const QStringList &header() const { return m_header; }

@@ -5,6 +5,7 @@
 #include "GhostButton.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "LinkedinAddress.h"
 #include "Paint.h"
 #include "PaneKit.h"
 #include "PeoplePicker.h"
@@ -17,11 +18,14 @@
 #include "TextLine.h"
 #include "Theme.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -83,6 +87,33 @@ QWidget *bullet(const QString &text)
     return box;
 }
 
+// The entries of the column pickers, shared by all six: "Not in the file", then one per header
+// cell. Each title is made when a picker asks for it, so a header of tens of thousands of cells
+// costs no more to show than a narrow one.
+class ColumnEntries : public QAbstractListModel
+{
+public:
+    ColumnEntries(QStringList header, QObject *parent)
+        : QAbstractListModel(parent)
+        , m_header(std::move(header))
+    { }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_header.size()) + 1;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return FilePane::columnTitle(m_header, index.row());
+    }
+
+private:
+    QStringList m_header;
+};
+
 QFont tableFont(bool header)
 {
     return Fonts::system(kTableText, header ? Fonts::Weight::Semibold : Fonts::Weight::Regular);
@@ -134,10 +165,20 @@ DropZone::DropZone(PeoplePicker &picker, QWidget *parent)
         QWidget *error = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
                                          *picker.csvError(), Theme::red(), kErrorSize);
         error->setObjectName(QStringLiteral("file.error"));
-        error->setMaximumWidth(kErrorWidth);
+        // As wide as the text on one line, up to the limit, then onto more lines.
+        int oneLine = QFontMetrics(Fonts::system(kErrorSize)).horizontalAdvance(*picker.csvError());
+        if (const auto *mark = error->findChild<SymbolView *>())
+            oneLine += mark->sizeHint().width() + error->layout()->spacing();
+        error->setMaximumWidth(std::min(kErrorWidth, oneLine + 2));
         if (auto *text = error->findChild<QLabel *>())
             text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        column->addWidget(error, 0, Qt::AlignHCenter);
+        // Centred by stretches, not by an alignment: an aligned item is given the height of its
+        // lines at the zone's width, and at its own narrower width it needs more of them.
+        auto *centred = new QHBoxLayout;
+        centred->addStretch(1);
+        centred->addWidget(error, 100);
+        centred->addStretch(1);
+        column->addLayout(centred);
     }
     column->addStretch(1);
 
@@ -333,13 +374,12 @@ QString FilePane::fieldLabel(CSVImport::Field field)
     return {};
 }
 
-QStringList FilePane::columnTitles(const QStringList &header)
+QString FilePane::columnTitle(const QStringList &header, int entry)
 {
-    QStringList titles{QStringLiteral("Not in the file")};
-    for (qsizetype i = 0; i < header.size(); ++i)
-        titles.append(header[i].isEmpty() ? QStringLiteral("Column ") + QString::number(i + 1)
-                                          : header[i]);
-    return titles;
+    if (entry <= 0 || entry > header.size())
+        return QStringLiteral("Not in the file");
+    const QString &cell = header[entry - 1];
+    return cell.isEmpty() ? QStringLiteral("Column ") + QString::number(entry) : cell;
 }
 
 QComboBox *FilePane::columnPicker(CSVImport::Field field) const
@@ -471,7 +511,7 @@ void FilePane::buildLoaded()
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(kGridColumnSpacing);
     grid->setVerticalSpacing(kGridRowSpacing);
-    const QStringList titles = columnTitles(csv.header());
+    auto *entries = new ColumnEntries(csv.header(), m_body);
     int row = 0;
     for (const CSVImport::Field field : CSVImport::allFields) {
         grid->addWidget(
@@ -481,11 +521,15 @@ void FilePane::buildLoaded()
         picker->setObjectName(QStringLiteral("file.column.") + CSVImport::fieldName(field));
         picker->setAccessibleName(fieldLabel(field));
         picker->setFixedWidth(kPickerWidth);
-        for (qsizetype i = 0; i < titles.size(); ++i)
-            picker->addItem(titles[i], int(i) - 1);
-        connect(picker, &QComboBox::activated, this, [this, field, picker](int index) {
-            m_picker.setColumn(field, picker->itemData(index).toInt());
-        });
+        // Sized by its fixed width, not by measuring every entry; the list lays out only the
+        // entries in sight.
+        picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        picker->setModel(entries);
+        if (auto *list = qobject_cast<QListView *>(picker->view()))
+            list->setUniformItemSizes(true);
+        // Entry 0 is "Not in the file"; entry n is column n - 1.
+        connect(picker, &QComboBox::activated, this,
+                [this, field](int entry) { m_picker.setColumn(field, entry - 1); });
         grid->addWidget(picker, row, 1, Qt::AlignLeft);
         m_columns.append(picker);
         ++row;
@@ -515,7 +559,7 @@ void FilePane::refreshLoaded()
     m_skippedTag->setHidden(skipped <= 0);
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         const int column = csv.column(CSVImport::allFields[size_t(i)]).value_or(-1);
-        m_columns[i]->setCurrentIndex(m_columns[i]->findData(column));
+        m_columns[i]->setCurrentIndex(column + 1);
     }
     // Rows with no person in them point at the wrong column as surely as no column does.
     m_warning->setHidden(csv.column(CSVImport::Field::linkedinURL)

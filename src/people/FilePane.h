@@ -77,8 +77,9 @@ public:
     [[nodiscard]] bool warningShown() const;
 
     [[nodiscard]] static QString fieldLabel(CSVImport::Field field);
-    // "Not in the file", then each header cell (or "Column N" for an empty one).
-    [[nodiscard]] static QStringList columnTitles(const QStringList &header);
+    // A column picker's entry: 0 is "Not in the file", n the header's cell n - 1, or "Column n"
+    // when that cell is empty.
+    [[nodiscard]] static QString columnTitle(const QStringList &header, int entry);
 
 private:
     void refresh();

@@ -225,13 +225,14 @@ void LeadsPane::refreshArea()
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         auto *rows = new QWidget;
-        rows->setAutoFillBackground(false);
         m_scroll->viewport()->setAutoFillBackground(false);
         m_rowsBox = new QVBoxLayout(rows);
         m_rowsBox->setContentsMargins(0, 0, 0, 0);
         m_rowsBox->setSpacing(kRowSpacing);
         m_rowsBox->addStretch(1);
         m_scroll->setWidget(rows);
+        // setWidget() fills the widget's ground, which would hide the card behind the rows.
+        rows->setAutoFillBackground(false);
         connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
             if (m_scroll && value >= m_scroll->verticalScrollBar()->maximum() - kBatchAhead)
                 buildMoreRows();

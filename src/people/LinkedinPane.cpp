@@ -1,19 +1,25 @@
 #include "LinkedinPane.h"
 
+#include "Brand.h"
 #include "DarkField.h"
 #include "Fonts.h"
 #include "GhostButton.h"
+#include "LinkedinAddress.h"
+#include "Paint.h"
 #include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "PeoplePreviewList.h"
 #include "TextLine.h"
 #include "Theme.h"
+#include "ToggleSwitch.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSlider>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,9 +38,62 @@ constexpr qreal kShownSize = 11.5;
 
 using Kind = LinkedinImport::Kind;
 
+constexpr qreal kBoxRadius = 4;
+constexpr qreal kTickWidth = 1.6;
+constexpr int kRingRoom = 3;
+
+// A check box whose box shows on the dark ground: unchecked, it has the ground of the kit's
+// switch when off; checked, the accent with a white tick.
+class CheckBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+    QSize sizeHint() const override { return QCheckBox::sizeHint() + QSize(kRingRoom, 0); }
+    QSize minimumSizeHint() const override
+    {
+        return QCheckBox::minimumSizeHint() + QSize(kRingRoom, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        // Room at the left for the focus ring around the box.
+        option.rect.adjust(kRingRoom, 0, 0, 0);
+        const QRectF box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        option.rect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        painter.drawControl(QStyle::CE_CheckBoxLabel, option);
+
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            painter.setOpacity(0.5);
+        if (isChecked()) {
+            Paint::fillRounded(painter, box, kBoxRadius, Brand::accent());
+            QPen pen(Qt::white, kTickWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            const auto at = [&box](qreal x, qreal y) {
+                return QPointF(box.left() + x * box.width(), box.top() + y * box.height());
+            };
+            painter.drawPolyline(QList<QPointF>{at(0.27, 0.52), at(0.44, 0.69), at(0.74, 0.33)});
+        } else {
+            const QColor text = palette().color(QPalette::WindowText);
+            Paint::fillRounded(painter, box, kBoxRadius,
+                               Theme::withOpacity(text, ToggleSwitch::offOpacity));
+        }
+        if (hasFocus())
+            Paint::innerBorder(painter, box.adjusted(-2, -2, 2, 2), kBoxRadius + 2,
+                               Brand::accent());
+    }
+};
+
 QCheckBox *toggle(const QString &text, bool on)
 {
-    auto *box = new QCheckBox(text);
+    auto *box = new CheckBox(text);
+    box->setFocusPolicy(Qt::TabFocus);
     box->setFont(Fonts::system(kSmallSize));
     box->setChecked(on);
     return box;

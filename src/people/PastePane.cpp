@@ -2,8 +2,9 @@
 
 #include "Fonts.h"
 #include "GhostButton.h"
+#include "LinkedinAddress.h"
+#include "PasteEditor.h"
 #include "PastedLinks.h"
-#include "PeopleChoice.h"
 #include "PeoplePicker.h"
 #include "PlainLabel.h"
 #include "RoundedBlock.h"
@@ -11,6 +12,8 @@
 #include "TextLine.h"
 #include "Theme.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,7 +35,7 @@ constexpr qreal kNoteSize = 12;
 PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
     : QWidget(parent)
     , m_picker(picker)
-    , m_editor(new QPlainTextEdit)
+    , m_editor(new PasteEditor)
     , m_placeholder(nullptr)
     , m_count(new Tag(QString(), Theme::text2(), true))
     , m_note(new TextLine(QString(), Fonts::system(kNoteSize), Theme::orange()))
@@ -64,8 +67,8 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, Theme::text());
     m_editor->setPalette(palette);
-    m_editor->setPlainText(picker.pasted());
-    m_editor->moveCursor(QTextCursor::End);
+    m_editor->whenIn = [this] { handOn(); };
+    m_editor->fill(picker.pasted());
     inside->addWidget(m_editor);
 
     const QString &prefix = LinkedinAddress::profilePrefix();
@@ -94,11 +97,45 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
                        "their place.")));
     column->addStretch(1);
 
-    connect(m_editor, &QPlainTextEdit::textChanged, this,
-            [this] { m_picker.setPasted(m_editor->toPlainText()); });
-    connect(m_paste, &QAbstractButton::clicked, &picker, &PeoplePicker::pasteFromClipboard);
-    connect(&picker, &PeoplePicker::pastedChanged, this, &PastePane::refresh);
-    refresh();
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        showPlaceholder();
+        // A paste coming in pieces is handed on once it is all in (whenIn).
+        if (!m_editor->filling())
+            handOn();
+    });
+    connect(m_paste, &QAbstractButton::clicked, this, &PastePane::pasteClipboard);
+    connect(&picker, &PeoplePicker::pastedChanged, this, &PastePane::showText);
+    connect(&picker, &PeoplePicker::pastedCounted, this, &PastePane::showCount);
+    showPlaceholder();
+    showCount();
+}
+
+PastePane::~PastePane()
+{
+    // A paste still coming in is the user's input: it goes in whole before the pane goes.
+    m_editor->whenIn = nullptr;
+    if (m_editor->pasting()) {
+        m_editor->finishNow();
+        m_picker.setPasted(m_editor->toPlainText());
+    }
+}
+
+void PastePane::handOn()
+{
+    m_typing = true;
+    m_picker.setPasted(m_editor->toPlainText());
+    m_typing = false;
+}
+
+// After the text there is, on a line of its own; the clipboard's text as it is.
+void PastePane::pasteClipboard()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    const bool empty = m_editor->document()->isEmpty() && !m_editor->filling();
+    m_editor->moveCursor(QTextCursor::End);
+    m_editor->insertInPieces(empty ? text : u'\n' + text);
 }
 
 QString PastePane::noteText() const
@@ -111,20 +148,27 @@ bool PastePane::placeholderShown() const
     return !m_placeholder->isHidden();
 }
 
-void PastePane::refresh()
+void PastePane::showText()
 {
-    // Text that came from elsewhere (the Paste button) goes into the editor.
-    if (m_editor->toPlainText() != m_picker.pasted()) {
-        const QSignalBlocker quiet(m_editor);
-        m_editor->setPlainText(m_picker.pasted());
-        m_editor->moveCursor(QTextCursor::End);
-    }
-    m_placeholder->setHidden(!m_picker.pasted().isEmpty());
+    // Text set from elsewhere goes into the editor; text typed or pasted into it is not read
+    // back, which for a long text would cost a copy of it per key.
+    if (!m_typing && m_editor->toPlainText() != m_picker.pasted())
+        m_editor->fill(m_picker.pasted());
+    showPlaceholder();
+}
+
+void PastePane::showPlaceholder()
+{
+    // The editor's text leads while a paste comes in, before the picker has it.
+    m_placeholder->setHidden(!m_picker.pasted().isEmpty() || !m_editor->document()->isEmpty());
+}
+
+void PastePane::showCount()
+{
     const qsizetype people = m_picker.pastedPeople().size();
     m_count->setText(PastedLinks::countText(people));
     m_count->setColor(people >= 1 ? Theme::green() : Theme::text2());
-    const QString note
-        = PastedLinks::skippedNote(people, PastedLinks::countedLines(m_picker.pasted()));
+    const QString note = PastedLinks::skippedNote(people, m_picker.pastedLines());
     m_note->setText(note);
     m_note->setHidden(note.isEmpty());
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "PasteEditor.h"
+
 #include <QWidget>
 
 class GhostButton;
 class PeoplePicker;
 class QLabel;
-class QPlainTextEdit;
 class Tag;
 class TextLine;
 
@@ -16,8 +17,9 @@ class PastePane : public QWidget
     Q_OBJECT
 public:
     explicit PastePane(PeoplePicker &picker, QWidget *parent = nullptr);
+    ~PastePane() override;
 
-    [[nodiscard]] QPlainTextEdit *editor() const { return m_editor; }
+    [[nodiscard]] PasteEditor *editor() const { return m_editor; }
     [[nodiscard]] Tag *countTag() const { return m_count; }
     // The skipped-lines note, empty when hidden.
     [[nodiscard]] QString noteText() const;
@@ -25,12 +27,18 @@ public:
     [[nodiscard]] GhostButton *pasteButton() const { return m_paste; }
 
 private:
-    void refresh();
+    void showText();
+    void showPlaceholder();
+    void showCount();
+    void pasteClipboard();
+    // The editor's text to the picker.
+    void handOn();
 
     PeoplePicker &m_picker;
-    QPlainTextEdit *m_editor;
+    PasteEditor *m_editor;
     QLabel *m_placeholder;
     Tag *m_count;
     TextLine *m_note;
     GhostButton *m_paste;
+    bool m_typing = false; // the picker's text is coming from the editor
 };

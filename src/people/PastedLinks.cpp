@@ -1,7 +1,6 @@
 #include "PastedLinks.h"
 
-#include "CSVImport.h"
-#include "PeopleText.h"
+#include "LinkedinAddress.h"
 #include "Text.h"
 
 #include <QSet>
@@ -29,7 +28,7 @@ QList<ImportPerson> PastedLinks::people(QStringView text)
             ++i;
         if (i == start)
             continue;
-        std::optional<QString> address = CSVImport::profileURL(text.sliced(start, i - start));
+        std::optional<QString> address = LinkedinAddress::profileURL(text.sliced(start, i - start));
         if (!address || seen.contains(*address))
             continue;
         seen.insert(*address);
@@ -40,12 +39,17 @@ QList<ImportPerson> PastedLinks::people(QStringView text)
     return found;
 }
 
+PastedLinks::Found PastedLinks::find(QStringView text)
+{
+    return {people(text), countedLines(text)};
+}
+
 qsizetype PastedLinks::countedLines(QStringView text)
 {
     qsizetype lines = 0;
     bool filled = false;
     for (const QChar c : text) {
-        if (PeopleText::isLineBreak(c)) {
+        if (Text::isLineBreak(c)) {
             lines += filled ? 1 : 0;
             filled = false;
         } else if (!Text::isSpaceOrTab(c)) {

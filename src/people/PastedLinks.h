@@ -9,6 +9,14 @@
 // semicolons, or a spreadsheet column in quotes.
 namespace PastedLinks {
 
+// What a text holds: its people and its counted lines.
+struct Found
+{
+    QList<ImportPerson> people;
+    qsizetype lines = 0;
+};
+[[nodiscard]] Found find(QStringView text);
+
 // One person per distinct canonical profile address, in order of first appearance; only the
 // link is set. Pieces that are no profile link are dropped.
 [[nodiscard]] QList<ImportPerson> people(QStringView text);

@@ -7,11 +7,11 @@
 #include "FileRevealer.h"
 #include "Fonts.h"
 #include "LeadsPane.h"
+#include "LinkedinAddress.h"
 #include "LinkedinPane.h"
 #include "OrvaneStore.h"
 #include "PaneKit.h"
 #include "PastePane.h"
-#include "PastedLinks.h"
 #include "PeopleFiles.h"
 #include "QuietState.h"
 #include "SourceList.h"
@@ -19,14 +19,13 @@
 #include "TextLine.h"
 #include "Theme.h"
 
-#include <QClipboard>
 #include <QGraphicsOpacityEffect>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSaveFile>
 #include <QShowEvent>
 #include <QStackedLayout>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -74,6 +73,20 @@ FileRead readFile(const QString &path)
         read.error = CSVImport::ReadError::tooLarge().message();
     }
     return read;
+}
+
+PastedLinks::Found findPasted(const QString &text)
+{
+    return PastedLinks::find(text);
+}
+
+// A file read before may hold a million cells: they are freed on a worker, not in the window.
+void letGo(std::optional<CSVImport> csv)
+{
+    if (!csv)
+        return;
+    auto old = std::make_shared<CSVImport>(std::move(*csv));
+    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
 }
 
 LinkedinImport freshSpec(LinkedinImport::Kind kind)
@@ -355,7 +368,7 @@ void PeoplePicker::sync()
                          : PeopleChoice::file(QString(), {});
         break;
     case Source::paste:
-        m_choice = PeopleChoice::links(pastedPeople());
+        m_choice = PeopleChoice::links(m_pastedFound.people);
         break;
     case Source::search:
     case Source::salesNavigator:
@@ -518,12 +531,11 @@ QCoro::Task<> PeoplePicker::read(QString path)
         co_return;
     m_readingFile = false;
     ++m_fileGeneration;
-    if (result.csv) {
-        m_csv = std::move(result.csv);
+    letGo(std::exchange(m_csv, std::move(result.csv)));
+    if (m_csv) {
         m_csvPeople = std::move(result.people);
         m_csvError.reset();
     } else {
-        m_csv.reset();
         m_csvPeople.clear();
         m_csvError = result.error;
     }
@@ -586,21 +598,44 @@ void PeoplePicker::setPasted(const QString &text)
     if (text == m_pasted)
         return;
     m_pasted = text;
-    Q_EMIT pastedChanged();
-    sync();
-}
-
-void PeoplePicker::pasteFromClipboard()
-{
-    const QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty())
+    ++m_pasteGeneration;
+    if (text.size() <= countedAtOnce) {
+        m_pastedFound = PastedLinks::find(text);
+        m_countingPasted = false;
+        Q_EMIT pastedChanged();
+        Q_EMIT pastedCounted();
+        sync();
         return;
-    setPasted(m_pasted.isEmpty() ? text : m_pasted + u'\n' + text);
+    }
+    m_countingPasted = true;
+    Q_EMIT pastedChanged();
+    if (!m_pasteWorker)
+        countPasted();
 }
 
-QList<ImportPerson> PeoplePicker::pastedPeople() const
+// One count at a time: edits made while it runs are counted after it, only the last of them.
+QCoro::Task<> PeoplePicker::countPasted()
 {
-    return PastedLinks::people(m_pasted);
+    m_pasteWorker = true;
+    QPointer<PeoplePicker> self(this);
+    while (m_countingPasted) {
+        const quint64 generation = m_pasteGeneration;
+        // Made apart from the co_await: with g++ 12, a capturing lambda made inside the
+        // co_await expression had its captured text released twice.
+        QFuture<PastedLinks::Found> counting = QtConcurrent::run(findPasted, m_pasted);
+        PastedLinks::Found found = co_await counting;
+        if (!self)
+            co_return;
+        if (generation != m_pasteGeneration)
+            continue; // a later edit: counted next, or already at once when it was short
+        m_pastedFound = std::move(found);
+        m_countingPasted = false;
+        Q_EMIT pastedCounted();
+        // The pane may have gone, or the connect card come, while the count ran.
+        if (m_source == Source::paste && !notConnected())
+            sync();
+    }
+    m_pasteWorker = false;
 }
 
 // LinkedIn source

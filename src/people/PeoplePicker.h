@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CSVImport.h"
+#include "PastedLinks.h"
 #include "PeopleChoice.h"
 
 #include <QPointer>
@@ -25,9 +26,11 @@ class SourceList;
 // it sets the choice itself (the picker only looks at it to see whether it is "later"), and
 // takes every choice the picker makes from choiceChanged(), which is emitted whenever the user
 // changes the source, the ticks, the file, its columns, the pasted text or the LinkedIn fields,
-// even when the new choice equals the old. The host creates one picker and keeps it for its
-// own life: everything entered (source, ticks, file, text, preview) lives in the picker, so
-// hiding it and showing it again, as a sheet's pages do, shows what the host holds.
+// even when the new choice equals the old (for a file once it is read, for a long pasted text
+// once its people are counted: until then the choice is the one before). The host creates one
+// picker and keeps it for its own life: everything entered (source, ticks, file, text,
+// preview) lives in the picker, so hiding it and showing it again, as a sheet's pages do,
+// shows what the host holds.
 class PeoplePicker : public QWidget
 {
     Q_OBJECT
@@ -105,10 +108,16 @@ public:
 
     // Pasted links
     [[nodiscard]] const QString &pasted() const { return m_pasted; }
+    // The people of the text are worked out once per edit: at once for a short text, on a
+    // worker for a long one, where a later edit wins over a count still running.
     void setPasted(const QString &text);
-    // Appends the clipboard's text on a line of its own; nothing when it holds no text.
-    void pasteFromClipboard();
-    [[nodiscard]] QList<ImportPerson> pastedPeople() const;
+    // The people and counted lines of the text, as last worked out: of an earlier text while
+    // countingPasted().
+    [[nodiscard]] const QList<ImportPerson> &pastedPeople() const { return m_pastedFound.people; }
+    [[nodiscard]] qsizetype pastedLines() const { return m_pastedFound.lines; }
+    [[nodiscard]] bool countingPasted() const { return m_countingPasted; }
+    // Longer texts are counted on a worker.
+    static constexpr qsizetype countedAtOnce = 20000;
 
     // LinkedIn source
     [[nodiscard]] const LinkedinImport &spec() const { return m_spec; }
@@ -137,7 +146,8 @@ Q_SIGNALS:
     void fileChanged(); // the file, its mapping, its error or the reading flag
     void droppingChanged();
     void sampleErrorChanged();
-    void pastedChanged();
+    void pastedChanged(); // the text
+    void pastedCounted(); // its people and lines
     void specChanged();
     void previewChanged(); // the answer, the running flag or the error
 
@@ -152,6 +162,7 @@ private:
     void buildPane();
     void setPreview(std::optional<SourcePreview> preview, bool previewing,
                     std::optional<QString> error);
+    QCoro::Task<> countPasted();
 
     QPointer<OrvaneStore> m_store;
     const bool m_allowLater;
@@ -181,6 +192,10 @@ private:
     bool m_dropping = false;
     std::optional<QString> m_sampleError;
     QString m_pasted;
+    PastedLinks::Found m_pastedFound;
+    quint64 m_pasteGeneration = 0;
+    bool m_countingPasted = false;
+    bool m_pasteWorker = false; // a count is under way
     LinkedinImport m_spec;
     std::optional<SourcePreview> m_preview;
     bool m_previewing = false;

@@ -1,6 +1,7 @@
 #include "SequenceCanvas.h"
 
 #include "BranchColumn.h"
+#include "ColumnPlan.h"
 #include "DotGrid.h"
 #include "Edge.h"
 #include "Motion.h"
@@ -23,11 +24,6 @@ constexpr int kNodeWide = 300;
 constexpr int kNodeNarrow = 260;
 constexpr int kBranchWide = 200;
 constexpr int kBranchNarrow = 180;
-constexpr int kTop = 24;
-constexpr int kBottom = 64;
-constexpr int kSide = 24;
-constexpr int kProblemGap = 16;
-constexpr int kEdgeHeight = 44;
 constexpr double kResponse = 0.25;
 constexpr double kDamping = 0.85;
 
@@ -61,7 +57,7 @@ SequenceCanvas::SequenceCanvas(QWidget *parent)
 {
     connect(m_motion, &Spring::valueChanged, this, &SequenceCanvas::moveTo);
     connect(m_motion, &Spring::finished, this, &SequenceCanvas::settle);
-    setMinimumWidth(kNodeNarrow + 2 * kSide);
+    setMinimumWidth(kNodeNarrow + 2 * ColumnPlan::side);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -291,88 +287,72 @@ void SequenceCanvas::resizeEvent(QResizeEvent *)
 
 void SequenceCanvas::relayout()
 {
+    const ColumnPlan plan = ColumnPlan::lay(planInput());
+    m_flow->setFixedSize(plan.content);
+    glide(placements(plan));
+}
+
+ColumnPlan::Input SequenceCanvas::planInput() const
+{
     const int canvas = width();
-    const int nodeW = nodeWidth(canvas);
-    const int branchW = branchWidth(canvas);
-    const bool invite = StepEdits::hasInvite(m_steps);
-    const int columnW = nodeW + (invite ? branchW + BranchColumn::connectorWidth : 0) + 2 * kSide;
-
-    // Heights first: whether the vertical bar shows decides the room across.
-    struct Place
-    {
-        int top;
-        int height;
-    };
-    int y = kTop;
-    std::optional<Place> problem;
-    if (m_problemCard->isVisibleTo(m_flow)) {
-        problem = Place{y, m_problemCard->heightForWidth(nodeW)};
-        y += problem->height + kProblemGap;
-    }
-    const Place start{y, m_start->sizeHint().height()};
-    y += start.height;
-    QList<Place> cards;
-    int branchBottom = 0;
-    for (const QString &key : std::as_const(m_keys)) {
+    ColumnPlan::Input input;
+    input.nodeWidth = nodeWidth(canvas);
+    input.branchWidth = branchWidth(canvas) + BranchColumn::connectorWidth;
+    input.canvas = size();
+    input.scrollBarWidth = m_scroll->verticalScrollBar()->sizeHint().width();
+    if (m_problemCard->isVisibleTo(m_flow))
+        input.problemHeight = m_problemCard->heightForWidth(input.nodeWidth);
+    input.start = m_start->sizeHint();
+    input.end = m_end->sizeHint();
+    for (const QString &key : m_keys) {
         const Slot &slot = m_slots[key];
-        y += kEdgeHeight;
-        const Place card{y, slot.node->cardHeight(nodeW)};
-        cards.append(card);
+        ColumnPlan::Step step{slot.node->cardHeight(input.nodeWidth), std::nullopt};
         if (slot.branch)
-            branchBottom = std::max(branchBottom, y + slot.branch->columnHeight());
-        y += card.height;
+            step.branchHeight = slot.branch->columnHeight();
+        input.steps.append(step);
     }
-    const int lastEdge = y;
-    y += kEdgeHeight;
-    const Place end{y, m_end->sizeHint().height()};
-    y += end.height;
-    const int contentH = std::max(y, branchBottom) + kBottom;
+    return input;
+}
 
-    int room = canvas;
-    if (contentH > height())
-        room -= m_scroll->verticalScrollBar()->sizeHint().width();
-    const int contentW = std::max(columnW, room);
-    const int x0 = (contentW - columnW) / 2 + kSide;
-
-    m_flow->setFixedSize(contentW, contentH);
+std::vector<SequenceCanvas::Move> SequenceCanvas::placements(const ColumnPlan &plan)
+{
     std::vector<Move> moves;
     const auto place = [&](QWidget *w, const QRect &to) {
         const bool known = m_placed.contains(w);
         moves.push_back({w, known ? w->geometry() : to, to, !known});
     };
-    if (problem)
-        place(m_problemCard, QRect(x0, problem->top, nodeW, problem->height));
-    const auto centred = [&](Trigger *t, const Place &p) {
-        const int w = t->sizeHint().width();
-        place(t, QRect(x0 + (nodeW - w) / 2, p.top, w, p.height));
-    };
-    centred(m_start, start);
+    if (plan.problem)
+        place(m_problemCard, *plan.problem);
+    place(m_start, plan.start);
     for (qsizetype i = 0; i < m_keys.size(); ++i) {
         const Slot &slot = m_slots[m_keys[i]];
-        place(slot.edge, QRect(x0, cards[i].top - kEdgeHeight, nodeW, kEdgeHeight));
-        const QRect card(x0, cards[i].top, nodeW, cards[i].height);
-        place(slot.node,
-              card.adjusted(-StepNode::ring, -StepNode::ring, StepNode::ring, StepNode::ring));
-        if (slot.branch) {
-            place(slot.branch,
-                  QRect(x0 + nodeW, cards[i].top, BranchColumn::connectorWidth + branchW,
-                        slot.branch->columnHeight()));
-        }
+        const ColumnPlan::Placed &placed = plan.steps[i];
+        place(slot.edge, placed.edge);
+        place(
+            slot.node,
+            placed.card.adjusted(-StepNode::ring, -StepNode::ring, StepNode::ring, StepNode::ring));
+        if (slot.branch && placed.branch)
+            place(slot.branch, *placed.branch);
     }
-    place(m_lastEdge, QRect(x0, lastEdge, nodeW, kEdgeHeight));
-    centred(m_end, end);
+    place(m_lastEdge, plan.lastEdge);
+    place(m_end, plan.end);
 
     m_placed.clear();
     for (const Move &m : moves)
         m_placed.insert(m.widget);
-    const bool glide = m_reordered && isVisible() && !Motion::reduce();
-    if (!glide && !m_motion->isRunning()) {
+    return moves;
+}
+
+void SequenceCanvas::glide(std::vector<Move> moves)
+{
+    const bool gliding = m_reordered && isVisible() && !Motion::reduce();
+    if (!gliding && !m_motion->isRunning()) {
         m_moves = std::move(moves);
         settle();
         return;
     }
     // A change in mid-flight carries on from where everything is now.
-    if (!glide) {
+    if (!gliding) {
         for (Move &m : moves) {
             m.entering = false;
             for (const Move &old : m_moves) {
@@ -390,16 +370,13 @@ void SequenceCanvas::relayout()
         if (m.entering && !m.widget->graphicsEffect())
             m.widget->setGraphicsEffect(new QGraphicsOpacityEffect(m.widget));
     }
-    if (glide) {
-        m_motion->jumpTo(0);
-        m_motion->animateTo(1);
-    } else {
+    if (!gliding) {
         // Retarget: from the current places to the new ones over the rest of the motion.
         for (Move &m : m_moves)
             m.from = m.widget->geometry();
-        m_motion->jumpTo(0);
-        m_motion->animateTo(1);
     }
+    m_motion->jumpTo(0);
+    m_motion->animateTo(1);
     moveTo(0);
 }
 

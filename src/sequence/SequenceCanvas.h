@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CampaignSteps.h"
+#include "ColumnPlan.h"
 #include "StepEdits.h"
 
 #include <QHash>
@@ -80,7 +81,11 @@ private:
     };
 
     void sync();
+    // The column plan from the parts' sizes, the parts placed by it, and the glide there.
     void relayout();
+    [[nodiscard]] ColumnPlan::Input planInput() const;
+    [[nodiscard]] std::vector<Move> placements(const ColumnPlan &plan);
+    void glide(std::vector<Move> moves);
     void moveTo(double progress);
     void settle();
     [[nodiscard]] Slot makeSlot(const QString &key);

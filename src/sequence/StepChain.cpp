@@ -1,7 +1,6 @@
 #include "StepChain.h"
 
 #include "Icons.h"
-#include "StepEdits.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -44,7 +43,7 @@ QStringList StepChain::symbols() const
 {
     QStringList out;
     for (const StepType type : m_types)
-        out << StepEdits::symbol(type);
+        out << Icons::forStep(type);
     return out;
 }
 
@@ -68,7 +67,7 @@ void StepChain::paintEvent(QPaintEvent *)
             painter.fillRect(QRect(x, top + kSymbolBox / 2, kConnector, 1), Theme::text4());
             x += kConnector + kSpacing;
         }
-        Icons::draw(painter, QRectF(x, top, kSymbolBox, kSymbolBox), StepEdits::symbol(m_types[i]),
+        Icons::draw(painter, QRectF(x, top, kSymbolBox, kSymbolBox), Icons::forStep(m_types[i]),
                     kSymbolSize, Theme::text2());
         x += kSymbolBox;
     }

@@ -23,21 +23,6 @@ QString days(qint64 n)
 
 } // namespace
 
-QString symbol(StepType type)
-{
-    switch (type) {
-    case StepType::visit:
-        return QStringLiteral("eye");
-    case StepType::like:
-        return QStringLiteral("hand.thumbsup");
-    case StepType::invite:
-        return QStringLiteral("person.badge.plus");
-    case StepType::message:
-        break;
-    }
-    return QStringLiteral("bubble.left");
-}
-
 bool hasInvite(const QList<CampaignStep> &steps)
 {
     return std::any_of(steps.cbegin(), steps.cend(),

@@ -45,9 +45,6 @@ inline constexpr int firstBranchWait = 7;
 inline constexpr int laterBranchWait = 3;
 inline constexpr int messageLimit = 8000; // only the counter turns red past it
 
-// The symbol of a step kind, everywhere a kind is drawn.
-[[nodiscard]] QString symbol(StepType type);
-
 [[nodiscard]] bool hasInvite(const QList<CampaignStep> &steps);
 // The top-level ids in order: what the selection and the canvas's cards follow.
 [[nodiscard]] QStringList ids(const QList<CampaignStep> &steps);

@@ -3,7 +3,6 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
-#include "StepEdits.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -227,7 +226,7 @@ void StepNode::draw(QPainter &painter)
     const QRectF row(inner.left(), inner.top(), inner.width(), rowHeight);
     const qreal side = Icons::extent(kSymbolSize);
     Icons::draw(painter, QRectF(row.left(), row.top() + (rowHeight - side) / 2, side, side),
-                StepEdits::symbol(m_step.type), kSymbolSize, Theme::text2());
+                Icons::forStep(m_step.type), kSymbolSize, Theme::text2());
     qreal right = row.right();
     if (m_blocking) {
         const qreal mark = Icons::extent(kMarkSize);

@@ -3,7 +3,6 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
-#include "StepEdits.h"
 #include "Theme.h"
 #include "VariableText.h"
 
@@ -70,7 +69,7 @@ protected:
         const QRectF inner
             = QRectF(rect()).adjusted(kRowPadding, kRowPadding, -kRowPadding, -kRowPadding);
         Icons::draw(painter, QRectF(inner.left(), inner.top(), kSymbolFrame, inner.height()),
-                    StepEdits::symbol(m_type), kSymbolSize, on ? Theme::text2() : Theme::text4());
+                    Icons::forStep(m_type), kSymbolSize, on ? Theme::text2() : Theme::text4());
         const qreal x = inner.left() + kSymbolFrame + kRowSpacing;
         const qreal titleHeight = Paint::lineHeight(titleFont());
         const qreal textHeight = titleHeight + kLineGap + description().height();

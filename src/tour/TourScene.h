@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CampaignSteps.h"
 #include "Loop.h"
 #include "Tween.h"
 
 #include <QColor>
 #include <QList>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 
@@ -47,20 +47,35 @@ public:
     // Shows the frame due at `nowMs`; true when it changed.
     bool advance(qint64 nowMs, bool reduceMotion);
     [[nodiscard]] bool movesAt(double seconds) const;
-    // Draws the scene centred in `area` as it stands at `seconds` (on the shared Clock).
-    virtual void paint(QPainter &painter, const QRectF &area, double seconds) = 0;
+    // Draws the scene centred in `area` as it stands at `seconds` (on the shared Clock), and
+    // notes where each of its motions shows.
+    void paint(QPainter &painter, const QRectF &area, double seconds);
+    // What has to be drawn again at `seconds`, relative to the area last painted: where a
+    // motion runs, and once more where one ended since the last call. Empty while all rests.
+    [[nodiscard]] QRegion damage(double seconds);
 
 protected:
     TourScene(int count, qint64 periodMs, qint64 startMs);
     // Sets what `frame` shows, from `seconds` on, gliding there or (not `animated`) at once.
     virtual void show(int frame, double seconds, bool animated) = 0;
+    virtual void draw(QPainter &painter, const QRectF &area, double seconds) = 0;
     void watch(std::initializer_list<Tween *> tweens);
+    // While drawing: everything `tween` changes, its whole motion long, lies within `box`.
+    void mark(const Tween &tween, const QRectF &box);
     static void glideTo(Tween &tween, double target, double seconds, bool animated);
 
 private:
+    struct Watched
+    {
+        const Tween *tween;
+        QRectF box; // in the area's coordinates, from its top-left corner
+        bool wasMoving = false;
+    };
+
     Loop m_loop;
     int m_frame = -1;
-    std::vector<const Tween *> m_tweens;
+    std::vector<Watched> m_tweens;
+    QRectF m_area;
 };
 
 // A text that changes by cross-fading from the old one to the new.
@@ -71,137 +86,4 @@ struct CrossFadedText
     Tween fade{1};
 
     void change(const QString &text, double seconds, bool animated);
-};
-
-// "Campaigns run for you": one person going through visit, like, request and message.
-class StepsScene : public TourScene
-{
-public:
-    struct Step
-    {
-        StepType type;
-        QString label;
-    };
-    struct State
-    {
-        int done = 0; // steps completed, from the first
-        int enlarged = -1; // the tile of the step completed last, -1 for none
-        int filledConnectors = 0;
-        QString status;
-    };
-    static constexpr int frames = 7;
-    static constexpr qint64 periodMs = 850;
-
-    explicit StepsScene(qint64 startMs);
-
-    [[nodiscard]] static const QList<Step> &steps();
-    [[nodiscard]] static QString statusText(StepType type);
-    [[nodiscard]] static State stateAt(int frame);
-
-    void paint(QPainter &painter, const QRectF &area, double seconds) override;
-
-protected:
-    void show(int frame, double seconds, bool animated) override;
-
-private:
-    Tween m_done[4];
-    Tween m_enlarged[4];
-    Tween m_filled[3];
-    CrossFadedText m_status;
-};
-
-// "Add people any way you like": the sources lit one after the other, people arriving.
-class PeopleScene : public TourScene
-{
-public:
-    struct State
-    {
-        int highlighted = 0; // index into sources()
-        int rowsShown = 1;
-    };
-    static constexpr int frames = 8;
-    static constexpr qint64 periodMs = 800;
-
-    explicit PeopleScene(qint64 startMs);
-
-    [[nodiscard]] static const QStringList &sources();
-    [[nodiscard]] static const QList<Person> &people();
-    [[nodiscard]] static State stateAt(int frame);
-
-    void paint(QPainter &painter, const QRectF &area, double seconds) override;
-
-protected:
-    void show(int frame, double seconds, bool animated) override;
-
-private:
-    std::vector<Tween> m_lit;
-    std::vector<Tween> m_shown;
-};
-
-// "Replies land in your Inbox": the other side typing, the reply, the follow-up stopped.
-class ReplyScene : public TourScene
-{
-public:
-    enum class Reply { none, typing, answer };
-    struct State
-    {
-        Reply reply = Reply::none;
-        int brightParity = 0; // typing circle d is bright when d % 2 equals this
-        bool followUpStruck = false;
-        bool stopped = false;
-    };
-    static constexpr int frames = 7;
-    static constexpr qint64 periodMs = 900;
-
-    explicit ReplyScene(qint64 startMs);
-
-    [[nodiscard]] static QString sentText();
-    [[nodiscard]] static QString replyText();
-    [[nodiscard]] static QString stoppedText();
-    [[nodiscard]] static State stateAt(int frame);
-
-    void paint(QPainter &painter, const QRectF &area, double seconds) override;
-
-protected:
-    void show(int frame, double seconds, bool animated) override;
-
-private:
-    Tween m_typing;
-    Tween m_answer;
-    Tween m_bright[3];
-    Tween m_stopped;
-    Tween m_rowHeight;
-    bool m_struck = false;
-};
-
-// "Careful by default": the day's requests counting up to a first-week limit, then a pause.
-class SafeScene : public TourScene
-{
-public:
-    struct State
-    {
-        int requests = 0;
-        bool paused = false;
-    };
-    static constexpr int frames = 9;
-    static constexpr qint64 periodMs = 750;
-    static constexpr int dailyLimit = 8;
-
-    explicit SafeScene(qint64 startMs);
-
-    [[nodiscard]] static State stateAt(int frame);
-    // "6 of 8".
-    [[nodiscard]] static QString countText(int requests);
-
-    void paint(QPainter &painter, const QRectF &area, double seconds) override;
-
-protected:
-    void show(int frame, double seconds, bool animated) override;
-
-private:
-    Tween m_bar;
-    Tween m_paused;
-    Tween m_roll{1};
-    int m_rollFrom = 0;
-    int m_rollTo = 0;
 };

@@ -3,6 +3,7 @@
 #include "BlueButton.h"
 #include "Clock.h"
 #include "Fonts.h"
+#include "FrameTicker.h"
 #include "GhostButton.h"
 #include "Motion.h"
 #include "Paint.h"
@@ -45,9 +46,11 @@ constexpr qreal glowRadius = 320;
 constexpr qreal glowOpacity = 0.22;
 constexpr qreal slide = 40;
 constexpr Tween::Spring pageSpring{0.5, 0.88};
-// The scenes' glides are slow and short: 30 frames a second show them as smoothly as 60, at half
-// the cost of a tour left open.
-constexpr int frameMs = 33;
+// Beats of the shared frame ticker per frame. A page turn and the card's fades run at 30 frames
+// a second, which shows them as smoothly as 60; a scene's own glides are slow and short, and
+// 20 show them as smoothly at two thirds of the cost of a tour left open.
+constexpr int turnBeats = 2;
+constexpr int glideBeats = 3;
 
 // The text block and the control bar.
 constexpr qreal textSide = 28;
@@ -315,7 +318,7 @@ const QList<WelcomeTour::Page> &WelcomeTour::pages()
 WelcomeTour::WelcomeTour(std::function<void()> onDone, QWidget *parent)
     : QWidget(parent)
     , m_onDone(std::move(onDone))
-    , m_ticker(new Ticker(this, frameMs))
+    , m_ticker(new Ticker(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     connect(m_ticker, &Ticker::tick, this, &WelcomeTour::step);
@@ -476,7 +479,9 @@ void WelcomeTour::step()
     const qint64 nowMs = Ticker::nowMs();
     const double t = double(nowMs) / 1000.0;
     const bool still = reduced();
-    if (m_scene && m_scene->advance(nowMs, still))
+    // A scene that glides to its new frame repaints where it moves (below); one that jumps
+    // there, all of it.
+    if (m_scene && m_scene->advance(nowMs, still) && still)
         updateStage();
     if (m_scene && !still)
         m_ticker->wakeAt(m_scene->loop().nextFrameAt(nowMs));
@@ -498,16 +503,25 @@ void WelcomeTour::step()
     // Only what moves is drawn again, and once more after it stops, so that it rests at its end.
     if (fading || m_wasFading)
         update();
+    // Asked on every beat, as the scene counts on it to know what has ended since.
+    const QRegion damage = m_scene ? m_scene->damage(t) : QRegion();
     if (turning || m_wasTurning) {
         m_text->update();
         m_dots->update();
-    }
-    if (turning || m_wasTurning || sceneMoves || m_sceneWasMoving)
         updateStage();
+    } else {
+        // A scene resting in its place: only where its motions lie.
+        updateStage(damage);
+    }
     m_wasFading = fading;
     m_wasTurning = turning;
-    m_sceneWasMoving = sceneMoves;
-    m_ticker->setRunning(moving && isVisible());
+    if (moving && isVisible()) {
+        const int every = turning || fading ? turnBeats : glideBeats;
+        if (FrameTicker::shared().every(this) != every)
+            FrameTicker::shared().join(this, every, [this] { step(); });
+    } else {
+        FrameTicker::shared().leave(this);
+    }
 }
 
 // The card has its look only while it is not at rest: Qt repaints everything beneath any widget
@@ -551,9 +565,20 @@ void WelcomeTour::updateStage()
         part->update();
 }
 
+void WelcomeTour::updateStage(const QRegion &region)
+{
+    if (region.isEmpty())
+        return;
+    for (QWidget *part : m_stageOpaque) {
+        const QRegion inPart = region.translated(-part->pos()) & part->rect();
+        if (!inPart.isEmpty())
+            part->update(inPart);
+    }
+}
+
 bool WelcomeTour::isAnimating() const
 {
-    return m_ticker->isRunning();
+    return FrameTicker::shared().hasJoined(this);
 }
 
 bool WelcomeTour::hasPendingWake() const
@@ -573,6 +598,9 @@ void WelcomeTour::showEvent(QShowEvent *event)
         else
             m_shown.animateTo(1, Ticker::now(), openSpring);
         setFocus(Qt::OtherFocusReason);
+    } else if (!holdsFocus()) {
+        // Back with its window: the keys are the tour's for as long as it is open.
+        setFocus(Qt::OtherFocusReason);
     }
     step();
 }
@@ -580,15 +608,24 @@ void WelcomeTour::showEvent(QShowEvent *event)
 void WelcomeTour::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_ticker->setRunning(false);
-    giveFocusBack();
+    FrameTicker::shared().leave(this);
+    // Only a tour hidden by itself gives the keyboard back: one hidden with its window keeps it,
+    // so that the window's focus comes back into the tour when it is shown again.
+    if (isHidden())
+        giveFocusBack();
+}
+
+bool WelcomeTour::holdsFocus() const
+{
+    const QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    return focus && (focus == this || isAncestorOf(focus));
 }
 
 // The keyboard goes back where it was, unless it has moved on meanwhile.
 void WelcomeTour::giveFocusBack()
 {
     const QWidget *focus = window() ? window()->focusWidget() : nullptr;
-    if (m_focusBefore && (!focus || focus == this || isAncestorOf(focus)))
+    if (m_focusBefore && (!focus || holdsFocus()))
         m_focusBefore->setFocus(Qt::OtherFocusReason);
 }
 

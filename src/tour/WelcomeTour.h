@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -59,7 +60,7 @@ public:
     [[nodiscard]] QAbstractButton *skipButton() const { return m_skip; }
     [[nodiscard]] GhostButton *backButton() const { return m_back; }
     [[nodiscard]] BlueButton *nextButton() const { return m_next; }
-    // The frame timer, and the wake-up for the scene's next frame.
+    // On the shared frame ticker's beats, and the wake-up for the scene's next frame.
     [[nodiscard]] bool isAnimating() const;
     [[nodiscard]] bool hasPendingWake() const;
     // Where the page indicator's capsule of `index` lies, in the indicator's coordinates.
@@ -81,6 +82,8 @@ private:
     void step();
     void placeCard();
     void updateStage();
+    // Only `region` of the scene area, in its coordinates.
+    void updateStage(const QRegion &region);
     void setCardLook(qreal scale, qreal opacity);
     void syncStageBody();
     // `area` is the whole scene area in the painter's coordinates; `rounded` clips it to the
@@ -92,6 +95,8 @@ private:
     [[nodiscard]] qreal textHeight(int page) const;
     [[nodiscard]] bool reduced() const;
     void giveFocusBack();
+    // The window's keyboard focus is the tour's or one of its controls'.
+    [[nodiscard]] bool holdsFocus() const;
 
     std::function<void()> m_onDone;
     int m_page = 0;
@@ -106,7 +111,6 @@ private:
     Ticker *m_ticker;
     bool m_wasFading = false;
     bool m_wasTurning = false;
-    bool m_sceneWasMoving = false;
 
     QWidget *m_card = nullptr;
     QWidget *m_stage = nullptr;

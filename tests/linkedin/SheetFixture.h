@@ -1,11 +1,8 @@
 #pragma once
 
 #include "BlueButton.h"
-#include "FakeDesktop.h"
 #include "LinkedinSignInSheet.h"
-#include "OrvaneStore.h"
-#include "Outcome.h"
-#include "ScriptedSource.h"
+#include "LoginFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,11 +10,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
-
-#include <chrono>
-#include <memory>
-
-using namespace std::chrono_literals;
 
 // The offscreen platform warns each time a window of fixed size changes its height, which the
 // sheet does with every form it shows; that line alone is dropped, everything else passes.
@@ -33,40 +25,13 @@ inline void quietSizeHintWarnings()
         });
 }
 
-// One LinkedIn sign-in step as the backend would send it.
-inline LinkedinLoginStep loginStep(const QString &status, std::optional<QString> step = {},
-                                   std::optional<QString> via = {},
-                                   std::optional<QString> intent = QStringLiteral("i1"),
-                                   std::optional<QString> number = {},
-                                   std::optional<QString> url = {})
-{
-    return LinkedinLoginStep{
-        status,        std::move(step), std::move(via), std::move(number), std::move(intent),
-        std::move(url)};
-}
-
-inline LinkedinLoginStep codeCheck(const QString &via = QStringLiteral("email"),
-                                   const QString &intent = QStringLiteral("i1"))
-{
-    return loginStep(QStringLiteral("checkpoint"), QStringLiteral("code"), via, intent);
-}
-
-inline LinkedinLoginStep approveCheck(const QString &step = QStringLiteral("approve"),
-                                      const QString &intent = QStringLiteral("i1"),
-                                      std::optional<QString> number = QStringLiteral("57"))
-{
-    return loginStep(QStringLiteral("checkpoint"), step, std::nullopt, intent, std::move(number));
-}
-
 // A sign-in sheet over a scripted source, on a fake clock and a fake desktop, shown over a
 // window of its own and active, so that focus and keys behave as for a user.
 struct SheetFixture
 {
     SheetFixture()
     {
-        // An approval wait that nothing else scripts hears "waiting", an hour later.
-        source->answer(QStringLiteral("answerLinkedinCheck"), loginStep(QStringLiteral("waiting")),
-                       1h);
+        waitingByDefault(*source);
         window.resize(900, 600);
         window.show();
         open();
@@ -102,6 +67,7 @@ struct SheetFixture
         }
         return nullptr;
     }
+    [[nodiscard]] LinkedinLogin *login() const { return sheet->login(); }
     [[nodiscard]] BlueButton *primary() const { return find<BlueButton>("primary"); }
     [[nodiscard]] bool focused(const char *name) const { return edit(name)->hasFocus(); }
 
@@ -134,16 +100,12 @@ struct SheetFixture
     {
         source->answerOnce(QStringLiteral("loginLinkedin"), check);
         signIn();
-        QVERIFY(sheet->check().has_value());
+        QVERIFY(login()->check().has_value());
     }
 
-    // Moves the fake clock on by `by` in steps of `step`, letting events run between.
     void advance(std::chrono::milliseconds by, std::chrono::milliseconds step = 100ms)
     {
-        for (auto passed = 0ms; passed < by; passed += step) {
-            desktop.clock.advance(step);
-            QCoreApplication::processEvents();
-        }
+        ::advance(desktop, by, step);
     }
 
     [[nodiscard]] bool closed() const { return !sheet || !sheet->isVisible(); }

@@ -105,11 +105,11 @@ private Q_SLOTS:
         {
             LiveSheet live(backend.url());
             live.signIn();
-            QVERIFY(waitUntil([&] { return !live.sheet.busy(); }));
-            QCOMPARE(live.sheet.error(), QStringLiteral("LinkedIn did not accept that."));
+            QVERIFY(waitUntil([&] { return !live.sheet.login()->busy(); }));
+            QCOMPARE(live.sheet.login()->error(), QStringLiteral("LinkedIn did not accept that."));
             live.signIn();
-            QVERIFY(waitUntil([&] { return live.sheet.check().has_value(); }));
-            QVERIFY(waitUntil([&] { return !live.sheet.busy(); }));
+            QVERIFY(waitUntil([&] { return live.sheet.login()->check().has_value(); }));
+            QVERIFY(waitUntil([&] { return !live.sheet.login()->busy(); }));
             QSettings().sync();
         }
 
@@ -130,11 +130,11 @@ private Q_SLOTS:
         // Not loopback and not https: the request is refused before the token is even asked.
         LiveSheet live(QUrl(QStringLiteral("http://api.velto.example")));
         live.signIn();
-        QVERIFY(waitUntil([&] { return !live.sheet.busy(); }));
+        QVERIFY(waitUntil([&] { return !live.sheet.login()->busy(); }));
         QCOMPARE(live.tokens, 0);
-        QVERIFY(live.sheet.error().has_value());
-        QVERIFY(live.sheet.error()->contains(QStringLiteral("Nothing was sent")));
-        QVERIFY(!live.sheet.check());
+        QVERIFY(live.sheet.login()->error().has_value());
+        QVERIFY(live.sheet.login()->error()->contains(QStringLiteral("Nothing was sent")));
+        QVERIFY(!live.sheet.login()->check());
         QCOMPARE(live.sheet.findChild<QLineEdit *>("password")->text(), QString());
     }
 };

@@ -124,7 +124,7 @@ private Q_SLOTS:
             QCOMPARE(input.width(), LinkedinSignInSheet::sheetWidth - 44);
         }
 
-        if (f.sheet->error()) {
+        if (f.login()->error()) {
             // The error text is red.
             const QWidget *text = f.shown<QLabel>("errorText");
             const QRect area = box(f.sheet, text);

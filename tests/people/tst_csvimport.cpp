@@ -1,7 +1,7 @@
 // The people file reader: delimiters, quotes, header mapping, the link column, the people a
 // file gives, the limits and every message, over small files.
 #include "CSVImport.h"
-#include "PeopleChoice.h"
+#include "LinkedinAddress.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,8 +60,6 @@ private slots:
     void delimiter();
     void parse_data();
     void parse();
-    void profileURL_data();
-    void profileURL();
     void read_data();
     void read();
     void failures_data();
@@ -161,47 +159,6 @@ void TestCSVImport::parse()
     QCOMPARE(CSVImport::parse(text, delimiter), rows);
 }
 
-void TestCSVImport::profileURL_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("address"); // empty: not a profile link
-
-    const auto row = [](const char *name, const QString &text, const QString &id) {
-        QTest::newRow(name) << text << (id.isEmpty() ? QString() : link(id));
-    };
-    row("bare domain and path", u"linkedin.com/in/kai"_qs, u"kai"_qs);
-    row("secure scheme, www and trailing slash", u"https://www.linkedin.com/in/kai/"_qs, u"kai"_qs);
-    row("country prefix and query", u"http://uk.linkedin.com/in/Kai-M?trk=x"_qs, u"Kai-M"_qs);
-    row("fragment, surrounding white space", u"  https://www.linkedin.com/in/kai#about \n"_qs,
-        u"kai"_qs);
-    row("capitals in scheme and host, case of the id kept",
-        u"HTTPS://WWW.LINKEDIN.COM/IN/Kai_Moreno"_qs, u"Kai_Moreno"_qs);
-    row("percent escapes and dots kept", u"linkedin.com/in/j%C3%BCrgen.k"_qs, u"j%C3%BCrgen.k"_qs);
-    row("a company page", u"https://www.linkedin.com/company/bluepine"_qs, {});
-    row("a profile sub-page", u"linkedin.com/in/kai/details/skills"_qs, {});
-    row("two slashes after the id", u"linkedin.com/in/kai//"_qs, {});
-    row("no identifier", u"linkedin.com/in/"_qs, {});
-    row("a dot for an identifier", u"linkedin.com/in/."_qs, {});
-    row("two dots for an identifier", u"https://www.linkedin.com/in/../"_qs, {});
-    row("punctuation only", u"linkedin.com/in/-_%"_qs, {});
-    row("a four-letter host prefix", u"abcd.linkedin.com/in/kai"_qs, {});
-    row("a prefix without its dot", u"xlinkedin.com/in/kai"_qs, {});
-    row("another scheme", u"ftp://linkedin.com/in/kai"_qs, {});
-    row("a line break in the query", u"linkedin.com/in/kai?a\nb"_qs, {});
-    row("the domain as a subdomain of another", u"www.linkedin.com.example.com/in/kai"_qs, {});
-    row("a look-alike letter in the domain", u"lin\u212Aedin.com/in/kai"_qs, {});
-    row("a space inside the id", u"linkedin.com/in/kai moreno"_qs, {});
-    row("empty", QString(), {});
-}
-
-void TestCSVImport::profileURL()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, address);
-    const std::optional<QString> found = CSVImport::profileURL(text);
-    QCOMPARE(found.value_or(QString()), address);
-}
-
 void TestCSVImport::read_data()
 {
     QTest::addColumn<QString>("file"); // a fixture's name, or inline text after "="
@@ -275,6 +232,41 @@ void TestCSVImport::read_data()
         << 0 << u"linkedinURL=0 firstName=1"_qs << QStringList{};
     QTest::newRow("a quoted line break is not a blank cell")
         << u"=url\n\"\n\"\n"_qs << QStringList{"url"} << 1 << u"linkedinURL=0"_qs << QStringList{};
+
+    // Quoted cells as the public test suites of the format write them.
+    QTest::newRow("a quoted cell over two lines, CR LF inside and out")
+        << u"=url,title\r\nlinkedin.com/in/a,\"Head of Sales\r\nEMEA\"\r\nlinkedin.com/in/b,\"x\"\r\n"_qs
+        << QStringList{"url", "title"} << 2 << u"linkedinURL=0 title=1"_qs
+        << QStringList{"a|-|-|-|Head of Sales\nEMEA", "b|-|-|-|x"};
+    QTest::newRow("doubled quotes and delimiters inside quotes")
+        << u"=url,company,title\nlinkedin.com/in/a,\"Quarry \"\"Lane\"\", Foods\",\"VP, \"\"Sales\"\"\"\n"_qs
+        << QStringList{"url", "company", "title"} << 1 << u"linkedinURL=0 company=1 title=2"_qs
+        << QStringList{"a|-|-|Quarry \"Lane\", Foods|VP, \"Sales\""};
+    QTest::newRow("a quoted header and empty quoted cells")
+        << u"=\"url\",\"first\",\"last\"\n\"linkedin.com/in/a\",\"\",\"\"\n"_qs
+        << QStringList{"url", "first", "last"} << 1 << u"linkedinURL=0 firstName=1 lastName=2"_qs
+        << QStringList{"a|-|-|-|-"};
+    QTest::newRow("a quote closed at the very end of the text")
+        << u"=url,title\nlinkedin.com/in/a,\"VP\nSales\""_qs << QStringList{"url", "title"} << 1
+        << u"linkedinURL=0 title=1"_qs << QStringList{"a|-|-|-|VP\nSales"};
+
+    // A first line naming the delimiter, as spreadsheet exports write it.
+    QTest::newRow("a sep=; first line names the delimiter and is no row")
+        << u"sep-semicolon.csv"_qs
+        << QStringList{"linkedin_url", "first_name", "last_name", "company", "title"} << 2
+        << u"linkedinURL=0 firstName=1 lastName=2 company=3 title=4"_qs
+        << QStringList{"robin-ashby|Robin|Ashby|Quarry Lane, Foods|Operations Director",
+                       "kemal-ortega|Kemal|Ortega|Bluepine Studio|Head of Growth, EMEA"};
+    QTest::newRow("SEP=, in capitals, ended by a lone CR, outweighs a semicolon")
+        << u"=SEP=,\rurl,first;name\rlinkedin.com/in/k,Kai;Moreno\r"_qs
+        << QStringList{"url", "first;name"} << 1 << u"linkedinURL=0 firstName=1"_qs
+        << QStringList{"k|Kai;Moreno|-|-|-"};
+    QTest::newRow("sep=| names a pipe, ended by CR LF")
+        << u"=sep=|\r\nurl|first\r\nlinkedin.com/in/k|Kai\r\n"_qs << QStringList{"url", "first"}
+        << 1 << u"linkedinURL=0 firstName=1"_qs << QStringList{"k|Kai|-|-|-"};
+    QTest::newRow("sep= and two characters is a row like any other")
+        << u"=sep=;;\nurl;first\nlinkedin.com/in/k;Kai\n"_qs << QStringList{"sep=", "", ""} << 2
+        << u"linkedinURL=0"_qs << QStringList{"k|-|-|-|-"};
 }
 
 void TestCSVImport::read()
@@ -314,9 +306,28 @@ void TestCSVImport::failures_data()
     QTest::newRow("only a byte-order mark") << u"=\uFEFF"_qs << int(K::empty) << empty;
     QTest::newRow("a profile link in the header, with spaces")
         << u"link-in-header.csv"_qs << int(K::noHeader) << noHeader;
-    QTest::newRow("not UTF-8") << u"latin1.csv"_qs << int(K::notText)
-                               << u"The file is not UTF-8 text. Save it as UTF-8 CSV and try "
-                                  u"again."_qs;
+    const QString notText = u"The file is not UTF-8 text. Save it as UTF-8 CSV and try again."_qs;
+    QTest::newRow("not UTF-8") << u"latin1.csv"_qs << int(K::notText) << notText;
+    QTest::newRow("UTF-16 without a byte-order mark")
+        << u"utf16-no-bom.csv"_qs << int(K::notText) << notText;
+    QTest::newRow("a NUL in UTF-8 text")
+        << u"=url,first\nlinkedin.com/in/a,A\0b\n"_qs << int(K::notText) << notText;
+    QTest::newRow("a sep= line alone") << u"=sep=;\r\n"_qs << int(K::empty) << empty;
+
+    // The row named is where the quote opened, counted as the rows a spreadsheet shows.
+    const auto unclosed = [](int row) {
+        return u"A quote in row %1 never closes. Add the closing quote and try again."_qs.arg(row);
+    };
+    QTest::newRow("a quote that never closes")
+        << u"unclosed-quote.csv"_qs << int(K::unclosedQuote) << unclosed(2);
+    QTest::newRow("a quote in the header that never closes")
+        << u"=\"linkedin_url,first\nlinkedin.com/in/a,Ann\n"_qs << int(K::unclosedQuote)
+        << unclosed(1);
+    QTest::newRow("a stray quote in a name, after a cell over two lines")
+        << u"=url,title\nlinkedin.com/in/a,\"VP\nSales\"\nlinkedin.com/in/b,O\"Brien\nlinkedin.com/in/c,x\n"_qs
+        << int(K::unclosedQuote) << unclosed(3);
+    QTest::newRow("a sep= line is not counted") << u"=sep=,\nurl,title\nlinkedin.com/in/a,\"VP\n"_qs
+                                                << int(K::unclosedQuote) << unclosed(2);
 }
 
 void TestCSVImport::failures()

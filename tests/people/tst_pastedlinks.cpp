@@ -1,7 +1,7 @@
 // Pasted profile links: which pieces become people, in what order, how lines are counted and
 // what the count row says.
+#include "LinkedinAddress.h"
 #include "PastedLinks.h"
-#include "PeopleChoice.h"
 
 #include <QTest>
 

@@ -26,6 +26,16 @@ using Field = CSVImport::Field;
 
 namespace {
 
+// `count` profile links with ids that start with `stem`, one per line: longer than the picker
+// counts at once from about 700 on.
+QString links(const QString &stem, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += u"https://www.linkedin.com/in/"_qs + stem + QString::number(i) + u'\n';
+    return text;
+}
+
 QString noticeText(QWidget *parent, const QString &name)
 {
     auto *notice = parent->findChild<QWidget *>(name);
@@ -58,6 +68,10 @@ private slots:
     void countRow();
     void pasteButton_data();
     void pasteButton();
+    void laterEditWins_data();
+    void laterEditWins();
+    void longPasteInPieces();
+    void longPasteSurvivesLeavingThePane();
 
 private:
     bool readInto(PickerBench &bench, const QString &path);
@@ -168,7 +182,10 @@ void TestPeoplePanes::columnChanges()
 
 void TestPeoplePanes::emptyHeaderCells()
 {
-    const QStringList titles = FilePane::columnTitles({u"url"_qs, u"first"_qs, QString()});
+    const QStringList header{u"url"_qs, u"first"_qs, QString()};
+    QStringList titles;
+    for (int entry = 0; entry <= header.size(); ++entry)
+        titles.append(FilePane::columnTitle(header, entry));
     QCOMPARE(titles, (QStringList{"Not in the file", "url", "first", "Column 3"}));
 }
 
@@ -410,6 +427,98 @@ void TestPeoplePanes::pasteButton()
     QTest::mouseClick(pane->pasteButton(), Qt::LeftButton);
     QCOMPARE(bench.picker->pasted(), result);
     QCOMPARE(pane->editor()->toPlainText(), result);
+}
+
+void TestPeoplePanes::laterEditWins_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("long, then long") << links(u"a"_qs, 900) << links(u"b"_qs, 1000);
+    QTest::newRow("long, then short") << links(u"a"_qs, 900) << links(u"b"_qs, 3);
+    QTest::newRow("short, then long") << links(u"a"_qs, 3) << links(u"b"_qs, 1000);
+}
+
+void TestPeoplePanes::laterEditWins()
+{
+    // A long text is counted on a worker; the count of an earlier text, whenever it ends, never
+    // replaces that of the text in the editor.
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QVERIFY(std::max(first.size(), second.size()) > PeoplePicker::countedAtOnce);
+    PickerBench bench(false);
+    bench.show();
+    bench.picker->setSource(Source::paste);
+    auto *pane = qobject_cast<PastePane *>(bench.picker->pane());
+    bench.picker->setPasted(first);
+    bench.picker->setPasted(second);
+    QVERIFY(waitUntil([&] { return !bench.picker->countingPasted(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    settle();
+    const QList<ImportPerson> people = PastedLinks::people(second);
+    QCOMPARE(bench.picker->pastedPeople(), people);
+    QCOMPARE(bench.last(), PeopleChoice::links(people));
+    QCOMPARE(pane->countTag()->text(), PastedLinks::countText(people.size()));
+    QCOMPARE(pane->editor()->toPlainText(), second);
+}
+
+void TestPeoplePanes::longPasteInPieces()
+{
+    // A long paste comes into the editor over several turns of the event loop, reaches the
+    // picker once, whole, and goes again with one undo.
+    PickerBench bench(false);
+    bench.show();
+    bench.picker->setSource(Source::paste);
+    auto *pane = qobject_cast<PastePane *>(bench.picker->pane());
+    PasteEditor *editor = pane->editor();
+    const QString text = links(u"p"_qs, 3000);
+    QVERIFY(text.size() > 2 * PasteEditor::piece);
+    QGuiApplication::clipboard()->setText(text);
+    const qsizetype before = bench.written.size();
+    editor->paste();
+    QVERIFY(editor->filling());
+    QVERIFY(!pane->placeholderShown());
+    QCOMPARE(bench.picker->pasted(), QString());
+    QVERIFY(waitUntil([&] { return !editor->filling() && !bench.picker->countingPasted(); }));
+    settle();
+    QCOMPARE(bench.picker->pasted(), text);
+    QCOMPARE(bench.written.size(), before + 1);
+    QCOMPARE(bench.last().count(), 3000);
+    QCOMPARE(pane->countTag()->text(), u"3000 profiles"_qs);
+
+    editor->undo();
+    QCOMPARE(editor->toPlainText(), QString());
+    QCOMPARE(bench.picker->pasted(), QString());
+    QCOMPARE(bench.last().count(), 0);
+
+    // The Paste button puts a long clipboard after the text there is, on a line of its own.
+    editor->setPlainText(u"linkedin.com/in/first"_qs);
+    QTest::mouseClick(pane->pasteButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !editor->filling() && !bench.picker->countingPasted(); }));
+    QCOMPARE(bench.picker->pasted(), u"linkedin.com/in/first\n"_qs + text);
+    QCOMPARE(bench.last().count(), 3001);
+}
+
+void TestPeoplePanes::longPasteSurvivesLeavingThePane()
+{
+    // Leaving the pane while a long paste is still coming in keeps the whole paste.
+    PickerBench bench(false);
+    bench.show();
+    bench.picker->setSource(Source::paste);
+    auto *pane = qobject_cast<PastePane *>(bench.picker->pane());
+    const QString text = links(u"p"_qs, 3000);
+    QGuiApplication::clipboard()->setText(text);
+    pane->editor()->paste();
+    QVERIFY(pane->editor()->filling());
+    bench.picker->setSource(Source::csv);
+    settle();
+    QCOMPARE(bench.picker->pasted(), text);
+    bench.picker->setSource(Source::paste);
+    QVERIFY(waitUntil([&] { return !bench.picker->countingPasted(); }));
+    settle();
+    pane = qobject_cast<PastePane *>(bench.picker->pane());
+    QVERIFY(waitUntil([&] { return !pane->editor()->filling(); }));
+    QCOMPARE(pane->editor()->toPlainText(), text);
+    QCOMPARE(bench.picker->pastedPeople().size(), 3000);
 }
 
 QTEST_MAIN(TestPeoplePanes)

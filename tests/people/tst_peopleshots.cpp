@@ -4,15 +4,26 @@
 // pictures are kept under VELTO_SCREENSHOTS for a person to look at.
 #include "AddPeopleSheet.h"
 
+#include "AppStyle.h"
+
 #include "ConnectCard.h"
+#include "FilePane.h"
+#include "Fonts.h"
 #include "HomeFixture.h"
+#include "LeadsPane.h"
+#include "LinkedinPane.h"
 #include "Motion.h"
 #include "PeoplePicker.h"
 #include "SourceList.h"
+#include "ToggleSwitch.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -43,6 +54,48 @@ QStringList overflowing(QWidget *pane)
     return out;
 }
 
+// A file of 5,001 people, one more than a file may hold.
+QString tooManyFile(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(u"too-many.csv"_qs);
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly)) {
+        file.write("linkedin_url,first_name\n");
+        for (int i = 0; i < 5001; ++i)
+            file.write("linkedin.com/in/p" + QByteArray::number(i) + ",P\n");
+    }
+    return path;
+}
+
+// The read error under the drop zone is there whole: inside the zone and as tall as its lines.
+void checkErrorWhole(PeoplePicker *picker)
+{
+    if (!picker->csvError() || picker->source() != Source::csv)
+        return;
+    auto *pane = qobject_cast<FilePane *>(picker->pane());
+    QWidget *zone = pane ? pane->dropZone() : nullptr;
+    QVERIFY(zone);
+    auto *error = zone->findChild<QWidget *>(u"file.error"_qs);
+    QVERIFY(error && error->isVisible());
+    auto *text = error->findChild<QLabel *>(u"notice.text"_qs);
+    QVERIFY(text);
+    QCOMPARE(text->text(), *picker->csvError());
+    QVERIFY2(
+        text->height() >= text->heightForWidth(text->width()),
+        qPrintable(
+            u"%1 high, %2 needed"_qs.arg(text->height()).arg(text->heightForWidth(text->width()))));
+    const QRect box(error->mapTo(zone, QPoint()), error->size());
+    QVERIFY(zone->rect().contains(box));
+}
+
+// How far a colour strays from the window ground, summed over its channels.
+int stray(QColor colour)
+{
+    const QColor ground = Theme::bg();
+    return std::abs(colour.red() - ground.red()) + std::abs(colour.green() - ground.green())
+        + std::abs(colour.blue() - ground.blue());
+}
+
 } // namespace
 
 class TestPeopleShots : public QObject
@@ -55,11 +108,19 @@ private slots:
     void addPeopleSheet();
     void newCampaignPage_data();
     void newCampaignPage();
+    void uncheckedBoxes();
+    void leadsListCard();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void TestPeopleShots::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The app's style and font, so the pictures show the controls as the app draws them.
+    QApplication::setStyle(new AppStyle);
+    QApplication::setFont(Fonts::system(AppStyle::menuTextSize));
     QApplication::setPalette(Theme::palette());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Motion::shared().setOverride(true); // panes are grabbed at rest, not halfway through a fade
@@ -81,6 +142,13 @@ void TestPeopleShots::addPeopleSheet_data()
                                 << u"by-content.csv"_qs << false << QStringList{};
     QTest::newRow("file, failed") << u"sheet-file-error"_qs << int(Source::csv)
                                   << u"link-in-header.csv"_qs << false << QStringList{};
+    QTest::newRow("file, too many people") << u"sheet-file-toomany"_qs << int(Source::csv)
+                                           << tooManyFile(m_dir) << false << QStringList{};
+    QTest::newRow("file, not UTF-8") << u"sheet-file-nottext"_qs << int(Source::csv)
+                                     << u"latin1.csv"_qs << false << QStringList{};
+    QTest::newRow("file, a quote that never closes")
+        << u"sheet-file-unclosed"_qs << int(Source::csv) << u"unclosed-quote.csv"_qs << false
+        << QStringList{};
     QTest::newRow("pasted links")
         << u"sheet-paste"_qs << int(Source::paste)
         << u"https://www.linkedin.com/in/robin-ashby\nlinkedin.com/in/kemal-ortega/\n"
@@ -149,6 +217,7 @@ void TestPeopleShots::addPeopleSheet()
     if (picker->notConnected())
         QVERIFY(picker->findChild<ConnectCard *>()->isVisible());
     keep(sheet.grab().toImage(), name);
+    checkErrorWhole(picker);
 }
 
 void TestPeopleShots::newCampaignPage_data()
@@ -156,9 +225,16 @@ void TestPeopleShots::newCampaignPage_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("flags");
     QTest::addColumn<int>("source");
-    QTest::newRow("later") << u"newcampaign-later"_qs << QStringList{} << int(Source::later);
+    QTest::addColumn<QString>("file");
+    QTest::newRow("later") << u"newcampaign-later"_qs << QStringList{} << int(Source::later)
+                           << QString();
     QTest::newRow("LinkedIn not connected")
-        << u"newcampaign-connect"_qs << QStringList{u"-notConnected"_qs} << int(Source::leads);
+        << u"newcampaign-connect"_qs << QStringList{u"-notConnected"_qs} << int(Source::leads)
+        << QString();
+    QTest::newRow("file, no header") << u"newcampaign-file-error"_qs << QStringList{}
+                                     << int(Source::csv) << u"link-in-header.csv"_qs;
+    QTest::newRow("file, too many people") << u"newcampaign-file-toomany"_qs << QStringList{}
+                                           << int(Source::csv) << tooManyFile(m_dir);
 }
 
 void TestPeopleShots::newCampaignPage()
@@ -166,27 +242,118 @@ void TestPeopleShots::newCampaignPage()
     QFETCH(QString, name);
     QFETCH(QStringList, flags);
     QFETCH(int, source);
+    QFETCH(QString, file);
 
     FakeDesktop desktop;
     const auto account = Account::sample(flags);
     account->load(desktop.clock);
-    QWidget page;
+    // The sheet's page: a scrolling column with insets of 24 around the picker.
+    QScrollArea page;
     page.setPalette(Theme::palette());
     page.setAutoFillBackground(true);
-    page.resize(892, 560);
-    auto *column = new QVBoxLayout(&page);
-    column->setContentsMargins(0, 0, 0, 0);
+    page.setFrameShape(QFrame::NoFrame);
+    page.setWidgetResizable(true);
+    page.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page.resize(940, 560);
+    auto *padded = new QWidget;
+    auto *column = new QVBoxLayout(padded);
+    column->setContentsMargins(24, 24, 24, 24);
     auto *picker = new PeoplePicker(*account->store, true);
     column->addWidget(picker);
-    column->addStretch(1);
+    page.setWidget(padded);
     page.show();
     settle();
     picker->setSource(Source(source));
+    if (!file.isEmpty()) {
+        const quint64 before = picker->fileGeneration();
+        picker->read(fixture(file));
+        QVERIFY(waitUntil([&] { return picker->fileGeneration() > before; }));
+    }
     desktop.clock.advance(1s);
     settle();
     if (picker->pane())
         QCOMPARE(overflowing(picker->pane()), QStringList());
     keep(page.grab().toImage(), name);
+    checkErrorWhole(picker);
+}
+
+void TestPeopleShots::uncheckedBoxes()
+{
+    // An unchecked "People who reacted" box stands out from the ground at least as much as the
+    // kit's switch does when it is off.
+    FakeDesktop desktop;
+    const auto account = Account::sample();
+    account->load(desktop.clock);
+    AddPeopleSheet sheet(*account->store, account->store->campaigns().first(), {});
+    sheet.show();
+    settle();
+    PeoplePicker *picker = sheet.picker();
+    picker->setSource(Source::post);
+    picker->setUrl(postAddress);
+    picker->setReactions(false);
+    desktop.clock.advance(1s);
+    settle();
+    auto *pane = qobject_cast<LinkedinPane *>(picker->pane());
+    QCheckBox *box = pane->reactionsBox();
+    QVERIFY(!box->isChecked());
+    QVERIFY(pane->commentsBox()->isChecked());
+    keep(sheet.grab().toImage(), u"sheet-post-unchecked"_qs);
+    const QRect both
+        = box->geometry().united(pane->commentsBox()->geometry()).adjusted(-4, -4, 4, 4);
+    keep(pane->grab(both).toImage().scaled(both.size() * 2, Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation),
+         u"sheet-post-toggles"_qs);
+
+    // Reached from the keyboard, with its focus shown.
+    box->setFocus(Qt::TabFocusReason);
+    QVERIFY(box->hasFocus());
+    keep(pane->grab(both).toImage().scaled(both.size() * 2, Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation),
+         u"sheet-post-toggles-focus"_qs);
+    box->clearFocus();
+
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator
+        = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QImage boxImage = box->grab().toImage();
+    int boxStray = 0;
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+        for (int x = indicator.left(); x <= indicator.right(); ++x)
+            boxStray = std::max(boxStray, stray(boxImage.pixelColor(x, y)));
+    }
+
+    ToggleSwitch off;
+    off.setPalette(Theme::palette());
+    off.resize(off.sizeHint());
+    const QImage switchImage = off.grab().toImage();
+    // The track beside the knob, which sits at the left while off.
+    const int switchStray
+        = stray(switchImage.pixelColor(switchImage.width() - 6, switchImage.height() / 2));
+    QVERIFY2(boxStray >= switchStray,
+             qPrintable(u"box %1, switch %2"_qs.arg(boxStray).arg(switchStray)));
+}
+
+void TestPeopleShots::leadsListCard()
+{
+    // The leads lie on their card: an unticked row shows the card's surface, not the ground.
+    FakeDesktop desktop;
+    const auto account = Account::sample();
+    account->load(desktop.clock);
+    AddPeopleSheet sheet(*account->store, account->store->campaigns().first(), {});
+    sheet.show();
+    settle();
+    PeoplePicker *picker = sheet.picker();
+    QVERIFY(runUntil(desktop.clock, [&] { return !picker->loadingLeads(); }));
+    picker->toggleLead(picker->eligible().first().id);
+    settle();
+    auto *pane = qobject_cast<LeadsPane *>(picker->pane());
+    const QList<LeadRow *> rows = pane->rows();
+    QVERIFY(rows.size() > 2 && rows[0]->isTicked() && !rows[1]->isTicked());
+    const QImage image = sheet.grab().toImage();
+    const QPoint blank = rows[1]->mapTo(&sheet, QPoint(rows[1]->width() * 3 / 5, 2));
+    QCOMPARE(image.pixelColor(blank).name(), Theme::surface().name());
 }
 
 QTEST_MAIN(TestPeopleShots)

@@ -92,6 +92,10 @@ void TestProbeCsv::answers_data()
         << QStringList{"csv", fixture(u"link-in-header.csv"_qs)} << 1 << QByteArray()
         << QByteArray("read error: The first row should be the column names (linkedin_url, "
                       "first_name, …). Add a header row and try again.\n");
+    QTest::newRow("a quote that never closes")
+        << QStringList{"csv", fixture(u"unclosed-quote.csv"_qs)} << 1 << QByteArray()
+        << QByteArray("read error: A quote in row 2 never closes. Add the closing quote and try "
+                      "again.\n");
     QTest::newRow("not UTF-8") << QStringList{"csv", fixture(u"latin1.csv"_qs)} << 1 << QByteArray()
                                << QByteArray("read error: The file is not UTF-8 text. Save it as "
                                              "UTF-8 CSV and try again.\n");

@@ -3,10 +3,10 @@
 // wrong count or a missed highlight is a message sent wrong.
 #include "DarkField.h"
 #include "DotGrid.h"
+#include "Icons.h"
 #include "Motion.h"
 #include "ProblemList.h"
 #include "StepChain.h"
-#include "StepEdits.h"
 #include "StepNode.h"
 #include "StepTextEditor.h"
 #include "Steps.h"
@@ -245,7 +245,7 @@ void TestSequenceViews::stepChain()
     StepChain chain(playbook->steps);
     QStringList expected;
     for (const CampaignStep &s : playbook->steps)
-        expected << StepEdits::symbol(s.type);
+        expected << Icons::forStep(s.type);
     // Top-level steps only: the request's branch is not drawn.
     QCOMPARE(chain.symbols(), expected);
     QCOMPARE(chain.symbols().first(), QStringLiteral("eye"));

@@ -120,13 +120,13 @@ private Q_SLOTS:
         sheet->findChild<QLineEdit *>("password")->setText(QStringLiteral("pw"));
         keepScreen(QStringLiteral("linkedin-shell-form"));
         sheet->findChild<BlueButton *>("primary")->click();
-        for (int i = 0; i < 10 && !sheet->check(); ++i)
+        for (int i = 0; i < 10 && !sheet->login()->check(); ++i)
             desktop.clock.advance(100ms);
-        QVERIFY(sheet->check());
-        QCOMPARE(sheet->check()->step, step);
+        QVERIFY(sheet->login()->check());
+        QCOMPARE(sheet->login()->check()->step, step);
         keepScreen(QStringLiteral("linkedin-shell-") + step);
         if (step == QLatin1String("approve")) {
-            QCOMPARE(sheet->check()->number, QStringLiteral("57"));
+            QCOMPARE(sheet->login()->check()->number, QStringLiteral("57"));
         } else {
             sheet->findChild<QLineEdit *>("code")->setText(QStringLiteral("123456"));
             sheet->findChild<BlueButton *>("primary")->click();
@@ -144,7 +144,7 @@ private Q_SLOTS:
         store.setLinkedinSignIn(true);
         auto *next = qobject_cast<LinkedinSignInSheet *>(shell.linkedinSheet());
         QVERIFY(next);
-        QVERIFY(!next->check());
+        QVERIFY(!next->login()->check());
         QCOMPARE(next->findChild<QLineEdit *>("email")->text(), QString());
     }
 };

@@ -4,11 +4,16 @@
 #include "HomeFixture.h"
 #include "Loop.h"
 #include "Motion.h"
+#include "PeopleScene.h"
+#include "ReplyScene.h"
+#include "SafeScene.h"
+#include "StepsScene.h"
 #include "TestTime.h"
 #include "Ticker.h"
 #include "TourScene.h"
 #include "WelcomeTour.h"
 
+#include <QApplication>
 #include <QGraphicsEffect>
 #include <QPainter>
 #include <QPointer>
@@ -102,6 +107,8 @@ private Q_SLOTS:
     void dotsJumpAndIgnoreTheCurrentPage();
     void backSlidesTheOtherWay();
     void backdropClicksDoNothing();
+    void keysStayWithTheTourAcrossAHiddenWindow_data();
+    void keysStayWithTheTourAcrossAHiddenWindow();
     void everyDismissalCallsBack();
     void hostRemovingTheTourMidwayIsSafe();
     void reducedMotionStandsStill();
@@ -110,6 +117,8 @@ private Q_SLOTS:
     void scenesStayOutOfTheCorners_data();
     void scenesStayOutOfTheCorners();
     void sceneMotionRepaintsOnlyTheStage();
+    void partialRepaintsMatchAWholePaint_data();
+    void partialRepaintsMatchAWholePaint();
     void sceneAreaReachesTheScreen_data();
     void sceneAreaReachesTheScreen();
     void shots_data();
@@ -294,6 +303,82 @@ void TestTour::backdropClicksDoNothing()
     QCOMPARE(pressed.count(), 0);
     QVERIFY(host.tour->isShown());
     QVERIFY(host.dones.isEmpty());
+}
+
+// The window hidden and shown again while the tour is open (from the tray, say): the tour
+// still has the keyboard, and nothing beneath the backdrop hears a key.
+void TestTour::keysStayWithTheTourAcrossAHiddenWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("pageAfter");
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<bool>("onNext"); // the keyboard on Next before the window hides
+    QTest::newRow("Escape leaves") << int(Qt::Key_Escape) << 1 << 0 << true << false;
+    QTest::newRow("Return goes on") << int(Qt::Key_Return) << 1 << 1 << false << false;
+    QTest::newRow("Tab goes round the tour") << int(Qt::Key_Tab) << 7 << 0 << false << false;
+    QTest::newRow("Shift+Tab goes round the tour")
+        << int(Qt::Key_Backtab) << 7 << 0 << false << false;
+    QTest::newRow("Space reaches nothing beneath")
+        << int(Qt::Key_Space) << 1 << 0 << false << false;
+    QTest::newRow("Space on Next, where it was") << int(Qt::Key_Space) << 1 << 1 << false << true;
+}
+
+void TestTour::keysStayWithTheTourAcrossAHiddenWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    QFETCH(int, pageAfter);
+    QFETCH(bool, leaves);
+    QFETCH(bool, onNext);
+    Motion::shared().setOverride(false);
+    // A window whose own button has the keyboard, as the shell's sidebar may, when the tour
+    // opens over it.
+    QWidget window;
+    window.resize(windowSize);
+    auto *beneath = new QPushButton(QStringLiteral("Beneath"), &window);
+    beneath->setGeometry(0, 0, 120, 40);
+    QSignalSpy pressed(beneath, &QPushButton::clicked);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    beneath->setFocus();
+    int dones = 0;
+    auto *tour = new WelcomeTour([&] { ++dones; }, &window);
+    tour->setGeometry(window.rect());
+    tour->show();
+    clock().advance(1s);
+    const auto inTour = [&] {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == tour || tour->isAncestorOf(focus));
+    };
+    QVERIFY(inTour());
+    if (onNext)
+        tour->nextButton()->setFocus(Qt::TabFocusReason);
+    QWidget *held = QApplication::focusWidget();
+
+    window.hide();
+    clock().advance(1s);
+    window.show();
+    // The offscreen platform keeps its focus window through the hide, so the activation a
+    // desktop gives a window shown again is made here.
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), held);
+
+    for (int i = 0; i < presses; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key(key));
+        QVERIFY2(inTour(), qPrintable(QStringLiteral("after %1 presses").arg(i + 1)));
+    }
+    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(tour->page(), pageAfter);
+    clock().advance(std::chrono::milliseconds(WelcomeTour::closeMs));
+    QCOMPARE(dones, leaves ? 1 : 0);
+    // Gone, the tour hands the keyboard back to where it was.
+    delete tour;
+    QCOMPARE(QApplication::focusWidget(), beneath);
 }
 
 // Skip then Escape within the closing, or Escape twice: two calls, each 0.22 s after its own.
@@ -487,6 +572,62 @@ void TestTour::sceneMotionRepaintsOnlyTheStage()
                                     .arg(widget->width())
                                     .arg(widget->height())));
     }
+}
+
+// A scene at rest in its place repaints only where its motions lie; what the screen shows must
+// be, at every beat of a whole loop, exactly what a paint of the whole window shows.
+void TestTour::partialRepaintsMatchAWholePaint_data()
+{
+    QTest::addColumn<int>("page");
+    for (int page = 0; page < 4; ++page)
+        QTest::addRow("page %d", page) << page;
+}
+
+void TestTour::partialRepaintsMatchAWholePaint()
+{
+    QFETCH(int, page);
+    Host host(clock(), false);
+    host.tour->go(page);
+    host.wait(1500ms);
+    auto *ticker = host.tour->findChild<Ticker *>();
+    QVERIFY(ticker);
+    const auto beat = [&] {
+        Q_EMIT ticker->tick();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    beat();
+    const QRect card(host.tour->card()->mapTo(&host.window, QPoint()), host.tour->card()->size());
+    const qint64 loopMs
+        = host.tour->scene()->loop().count() * host.tour->scene()->loop().periodMs();
+    int partial = 0;
+    for (qint64 ms = 0; ms <= loopMs + 1000; ms += 40) {
+        host.wait(40ms);
+        beat();
+        QVERIFY(!host.tour->card()->graphicsEffect());
+        const QImage screen
+            = host.window.screen()
+                  ->grabWindow(host.window.winId(), card.x(), card.y(), card.width(), card.height())
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32);
+        QImage whole(card.size(), QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        host.window.render(&whole, QPoint(), QRegion(card));
+        if (screen != whole) {
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    if (screen.pixel(x, y) != whole.pixel(x, y))
+                        QFAIL(qPrintable(QStringLiteral("at %1,%2 of the card, %3 ms into the loop")
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(ms)));
+                }
+            }
+        }
+        partial += host.tour->scene()->movesAt(Ticker::now()) ? 1 : 0;
+    }
+    // The loop did move while it was looked at.
+    QVERIFY(partial > 10);
 }
 
 void TestTour::sceneAreaReachesTheScreen_data()
