@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "Paint.h"
+#include "Text.h"
 #include "Theme.h"
 
 #include <QFontMetricsF>
@@ -19,22 +20,6 @@ bool isCharacter(const QString &text, qsizetype from, qsizetype to, QChar c)
     return to - from == 1 && text.at(from) == c;
 }
 
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\r':
-    case u'\v':
-    case u'\f':
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The text a layout of unbounded lines breaks: a line feed (and its kin) ends a line, a lone
 // carriage return is a space, as a stock label sets it.
 QString withLineSeparators(const QString &text)
@@ -43,7 +28,7 @@ QString withLineSeparators(const QString &text)
     for (QChar &c : out) {
         if (c == u'\r')
             c = u' ';
-        else if (isLineBreak(c))
+        else if (Text::isLineBreak(c))
             c = QChar::LineSeparator;
     }
     return out;
@@ -107,22 +92,9 @@ QList<TextLayout::Span> TextLayout::spans(const QString &text)
     return out;
 }
 
-QString TextLayout::asOneRun(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            continue;
-        out.append(isLineBreak(c) ? QChar(u' ') : c);
-    }
-    return out;
-}
-
 qreal TextLayout::lineWidth(const QString &text, const TextStyle &style)
 {
-    const QString line = asOneRun(text);
+    const QString line = Text::oneLine(text);
     return style.tabular ? Fonts::tabularWidth(style.font, line)
                          : Paint::textWidth(style.font, line);
 }
@@ -151,7 +123,7 @@ void TextLayout::layout(const QString &text, const TextStyle &style, qreal width
     if (style.lines == 1 && !style.variables) {
         // One plain line: set the way every painted line of the app is set, so a text reads
         // the same in a widget and in a row another widget paints.
-        const QString line = asOneRun(text);
+        const QString line = Text::oneLine(text);
         m_shown = line;
         if (Paint::textWidth(style.font, line) > width + 0.5) {
             m_shown = QFontMetricsF(style.font).elidedText(line, Qt::ElideRight, width + 0.5);
@@ -171,7 +143,7 @@ void TextLayout::layout(const QString &text, const TextStyle &style, qreal width
         m_height = 0;
         return;
     }
-    const QString shown = style.lines == 0 ? withLineSeparators(text) : asOneRun(text);
+    const QString shown = style.lines == 0 ? withLineSeparators(text) : Text::oneLine(text);
     const QList<Span> all = style.variables ? spans(shown) : QList<Span>();
     m_shown = shown;
     m_spans = all;

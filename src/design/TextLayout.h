@@ -58,9 +58,6 @@ public:
     // and a "}" before any "{" stay plain. Braces are compared as whole characters, so a brace
     // carrying a combining mark is not a brace.
     [[nodiscard]] static QList<Span> spans(const QString &text);
-    // `text` as a clipped place shows it: each line break (a carriage return and line feed
-    // together count once) a space.
-    [[nodiscard]] static QString asOneRun(const QString &text);
     // The width `text` takes on one line, line breaks shown as spaces.
     [[nodiscard]] static qreal lineWidth(const QString &text, const TextStyle &style);
     // The height of one line of `font`.

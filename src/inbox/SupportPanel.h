@@ -8,15 +8,17 @@
 #include <optional>
 
 class Animation;
-class QAbstractButton;
 class Notice;
-class TextView;
+class QAbstractButton;
+class QLabel;
+class QPainter;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 class ReplyField;
 class SpinnerClock;
 class SupportChat;
+class TextView;
 
 // The support chat's panel over the corner bubble: a header with a menu and a close button,
 // the thread (or a welcome with suggestions, or the e-mail fallback while the chat is not
@@ -29,6 +31,10 @@ public:
     static constexpr QSize cardSize{360, 500};
     // Room around the card for its shadow: left, top, right, bottom.
     static constexpr QMargins shadowRoom{28, 16, 18, 40};
+    static constexpr qreal cardRadius = 16;
+    // The card's shadow, which the corner paints beneath the panel: only the card itself
+    // takes the pointer, so nothing of the panel is drawn outside it.
+    static void paintShadow(QPainter &painter, const QRectF &card);
 
     enum class Content { spinner, thread, welcome, unavailable };
 

@@ -10,6 +10,7 @@
 #include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "Spinner.h"
+#include "Text.h"
 #include "TextView.h"
 #include "Theme.h"
 
@@ -79,7 +80,7 @@ LeadRow::LeadRow(const Lead &lead, bool ticked, QWidget *parent)
 QString LeadRow::displayName(const Lead &lead)
 {
     if (lead.personName && !lead.personName->isEmpty())
-        return *lead.personName;
+        return Text::oneLine(*lead.personName);
     return QStringLiteral("Someone on LinkedIn");
 }
 

@@ -6,6 +6,7 @@
 #include "Spinner.h"
 #include "Surfaces.h"
 #include "SymbolView.h"
+#include "Text.h"
 #include "TextView.h"
 #include "Theme.h"
 #include "Updates.h"
@@ -166,7 +167,7 @@ void VersionLine::sync()
     const Updates::Latest &latest = m_updates.latest();
     using Kind = Updates::Latest::Kind;
     if (latest.kind() == Kind::available) {
-        m_cardText->setText(QStringLiteral("Velto ") + latest.version()
+        m_cardText->setText(QStringLiteral("Velto ") + Text::isolate(latest.version())
                             + QStringLiteral(" is out. You have ") + Updates::version()
                             + QLatin1Char('.'));
         m_line->hide();

@@ -8,6 +8,7 @@
 #include "Motion.h"
 #include "Paint.h"
 #include "Shadow.h"
+#include "TextLayout.h"
 #include "Theme.h"
 #include "TourScene.h"
 
@@ -20,7 +21,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QShortcut>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -86,27 +86,13 @@ QFont bodyFont()
 qreal paragraph(QPainter *painter, QPointF topLeft, const QFont &font, const QColor &color,
                 const QString &text, qreal width, qreal extra)
 {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (y > 0)
-            y += extra;
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    if (painter) {
-        painter->save();
-        painter->setPen(color);
-        layout.draw(painter, topLeft);
-        painter->restore();
-    }
-    return y;
+    TextStyle style = TextStyle::block(font, color);
+    style.lineSpacing = extra;
+    TextLayout layout;
+    layout.layout(text, style, width);
+    if (painter)
+        layout.draw(*painter, topLeft);
+    return layout.height();
 }
 
 // Calls `onDone` `ms` later on the shared Clock, whatever has become of the tour by then.

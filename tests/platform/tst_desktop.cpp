@@ -4,6 +4,7 @@
 #include "LauncherBadge.h"
 
 #include <QDBusConnectionInterface>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void sameIdentifierReplacesTheNotification();
     void clickReportsOurIdentifier();
     void withdrawAllClosesEveryNotification();
+    void quitWithdrawsEveryNotification_data();
+    void quitWithdrawsEveryNotification();
     void badgeSendsLauncherUpdate_data();
     void badgeSendsLauncherUpdate();
     void openerRefusesOtherSchemes_data();
@@ -179,6 +182,32 @@ void DesktopTest::withdrawAllClosesEveryNotification()
     notifier.post(QStringLiteral("reply-i1"), QStringLiteral("Again"), QStringLiteral("4"));
     QTRY_COMPARE(m_server->received.size(), 4);
     QCOMPARE(m_server->received.constLast().replacesId, 0u);
+}
+
+// Quitting took nothing off the screen, and a click on what stayed did nothing: a quitting
+// velto withdraws its notifications, one still on its way to the server too.
+void DesktopTest::quitWithdrawsEveryNotification_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("shown before the quit") << "shown";
+    QTest::newRow("still on its way at the quit") << "sent";
+}
+
+void DesktopTest::quitWithdrawsEveryNotification()
+{
+    QFETCH(QString, when);
+    m_server->received.clear();
+    m_server->closed.clear();
+    QProcess velto;
+    velto.setProcessChannelMode(QProcess::ForwardedChannels);
+    velto.start(QStringLiteral(VELTO_NOTIFY_HELPER), {when});
+    QVERIFY(velto.waitForStarted());
+    // The server answers from this event loop while the other process runs.
+    QVERIFY(QTest::qWaitFor([&] { return velto.state() == QProcess::NotRunning; }, 15000));
+    QCOMPARE(velto.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velto.exitCode(), 0);
+    QTRY_COMPARE(m_server->received.size(), 1);
+    QTRY_COMPARE(m_server->closed, QList<uint>{m_server->received.constFirst().id});
 }
 
 void DesktopTest::badgeSendsLauncherUpdate_data()
