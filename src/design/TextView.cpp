@@ -120,13 +120,12 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
     const qsizetype at = positionAt(event->position());
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, m_text);
     words.setPosition(at);
-    const qsizetype start
-        = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-        ? at
-        : words.toPreviousBoundary();
+    qsizetype start = at;
+    if (!(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
+        start = qMax<qsizetype>(0, words.toPreviousBoundary());
     words.setPosition(at);
     const qsizetype end = words.toNextBoundary();
-    select(qMax<qsizetype>(0, start), end < 0 ? m_text.size() : end);
+    select(start, end < 0 ? m_text.size() : end);
 }
 
 void TextView::keyPressEvent(QKeyEvent *event)

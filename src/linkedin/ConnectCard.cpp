@@ -4,7 +4,6 @@
 #include "Fonts.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "SymbolView.h"
 #include "TextView.h"
 #include "Theme.h"

@@ -2,7 +2,6 @@
 
 #include "AccentLink.h"
 #include "Fonts.h"
-#include "PlainLabel.h"
 #include "TextView.h"
 #include "Theme.h"
 

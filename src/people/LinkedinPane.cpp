@@ -2,6 +2,7 @@
 
 #include "Brand.h"
 #include "DarkField.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "LinkedinAddress.h"
@@ -48,7 +49,22 @@ constexpr int kRingRoom = 3;
 class CheckBox : public QCheckBox
 {
 public:
-    using QCheckBox::QCheckBox;
+    explicit CheckBox(const QString &text)
+        : QCheckBox(text)
+    {
+        FocusRing::attach(this, {.radius = kBoxRadius, .area = [](const QWidget *control) {
+                                     return static_cast<const CheckBox *>(control)->box();
+                                 }});
+    }
+
+    // The box the mark is drawn in, after the room left for its focus ring.
+    [[nodiscard]] QRectF box() const
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect.adjust(kRingRoom, 0, 0, 0);
+        return style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    }
 
     QSize sizeHint() const override { return QCheckBox::sizeHint() + QSize(kRingRoom, 0); }
     QSize minimumSizeHint() const override
@@ -85,9 +101,6 @@ protected:
             Paint::fillRounded(painter, box, kBoxRadius,
                                Theme::withOpacity(text, ToggleSwitch::offOpacity));
         }
-        if (hasFocus())
-            Paint::innerBorder(painter, box.adjusted(-2, -2, 2, 2), kBoxRadius + 2,
-                               Brand::accent());
     }
 };
 

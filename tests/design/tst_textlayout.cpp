@@ -282,6 +282,11 @@ private Q_SLOTS:
         QCOMPARE(view.selectedText(), text);
         QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), text);
+        // A double click takes the word under the pointer.
+        const QFontMetricsF metrics(view.textFont());
+        QTest::mouseDClick(&view, Qt::LeftButton, {},
+                           QPoint(qRound(metrics.horizontalAdvance(QStringLiteral("Fi"))), 3));
+        QCOMPARE(view.selectedText(), QStringLiteral("First"));
         // A text that is not selectable ignores the pointer.
         TextView plain(text, style(0));
         plain.resize(300, plain.heightForWidth(300));
