@@ -2,6 +2,7 @@
 
 #include "FocusRing.h"
 #include "Fonts.h"
+#include "KeyboardFocus.h"
 #include "Paint.h"
 #include "Theme.h"
 
@@ -26,6 +27,7 @@ AccentLink::AccentLink(const QString &title, qreal size, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FocusRing::attach(this, kRingRadius);
+    KeyboardFocus::pressOnReturn(this);
 }
 
 QSize AccentLink::sizeHint() const

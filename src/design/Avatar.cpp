@@ -1,5 +1,6 @@
 #include "Avatar.h"
 
+#include "Accessibility.h"
 #include "Animation.h"
 #include "AvatarCache.h"
 #include "InitialsDisc.h"
@@ -40,6 +41,8 @@ Avatar::Avatar(const QString &name, std::optional<QString> url, std::optional<QS
     m_reveal->reset(1);
     connect(m_reveal, &Animation::valueChanged, this, [this] { update(); });
     setCache(&AvatarCache::shared());
+    // The person's name stands beside every avatar; a reader passes the picture over.
+    Accessibility::describe(this, {.role = QAccessible::Graphic, .hidden = true});
 }
 
 void Avatar::setCache(AvatarCache *cache)

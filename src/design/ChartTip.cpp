@@ -1,5 +1,6 @@
 #include "ChartTip.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "Shadow.h"
 #include "Theme.h"
@@ -45,6 +46,10 @@ ChartTip::ChartTip(const QString &title, const QString &value, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resize(sizeHint());
+    Accessibility::describe(this,
+                            {.role = QAccessible::ToolTip,
+                             .name = [this] { return m_title; },
+                             .value = [this] { return m_value; }});
 }
 
 void ChartTip::setTitle(const QString &title)

@@ -1,10 +1,51 @@
 #include "ChoiceRow.h"
 
+#include "Accessibility.h"
+#include "FocusRing.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 ChoiceRow::ChoiceRow(QWidget *parent)
-    : QWidget(parent)
+    : ChoiceRow(QAccessible::Grouping, QAccessible::RadioButton, 4, parent)
 { }
+
+ChoiceRow::ChoiceRow(QAccessible::Role rowRole, QAccessible::Role optionRole, qreal ringRadius,
+                     QWidget *parent)
+    : QWidget(parent)
+    , m_optionRole(optionRole)
+{
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, {.radius = ringRadius, .area = [](const QWidget *control) {
+                                 const auto *row = static_cast<const ChoiceRow *>(control);
+                                 const int current = row->currentIndex();
+                                 return current < 0 ? QRectF(row->rect()) : row->focusRect(current);
+                             }});
+    Accessibility::describe(this,
+                            {.role = rowRole,
+                             .parts =
+                                 [this] {
+                                     QList<Accessibility::Part> parts;
+                                     const int selected = selectedIndex();
+                                     const int current = currentIndex();
+                                     for (int i = 0; i < m_options.size(); ++i) {
+                                         const Option &option = m_options.at(i);
+                                         Accessibility::Part part;
+                                         part.role = m_optionRole;
+                                         part.name = option.label;
+                                         if (option.count)
+                                             part.value = QString::number(*option.count);
+                                         part.rect = optionRect(i).toAlignedRect();
+                                         part.selected = i == selected;
+                                         part.checkable = m_optionRole == QAccessible::RadioButton;
+                                         part.checked = part.checkable && i == selected;
+                                         part.current = i == current;
+                                         parts.append(part);
+                                     }
+                                     return parts;
+                                 },
+                             .pressPart = [this](int index) { pick(index); }});
+}
 
 void ChoiceRow::setOptions(const QList<Option> &options)
 {
@@ -18,6 +59,8 @@ void ChoiceRow::setOptions(const QList<Option> &options)
     m_options = options;
     updateGeometry();
     update();
+    FocusRing::refresh(this);
+    Accessibility::notify(this, QAccessible::ObjectReorder);
 }
 
 void ChoiceRow::setSelection(const QVariant &value)
@@ -26,6 +69,16 @@ void ChoiceRow::setSelection(const QVariant &value)
         return;
     m_selection = value;
     update();
+    selectionShown();
+}
+
+void ChoiceRow::selectionShown()
+{
+    FocusRing::refresh(this);
+    const int current = currentIndex();
+    Accessibility::notify(this, QAccessible::StateChanged, current);
+    if (hasFocus() && current >= 0)
+        Accessibility::notify(this, QAccessible::Focus, current);
 }
 
 int ChoiceRow::selectedIndex() const
@@ -36,6 +89,12 @@ int ChoiceRow::selectedIndex() const
     return -1;
 }
 
+int ChoiceRow::currentIndex() const
+{
+    const int selected = selectedIndex();
+    return selected >= 0 ? selected : m_options.isEmpty() ? -1 : 0;
+}
+
 void ChoiceRow::setCount(const QVariant &value, std::optional<qint64> count)
 {
     for (Option &option : m_options) {
@@ -44,6 +103,7 @@ void ChoiceRow::setCount(const QVariant &value, std::optional<qint64> count)
         option.count = count;
         updateGeometry();
         update();
+        FocusRing::refresh(this);
     }
 }
 
@@ -75,10 +135,91 @@ void ChoiceRow::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    const QVariant value = m_options.at(pressed).value;
+    pick(pressed);
+}
+
+void ChoiceRow::pick(int index)
+{
+    if (index < 0 || index >= m_options.size())
+        return;
+    const QVariant value = m_options.at(index).value;
     if (value != m_selection) {
         m_selection = value;
         update();
+        selectionShown();
     }
     Q_EMIT selectionChanged(value);
+}
+
+void ChoiceRow::keyPressEvent(QKeyEvent *event)
+{
+    const int current = currentIndex();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool reversed = layoutDirection() == Qt::RightToLeft;
+    int target = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        target = reversed ? current + 1 : current - 1;
+        break;
+    case Qt::Key_Right:
+        target = reversed ? current - 1 : current + 1;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = int(m_options.size()) - 1;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        target = current;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!plain || current < 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // At either end the key is still the row's: it does not leak to the page around it.
+    event->accept();
+    if (target < 0 || target >= m_options.size() || (target == current && event->isAutoRepeat()))
+        return;
+    pick(target);
+}
+
+bool ChoiceRow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The keys the row answers are its own, whatever the window binds them to.
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (plain) {
+                key->accept();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void ChoiceRow::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    const int current = currentIndex();
+    if (current >= 0)
+        Accessibility::notify(this, QAccessible::Focus, current);
 }

@@ -1,5 +1,6 @@
 #include "DayChart.h"
 
+#include "Accessibility.h"
 #include "ChartTip.h"
 #include "Fonts.h"
 #include "Paint.h"
@@ -64,6 +65,16 @@ DayChart::DayChart(QWidget *parent)
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Accessibility::describe(this,
+                            {.role = QAccessible::Chart, .name = [this] { return m_summary; }});
+}
+
+void DayChart::setSummary(const QString &summary)
+{
+    if (summary == m_summary)
+        return;
+    m_summary = summary;
+    Accessibility::notify(this, QAccessible::NameChanged);
 }
 
 DayChart::~DayChart()

@@ -69,6 +69,10 @@ public:
     void setTipText(TipText text);
     // Distance between the tip and the top of its mark.
     void setTipSpacing(qreal spacing);
+    // What a screen reader says for the whole chart, in the host's words: "Replies, last 30
+    // days: 45, up 67 %".
+    void setSummary(const QString &summary);
+    [[nodiscard]] QString summary() const { return m_summary; }
 
     void setHoveredDay(int day);
     [[nodiscard]] int hoveredDay() const { return m_hovered; }
@@ -132,4 +136,5 @@ private:
     QPointer<ChartTip> m_tip;
     mutable std::optional<Layout> m_layout;
     QPixmap m_marks; // grid, marks and labels, dropped with the data or the size
+    QString m_summary;
 };

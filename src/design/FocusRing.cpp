@@ -60,6 +60,13 @@ bool FocusRing::isAttached(const QWidget *control)
     return attached().contains(control);
 }
 
+void FocusRing::refresh(const QWidget *control)
+{
+    FocusRing *one = ring();
+    if (one && one->m_control == control)
+        one->place();
+}
+
 FocusRing *FocusRing::shown()
 {
     FocusRing *one = ring();

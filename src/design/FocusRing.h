@@ -26,6 +26,9 @@ public:
     static void attach(QWidget *control, Shape shape);
     static void attach(QWidget *control, qreal radius) { attach(control, Shape{radius, {}}); }
     [[nodiscard]] static bool isAttached(const QWidget *control);
+    // The ring round `control` moves to where its area now says (a picker whose chosen
+    // option changed).
+    static void refresh(const QWidget *control);
     // The ring on show now, for tests: nullptr while none shows.
     [[nodiscard]] static FocusRing *shown();
     [[nodiscard]] QWidget *control() const { return m_control; }

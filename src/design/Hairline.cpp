@@ -1,5 +1,6 @@
 #include "Hairline.h"
 
+#include "Accessibility.h"
 #include "Paint.h"
 #include "Theme.h"
 
@@ -11,6 +12,7 @@ Hairline::Hairline(QWidget *parent)
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    Accessibility::describe(this, {.role = QAccessible::Separator, .hidden = true});
 }
 
 void Hairline::paint(QPainter &painter, const QRectF &rule)
@@ -31,6 +33,7 @@ VHairline::VHairline(QWidget *parent)
     setFixedWidth(1);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    Accessibility::describe(this, {.role = QAccessible::Separator, .hidden = true});
 }
 
 void VHairline::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "Heatmap.h"
 
+#include "Accessibility.h"
 #include "ChartTip.h"
 #include "Clock.h"
 #include "Fonts.h"
@@ -119,6 +120,16 @@ Heatmap::Heatmap(const QList<qint64> &values, qreal gap, qreal maxCell, QWidget 
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    Accessibility::describe(this,
+                            {.role = QAccessible::Chart, .name = [this] { return m_summary; }});
+}
+
+void Heatmap::setSummary(const QString &summary)
+{
+    if (summary == m_summary)
+        return;
+    m_summary = summary;
+    Accessibility::notify(this, QAccessible::NameChanged);
 }
 
 void Heatmap::setValues(const QList<qint64> &values)

@@ -66,6 +66,9 @@ public:
     [[nodiscard]] qreal gap() const { return m_gap; }
     void setMaxCell(qreal maxCell);
     [[nodiscard]] qreal maxCell() const { return m_maxCell; }
+    // What a screen reader says for the whole grid, in the host's words (its total and streak).
+    void setSummary(const QString &summary);
+    [[nodiscard]] QString summary() const { return m_summary; }
 
     // From no activity to the most.
     [[nodiscard]] static const std::array<QColor, 5> &steps();
@@ -108,4 +111,5 @@ private:
     qreal m_gap = 3;
     qreal m_maxCell = 18;
     std::optional<Hover> m_hover;
+    QString m_summary;
 };

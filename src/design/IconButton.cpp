@@ -1,6 +1,8 @@
 #include "IconButton.h"
 
+#include "FocusRing.h"
 #include "Icons.h"
+#include "KeyboardFocus.h"
 #include "Paint.h"
 #include "Theme.h"
 
@@ -25,6 +27,15 @@ IconButton::IconButton(const QString &symbol, const QString &help, QWidget *pare
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setHelp(help);
+    FocusRing::attach(this, {.radius = kRadius, .area = [](const QWidget *control) {
+                                 return static_cast<const IconButton *>(control)->faceRect();
+                             }});
+    KeyboardFocus::pressOnReturn(this);
+}
+
+QRectF IconButton::faceRect() const
+{
+    return QRectF((width() - kSide) / 2.0, (height() - kSide) / 2.0, kSide, kSide);
 }
 
 void IconButton::setSymbol(const QString &symbol)
@@ -60,8 +71,7 @@ void IconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box((width() - kSide) / 2.0, (height() - kSide) / 2.0, kSide, kSide);
-    paintFace(painter, box, m_symbol, m_hover);
+    paintFace(painter, faceRect(), m_symbol, m_hover);
 }
 
 void IconButton::setHovered(bool hover)

@@ -17,6 +17,9 @@ public:
     [[nodiscard]] QString help() const { return m_help; }
     [[nodiscard]] bool isHovered() const { return m_hover; }
 
+    // Where the square is drawn; the focus ring goes round it.
+    [[nodiscard]] QRectF faceRect() const;
+
     QSize sizeHint() const override;
 
     // The look shared with MoreMenu's button.

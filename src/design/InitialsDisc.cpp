@@ -1,5 +1,6 @@
 #include "InitialsDisc.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "Theme.h"
 
@@ -12,6 +13,8 @@ InitialsDisc::InitialsDisc(qreal diameter, qreal letterSize, QWidget *parent)
     , m_letterSize(letterSize)
 {
     setFixedSize(sizeHint());
+    // The letters repeat a name shown beside them.
+    Accessibility::describe(this, {.role = QAccessible::Graphic, .hidden = true});
 }
 
 void InitialsDisc::setText(const QString &text)

@@ -1,5 +1,6 @@
 #include "KeyValueRow.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "Hairline.h"
 #include "Paint.h"
@@ -39,6 +40,10 @@ KeyValueRow::KeyValueRow(const QString &key, const QString &value, const QColor 
     , m_mono(mono)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Accessibility::describe(this,
+                            {.role = QAccessible::StaticText,
+                             .name = [this] { return m_key; },
+                             .value = [this] { return m_value; }});
 }
 
 void KeyValueRow::setKey(const QString &key)
@@ -48,6 +53,7 @@ void KeyValueRow::setKey(const QString &key)
     m_key = key;
     updateGeometry();
     update();
+    Accessibility::notify(this, QAccessible::NameChanged);
 }
 
 void KeyValueRow::setValue(const QString &value)
@@ -57,6 +63,7 @@ void KeyValueRow::setValue(const QString &value)
     m_value = value;
     updateGeometry();
     update();
+    Accessibility::notify(this, QAccessible::ValueChanged);
 }
 
 void KeyValueRow::setValueColor(const QColor &color)

@@ -1,5 +1,6 @@
 #include "KeyboardFocus.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -33,9 +34,57 @@ void KeyboardFocus::set(bool keyboard)
     Q_EMIT changed(keyboard);
 }
 
+void KeyboardFocus::pressOnReturn(QAbstractButton *button)
+{
+    KeyboardFocus &focus = shared();
+    if (focus.m_pressOnReturn.contains(button))
+        return;
+    focus.m_pressOnReturn.insert(button);
+    QObject::connect(button, &QObject::destroyed, &focus,
+                     [button] { shared().m_pressOnReturn.remove(button); });
+}
+
+bool KeyboardFocus::pressesOnReturn(const QAbstractButton *button)
+{
+    return shared().m_pressOnReturn.contains(button);
+}
+
+namespace {
+
+bool isReturn(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool isSpace(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
+}
+
+} // namespace
+
 bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress)
+        && m_pressOnReturn.contains(watched)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *button = static_cast<QAbstractButton *>(watched);
+        const bool live = button->isEnabled() && button->isVisible();
+        if (type == QEvent::ShortcutOverride && live && (isReturn(key) || isSpace(key))) {
+            // The button wants the key, so no shortcut of the window fires instead.
+            key->accept();
+            return true;
+        }
+        if (type == QEvent::KeyPress && live && isReturn(key)) {
+            set(true);
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+    }
+    switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:

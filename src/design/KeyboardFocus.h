@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 
+class QAbstractButton;
 class QWidget;
 
 // Whether the focus came from the keyboard: a Tab or Backtab moved it, or a key was pressed
@@ -17,6 +19,11 @@ public:
     // `widget` has the focus, and the keyboard gave it.
     [[nodiscard]] bool shows(const QWidget *widget) const;
 
+    // Return and Enter press `button` as Space does, before any shortcut of its window takes
+    // the key: the focused control is the one a key acts on. Qt's push buttons do so already.
+    static void pressOnReturn(QAbstractButton *button);
+    [[nodiscard]] static bool pressesOnReturn(const QAbstractButton *button);
+
 Q_SIGNALS:
     // The keyboard or the pointer took over.
     void changed(bool fromKeyboard);
@@ -29,4 +36,5 @@ private:
     void set(bool keyboard);
 
     bool m_keyboard = false;
+    QSet<const QObject *> m_pressOnReturn;
 };

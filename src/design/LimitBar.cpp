@@ -1,5 +1,6 @@
 #include "LimitBar.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "Paint.h"
 #include "Theme.h"
@@ -45,6 +46,15 @@ LimitBar::LimitBar(const QString &label, qint64 used, qint64 cap, QWidget *paren
     , m_cap(cap)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Accessibility::describe(this,
+                            {.role = QAccessible::StaticText,
+                             .name = [this] { return m_label; },
+                             .value = [this] { return countText(); }});
+}
+
+QString LimitBar::countText() const
+{
+    return QStringLiteral("%1 of %2").arg(m_used).arg(m_cap);
 }
 
 void LimitBar::setLabel(const QString &label)
@@ -53,6 +63,7 @@ void LimitBar::setLabel(const QString &label)
         return;
     m_label = label;
     update();
+    Accessibility::notify(this, QAccessible::NameChanged);
 }
 
 void LimitBar::setUsed(qint64 used)
@@ -61,6 +72,7 @@ void LimitBar::setUsed(qint64 used)
         return;
     m_used = used;
     update();
+    Accessibility::notify(this, QAccessible::ValueChanged);
 }
 
 void LimitBar::setCap(qint64 cap)
@@ -69,6 +81,7 @@ void LimitBar::setCap(qint64 cap)
         return;
     m_cap = cap;
     update();
+    Accessibility::notify(this, QAccessible::ValueChanged);
 }
 
 qreal LimitBar::fillRatio(qint64 used, qint64 cap)

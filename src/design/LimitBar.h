@@ -17,6 +17,8 @@ public:
     [[nodiscard]] qint64 used() const { return m_used; }
     void setCap(qint64 cap);
     [[nodiscard]] qint64 cap() const { return m_cap; }
+    // The counts as a reader says them: "12 of 20".
+    [[nodiscard]] QString countText() const;
 
     // The filled share of the track, 0 to 1.
     [[nodiscard]] static qreal fillRatio(qint64 used, qint64 cap);

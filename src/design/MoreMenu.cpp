@@ -9,6 +9,8 @@ MoreMenu::MoreMenu(QWidget *parent)
     , m_menu(new QMenu(this))
 {
     setToolTip(QString());
+    // No tooltip, but a reader still says what the dots are.
+    setAccessibleName(QStringLiteral("More"));
     connect(this, &QAbstractButton::clicked, this, &MoreMenu::openMenu);
     // The pointer may leave while the menu holds the mouse; no stale hover afterwards.
     connect(m_menu, &QMenu::aboutToHide, this, [this] { setHovered(underMouse()); });

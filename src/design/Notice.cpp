@@ -1,5 +1,6 @@
 #include "Notice.h"
 
+#include "Accessibility.h"
 #include "Animation.h"
 #include "Fade.h"
 #include "Fonts.h"
@@ -49,6 +50,9 @@ Notice::Notice(const QString &text, const Style &style, QWidget *parent)
     setSizePolicy(policy);
     setAccessibleName(text);
     setToolTip(style.lines == 1 ? Paint::plainToolTip(text) : QString());
+    // The tooltip repeats a cut line; the reader has the whole text as the name.
+    Accessibility::describe(
+        this, {.role = QAccessible::StaticText, .description = [] { return QString(); }});
     if (text.isEmpty())
         hide();
 }

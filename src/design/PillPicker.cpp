@@ -34,7 +34,7 @@ QFont countFont()
 } // namespace
 
 PillPicker::PillPicker(QWidget *parent)
-    : ChoiceRow(parent)
+    : ChoiceRow(QAccessible::Grouping, QAccessible::RadioButton, kSegmentRadius, parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

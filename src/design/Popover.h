@@ -4,7 +4,11 @@
 #include <QWidget>
 
 // A popup panel on the page ground beside the control that opened it, closed by a click
-// outside it or by Escape. It owns its content.
+// outside it or by Escape. It owns its content. Its buttons are a list to the keyboard: Up and
+// Down step through them, Home and End go to the first and the last, Return and Space press
+// the focused one; the focus goes back to the control that opened it when it closes.
+class QAbstractButton;
+
 class Popover : public QWidget
 {
     Q_OBJECT
@@ -17,6 +21,8 @@ public:
     [[nodiscard]] QWidget *content() const { return m_content; }
     // Opens next to `anchor`, kept on the anchor's screen.
     void open(QWidget *anchor, Side side);
+    // The buttons the keys step through, in the order of the focus chain.
+    [[nodiscard]] QList<QAbstractButton *> rows() const;
 
 Q_SIGNALS:
     // However it was closed.
@@ -25,6 +31,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *m_content;

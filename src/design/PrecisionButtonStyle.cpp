@@ -1,8 +1,10 @@
 #include "PrecisionButtonStyle.h"
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Icons.h"
 #include "KeyHint.h"
+#include "KeyboardFocus.h"
 #include "Paint.h"
 #include "Spinner.h"
 #include "Theme.h"
@@ -74,6 +76,16 @@ PrecisionButton::PrecisionButton(PrecisionButtonStyle style, const QString &titl
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title);
+    FocusRing::attach(this, {.radius = kRadius, .area = [](const QWidget *control) {
+                                 return static_cast<const PrecisionButton *>(control)->faceRect();
+                             }});
+    KeyboardFocus::pressOnReturn(this);
+}
+
+QRectF PrecisionButton::faceRect() const
+{
+    const qreal faceHeight = m_style.small ? kSmallHeight : kHeight;
+    return QRectF(0, (height() - faceHeight) / 2, width(), faceHeight);
 }
 
 void PrecisionButton::setButtonStyle(PrecisionButtonStyle style)

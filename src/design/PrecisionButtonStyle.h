@@ -62,6 +62,8 @@ public:
     [[nodiscard]] bool isHovered() const { return m_hover; }
     [[nodiscard]] bool showsSpinner() const { return m_spinner; }
     [[nodiscard]] PrecisionButtonStyle::Face currentFace() const;
+    // Where the face is drawn; the focus ring goes round it.
+    [[nodiscard]] QRectF faceRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -1,5 +1,6 @@
 #include "SectionHead.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "Paint.h"
 #include "Theme.h"
@@ -44,6 +45,10 @@ SectionHead::SectionHead(const QString &title, const QString &note, QWidget *par
     row->setSpacing(0);
     row->addStretch(1);
     row->addWidget(m_trailingBox, 0, Qt::AlignVCenter);
+    Accessibility::describe(this,
+                            {.role = QAccessible::Heading,
+                             .name = [this] { return m_title; },
+                             .description = [this] { return m_note; }});
 }
 
 void SectionHead::setTitle(const QString &title)
@@ -53,6 +58,7 @@ void SectionHead::setTitle(const QString &title)
     m_title = title;
     updateGeometry();
     update();
+    Accessibility::notify(this, QAccessible::NameChanged);
 }
 
 void SectionHead::setNote(const QString &note)
@@ -62,6 +68,7 @@ void SectionHead::setNote(const QString &note)
     m_note = note;
     updateGeometry();
     update();
+    Accessibility::notify(this, QAccessible::DescriptionChanged);
 }
 
 qreal SectionHead::lineHeight() const

@@ -1,11 +1,14 @@
 #include "StatCell.h"
 
+#include "Accessibility.h"
 #include "Animation.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Hairline.h"
 #include "Paint.h"
 #include "Theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
@@ -23,6 +26,9 @@ constexpr qreal kNoteTop = 2;
 constexpr qreal kLeadingPadding = 18;
 constexpr qreal kVerticalPadding = 14;
 constexpr int kRollMs = 280;
+// The focus ring of a cell with an action goes round its texts, a little clear of them.
+constexpr qreal kRingMargin = 8;
+constexpr qreal kRingRadius = 6;
 
 QFont labelFont()
 {
@@ -60,6 +66,41 @@ StatCell::StatCell(const QString &label, const QString &value, const QString &no
     m_roll->setEasing(QEasingCurve::OutCubic);
     m_roll->reset(1);
     connect(m_roll, &Animation::valueChanged, this, [this] { update(); });
+    FocusRing::attach(this, {.radius = kRingRadius, .area = [](const QWidget *control) {
+                                 return static_cast<const StatCell *>(control)->contentRect();
+                             }});
+    describe();
+}
+
+void StatCell::describe()
+{
+    Accessibility::describe(this,
+                            {.role = m_action ? QAccessible::Button : QAccessible::StaticText,
+                             .name = [this] { return m_label; },
+                             .value = [this] { return m_value; },
+                             .description = [this] { return m_note; },
+                             .press = m_action ? std::function<void()>([this] { activate(); })
+                                               : std::function<void()>()});
+}
+
+QRectF StatCell::contentRect() const
+{
+    const qreal x = m_first ? 0 : kLeadingPadding;
+    const qreal width = std::max({Paint::textWidth(labelFont(), m_label),
+                                  Fonts::tabularWidth(valueFont(), m_value),
+                                  Paint::textWidth(noteFont(), m_note)});
+    const QRectF texts(x, kVerticalPadding, qMin<qreal>(width, this->width() - x),
+                       height() - 2 * kVerticalPadding);
+    return texts.adjusted(-kRingMargin, -kRingMargin / 2, kRingMargin, kRingMargin / 2);
+}
+
+void StatCell::activate()
+{
+    if (!m_action)
+        return;
+    // The action may replace this cell's action; run a copy.
+    auto action = m_action;
+    action();
 }
 
 void StatCell::setLabel(const QString &label)
@@ -68,6 +109,8 @@ void StatCell::setLabel(const QString &label)
         return;
     m_label = label;
     update();
+    FocusRing::refresh(this);
+    Accessibility::notify(this, QAccessible::NameChanged);
 }
 
 void StatCell::setValue(const QString &value)
@@ -79,6 +122,8 @@ void StatCell::setValue(const QString &value)
     m_roll->start(0, 1);
     updateGeometry();
     update();
+    FocusRing::refresh(this);
+    Accessibility::notify(this, QAccessible::ValueChanged);
 }
 
 void StatCell::setNote(const QString &note)
@@ -87,6 +132,8 @@ void StatCell::setNote(const QString &note)
         return;
     m_note = note;
     update();
+    FocusRing::refresh(this);
+    Accessibility::notify(this, QAccessible::DescriptionChanged);
 }
 
 void StatCell::setAccent(bool accent)
@@ -112,6 +159,9 @@ void StatCell::setAction(std::function<void()> action)
     if (!m_action)
         setHovered(false);
     setCursor(Qt::ArrowCursor);
+    // A cell that acts is a Tab stop; one that only shows is not.
+    setFocusPolicy(m_action ? Qt::TabFocus : Qt::NoFocus);
+    describe();
 }
 
 QColor StatCell::valueColor() const
@@ -226,7 +276,33 @@ void StatCell::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    // The action may replace this cell's action; run a copy.
-    auto action = m_action;
-    action();
+    activate();
+}
+
+void StatCell::keyPressEvent(QKeyEvent *event)
+{
+    if (m_action && pressKey(event)) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool StatCell::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_action
+        && pressKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool StatCell::pressKey(const QKeyEvent *event)
+{
+    const int key = event->key();
+    return (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }

@@ -35,6 +35,8 @@ public:
 
     [[nodiscard]] bool isHovered() const { return m_hover; }
     [[nodiscard]] QColor valueColor() const;
+    // Where the texts stand, with room round them: the focus ring of a cell that acts.
+    [[nodiscard]] QRectF contentRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -46,9 +48,14 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void setHovered(bool hover);
+    void describe();
+    void activate();
+    [[nodiscard]] static bool pressKey(const QKeyEvent *event);
 
     QString m_label;
     QString m_value;

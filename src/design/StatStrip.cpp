@@ -1,5 +1,6 @@
 #include "StatStrip.h"
 
+#include "Accessibility.h"
 #include "Hairline.h"
 #include "StatCell.h"
 
@@ -13,6 +14,7 @@ StatStrip::StatStrip(QWidget *parent)
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Accessibility::describe(this, {.role = QAccessible::Grouping});
 }
 
 void StatStrip::addCell(StatCell *cell)

@@ -1,5 +1,6 @@
 #include "StatusLabel.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "Paint.h"
 #include "Theme.h"
@@ -30,6 +31,7 @@ StatusLabel::StatusLabel(const Look &look, QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(look.label);
+    Accessibility::describe(this, {.role = QAccessible::StaticText});
 }
 
 void StatusLabel::setLook(const Look &look)

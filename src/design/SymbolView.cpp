@@ -1,5 +1,6 @@
 #include "SymbolView.h"
 
+#include "Accessibility.h"
 #include "Icons.h"
 #include "Theme.h"
 
@@ -14,6 +15,13 @@ SymbolView::SymbolView(const QString &symbol, qreal size, const QColor &color, Q
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMeaning(QString());
+}
+
+void SymbolView::setMeaning(const QString &meaning)
+{
+    setAccessibleName(meaning);
+    Accessibility::describe(this, {.role = QAccessible::Graphic, .hidden = meaning.isEmpty()});
 }
 
 void SymbolView::setSymbol(const QString &symbol)

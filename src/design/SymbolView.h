@@ -16,6 +16,9 @@ public:
     void setSymbolSize(qreal size);
     void setColor(const QColor &color);
     [[nodiscard]] QColor color() const { return m_color; }
+    // What the symbol says to a screen reader where it carries meaning (a status, a warning);
+    // without one it is decoration a reader passes over.
+    void setMeaning(const QString &meaning);
 
     QSize sizeHint() const override;
 

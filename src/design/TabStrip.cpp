@@ -18,11 +18,15 @@ constexpr qreal kCompactHeight = 30;
 constexpr qreal kCountSpacing = 6;
 constexpr qreal kUnderline = 1.5;
 constexpr qreal kUnderlineRadius = 1;
+// The focus ring gives the tab's label room at its sides, and clears the underline.
+constexpr qreal kRingRadius = 4;
+constexpr qreal kRingMarginX = 6;
+constexpr qreal kRingHeight = 24;
 
 } // namespace
 
 TabStrip::TabStrip(QWidget *parent)
-    : ChoiceRow(parent)
+    : ChoiceRow(QAccessible::PageTabList, QAccessible::PageTab, kRingRadius, parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -65,6 +69,13 @@ QRectF TabStrip::optionRect(int index) const
     for (int i = 0; i < index; ++i)
         x += tabWidth(options().at(i)) + spacing;
     return {x, 0, tabWidth(options().at(index)), m_compact ? kCompactHeight : kHeight};
+}
+
+QRectF TabStrip::focusRect(int index) const
+{
+    const QRectF tab = optionRect(index);
+    const qreal inset = (tab.height() - kRingHeight) / 2;
+    return tab.adjusted(-kRingMarginX, inset, kRingMarginX, -inset);
 }
 
 QSize TabStrip::sizeHint() const

@@ -20,6 +20,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    [[nodiscard]] QRectF focusRect(int index) const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "Tag.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "Paint.h"
 #include "Theme.h"
@@ -33,6 +34,8 @@ Tag::Tag(const QString &text, const QColor &color, bool filled, QWidget *parent)
     , m_filled(filled)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    Accessibility::describe(this,
+                            {.role = QAccessible::StaticText, .name = [this] { return m_text; }});
 }
 
 void Tag::setText(const QString &text)
@@ -42,6 +45,7 @@ void Tag::setText(const QString &text)
     m_text = text;
     updateGeometry();
     update();
+    Accessibility::notify(this, QAccessible::NameChanged);
 }
 
 void Tag::setColor(const QColor &color)

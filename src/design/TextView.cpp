@@ -1,5 +1,6 @@
 #include "TextView.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "Theme.h"
 
@@ -25,6 +26,7 @@ TextView::TextView(const QString &text, const TextStyle &style, QWidget *parent)
 {
     applyPolicy();
     setAccessibleName(text);
+    Accessibility::describe(this, {.role = QAccessible::StaticText});
 }
 
 void TextView::applyPolicy()

@@ -2,6 +2,7 @@
 
 #include "Brand.h"
 #include "FocusRing.h"
+#include "KeyboardFocus.h"
 #include "Paint.h"
 #include "Theme.h"
 
@@ -28,6 +29,7 @@ ToggleSwitch::ToggleSwitch(QWidget *parent, bool small)
                        .area = [](const QWidget *control) {
                            return static_cast<const ToggleSwitch *>(control)->track();
                        }});
+    KeyboardFocus::pressOnReturn(this);
 }
 
 QRectF ToggleSwitch::track() const
