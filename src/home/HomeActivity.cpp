@@ -194,8 +194,11 @@ void HomeActivity::refresh()
     m_streak->setHidden(empty);
     m_legend->setHidden(empty);
 
-    if (m_state == State::Map)
+    if (m_state == State::Map) {
         m_heatmap->setValues(values);
+        m_heatmap->setSummary(totalNote(total) + QStringLiteral(", ")
+                              + streakTitle(streak(values)));
+    }
     m_emptyCard->setVisible(m_state == State::Empty);
     m_heatmap->setVisible(m_state == State::Map);
     m_placeholder->setVisible(m_state == State::Placeholder);

@@ -3,8 +3,10 @@
 #include "AppBus.h"
 #include "Avatar.h"
 #include "Dates.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Hairline.h"
+#include "KeyboardFocus.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "SectionHead.h"
@@ -44,6 +46,9 @@ public:
     {
         setText(text);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+        FocusRing::attach(this, 3);
+        KeyboardFocus::pressOnReturn(this);
     }
     QSize sizeHint() const override
     {
@@ -96,9 +101,12 @@ WaitingRow::WaitingRow(const InboxItem &item, QWidget *parent)
     , m_avatar(new Avatar(item.name(), item.avatarUrl, item.demoAvatar, kAvatar, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, 6);
+    KeyboardFocus::pressOnReturn(this);
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(item.name());
+    setAccessibleDescription(spokenDetails());
     connect(this, &QAbstractButton::clicked, this,
             [this] { Q_EMIT AppBus::shared().openConversation(m_item.id); });
 }
@@ -112,7 +120,13 @@ void WaitingRow::setItem(const InboxItem &item)
     m_avatar->setUrl(item.avatarUrl);
     m_avatar->setDemo(item.demoAvatar);
     setAccessibleName(item.name());
+    setAccessibleDescription(spokenDetails());
     update();
+}
+
+QString WaitingRow::spokenDetails() const
+{
+    return roleText() + QStringLiteral(", ") + campaignText() + QStringLiteral(", ") + timeText();
 }
 
 QString WaitingRow::roleText() const

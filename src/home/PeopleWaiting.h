@@ -24,6 +24,8 @@ public:
     [[nodiscard]] QString roleText() const;
     [[nodiscard]] QString campaignText() const;
     [[nodiscard]] QString timeText() const;
+    // What a reader says after the name: the role, the campaign and when.
+    [[nodiscard]] QString spokenDetails() const;
     [[nodiscard]] QFont nameFont() const;
 
     QSize sizeHint() const override;

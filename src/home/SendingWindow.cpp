@@ -1,5 +1,6 @@
 #include "SendingWindow.h"
 
+#include "Accessibility.h"
 #include "Clock.h"
 #include "Fonts.h"
 #include "KeyValueRow.h"
@@ -81,6 +82,8 @@ HourStrip::HourStrip(QWidget *parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The hours stand in words beside the strip; a reader passes the picture of them over.
+    Accessibility::describe(this, {.role = QAccessible::Graphic, .hidden = true});
 }
 
 HourStrip::Cell HourStrip::cell(int hour, qint64 start, qint64 end, qreal now)

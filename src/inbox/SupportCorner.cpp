@@ -2,7 +2,9 @@
 
 #include "Animation.h"
 #include "AppBus.h"
+#include "FocusRing.h"
 #include "Icons.h"
+#include "KeyboardFocus.h"
 #include "Shadow.h"
 #include "SupportChat.h"
 #include "SupportPanel.h"
@@ -98,6 +100,14 @@ public:
             QSize(SupportCorner::bubbleSide, SupportCorner::bubbleSide).grownBy(kBubbleShadowRoom));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        // The ring goes round the disc, not the room left for its shadow.
+        FocusRing::attach(
+            this, {.radius = SupportCorner::bubbleSide / 2.0, .area = [](const QWidget *control) {
+                       const QRectF disc(0, 0, SupportCorner::bubbleSide,
+                                         SupportCorner::bubbleSide);
+                       return disc.translated(QRectF(control->rect()).center() - disc.center());
+                   }});
+        KeyboardFocus::pressOnReturn(this);
         m_hover->setDuration(kHoverMs);
         m_hover->setEasing(QEasingCurve::OutCubic);
         m_hover->reset(0);

@@ -6,10 +6,12 @@
 #include "Clock.h"
 #include "Dates.h"
 #include "FocusFrame.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "KeyboardFocus.h"
 #include "Menus.h"
 #include "Notice.h"
 #include "Paint.h"
@@ -170,6 +172,8 @@ public:
         setFixedSize(side, side);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        FocusRing::attach(this, side / 2.0);
+        KeyboardFocus::pressOnReturn(this);
     }
 
 protected:
@@ -194,6 +198,9 @@ public:
         setText(text);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+        FocusRing::attach(this, sizeHint().height() / 2.0);
+        KeyboardFocus::pressOnReturn(this);
     }
 
     QSize sizeHint() const override

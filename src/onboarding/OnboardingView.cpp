@@ -5,9 +5,11 @@
 #include "Brand.h"
 #include "ConnectStep.h"
 #include "FirstCampaignStep.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "KeyboardFocus.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "PlainLabel.h"
@@ -133,6 +135,8 @@ public:
         setFont(Fonts::system(kSignOutSize));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        FocusRing::attach(this, 3);
+        KeyboardFocus::pressOnReturn(this);
     }
 
     QSize sizeHint() const override

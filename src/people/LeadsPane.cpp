@@ -2,9 +2,11 @@
 
 #include "Avatar.h"
 #include "DarkField.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Icons.h"
+#include "KeyboardFocus.h"
 #include "Notice.h"
 #include "Paint.h"
 #include "PaneKit.h"
@@ -74,6 +76,8 @@ LeadRow::LeadRow(const Lead &lead, bool ticked, QWidget *parent)
     setAccessibleName(displayName(lead));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, kRowRadius);
+    KeyboardFocus::pressOnReturn(this);
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -1,8 +1,10 @@
 #include "SourceList.h"
 
 #include "Animation.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Icons.h"
+#include "KeyboardFocus.h"
 #include "Paint.h"
 #include "TextView.h"
 #include "Theme.h"
@@ -45,6 +47,8 @@ SourceRow::SourceRow(PeoplePicker::Source source, QWidget *parent)
     setAccessibleName(PeoplePicker::title(source));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, kRowRadius);
+    KeyboardFocus::pressOnReturn(this);
     m_hoverFade->setDuration(kHoverMs);
     m_hoverFade->setEasing(QEasingCurve::OutCubic);
     connect(m_hoverFade, &Animation::valueChanged, this, qOverload<>(&QWidget::update));

@@ -2,11 +2,13 @@
 
 #include "AppConfig.h"
 #include "Brand.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Hairline.h"
 #include "IconButton.h"
 #include "Icons.h"
 #include "InitialsDisc.h"
+#include "KeyboardFocus.h"
 #include "Menus.h"
 #include "Navigation.h"
 #include "OrvaneStore.h"
@@ -122,6 +124,8 @@ SidebarRow::SidebarRow(std::optional<QString> symbol, const QString &title, bool
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title);
+    FocusRing::attach(this, rowRadius);
+    KeyboardFocus::pressOnReturn(this);
 }
 
 void SidebarRow::setTitle(const QString &title)
@@ -230,6 +234,8 @@ SidebarPlus::SidebarPlus(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setToolTip(QStringLiteral("New campaign (Ctrl+N)"));
     setAccessibleName(QStringLiteral("New campaign"));
+    FocusRing::attach(this, plusRadius);
+    KeyboardFocus::pressOnReturn(this);
 }
 
 void SidebarPlus::paintEvent(QPaintEvent *)
@@ -405,6 +411,8 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     footerRow->setSpacing(footerSpacing);
     m_account = new AccountButton(footer);
     m_account->setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(m_account, rowRadius);
+    KeyboardFocus::pressOnReturn(m_account);
     m_account->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *accountRow = new QHBoxLayout(m_account);
     accountRow->setContentsMargins(accountPadding, accountPaddingVertical, accountPadding,

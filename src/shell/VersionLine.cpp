@@ -1,7 +1,9 @@
 #include "VersionLine.h"
 
 #include "Brand.h"
+#include "FocusRing.h"
 #include "Fonts.h"
+#include "KeyboardFocus.h"
 #include "Paint.h"
 #include "Spinner.h"
 #include "Surfaces.h"
@@ -64,6 +66,8 @@ LinkButton::LinkButton(const QString &text, qreal size, QWidget *parent)
     setText(text);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, 3);
+    KeyboardFocus::pressOnReturn(this);
 }
 
 QSize LinkButton::sizeHint() const

@@ -2,6 +2,7 @@
 
 #include "BlueButton.h"
 #include "Clock.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "FrameTicker.h"
 #include "GhostButton.h"
@@ -153,6 +154,7 @@ public:
         setFont(Fonts::system(13));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        FocusRing::attach(this, 3);
     }
 
     QSize sizeHint() const override
