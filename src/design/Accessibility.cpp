@@ -24,7 +24,7 @@ QList<Accessibility::Part> partsOf(const QWidget *widget)
 {
     const Accessibility::Description *description = descriptionOf(widget);
     return description && description->parts && !description->hidden ? description->parts()
-                                                                      : QList<Accessibility::Part>();
+                                                                     : QList<Accessibility::Part>();
 }
 
 // One part of a painted widget. It holds no data: it reads its part afresh from the widget's
@@ -39,7 +39,10 @@ public:
 
     bool isValid() const override { return m_widget && m_index < partsOf(m_widget).size(); }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_widget ? m_widget->window()->windowHandle() : nullptr; }
+    QWindow *window() const override
+    {
+        return m_widget ? m_widget->window()->windowHandle() : nullptr;
+    }
     QAccessibleInterface *parent() const override
     {
         return m_widget ? QAccessible::queryAccessibleInterface(m_widget) : nullptr;
@@ -96,19 +99,21 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
-                                                    : nullptr;
+        return type == QAccessible::ActionInterface
+            ? static_cast<QAccessibleActionInterface *>(this)
+            : nullptr;
     }
 
     QStringList actionNames() const override
     {
-        const Accessibility::Description *description = m_widget ? descriptionOf(m_widget) : nullptr;
-        return description && description->pressPart ? QStringList{pressAction()}
-                                                     : QStringList();
+        const Accessibility::Description *description
+            = m_widget ? descriptionOf(m_widget) : nullptr;
+        return description && description->pressPart ? QStringList{pressAction()} : QStringList();
     }
     void doAction(const QString &name) override
     {
-        const Accessibility::Description *description = m_widget ? descriptionOf(m_widget) : nullptr;
+        const Accessibility::Description *description
+            = m_widget ? descriptionOf(m_widget) : nullptr;
         if (name == pressAction() && description && description->pressPart && isValid())
             description->pressPart(m_index);
     }
@@ -290,8 +295,8 @@ void Accessibility::notify(QWidget *widget, QAccessible::Event event, int part)
     switch (event) {
     case QAccessible::ValueChanged: {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
-        QAccessibleValueChangeEvent change(widget, iface ? iface->text(QAccessible::Value)
-                                                         : QString());
+        QAccessibleValueChangeEvent change(widget,
+                                           iface ? iface->text(QAccessible::Value) : QString());
         QAccessible::updateAccessibility(&change);
         return;
     }

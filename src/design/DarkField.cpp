@@ -52,6 +52,8 @@ DarkField::DarkField(const QString &placeholder, const QString &symbol, const St
     m_edit->setFrame(false);
     m_edit->setFont(Fonts::system(m_style.textSize));
     m_edit->setPlaceholderText(placeholder);
+    // A reader names the field by what it asks for, as the placeholder shows it.
+    m_edit->setAccessibleName(placeholder);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette palette = Theme::palette();
     palette.setColor(QPalette::Base, Qt::transparent);
@@ -90,6 +92,7 @@ QString DarkField::text() const
 void DarkField::setPlaceholder(const QString &placeholder)
 {
     m_edit->setPlaceholderText(placeholder);
+    m_edit->setAccessibleName(placeholder);
 }
 
 QString DarkField::placeholder() const

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace {
 
 // The controls that wear the ring, with their shapes.
@@ -73,6 +75,28 @@ FocusRing *FocusRing::shown()
     return one && one->m_control && one->isVisible() ? one : nullptr;
 }
 
+// The widget the ring is laid in: the control's parent, or the nearest ancestor with room for
+// the whole ring where the control fills its parent to an edge (a row in a list). The ring
+// goes no further than a scrolled viewport or the window, which clip it as they clip the
+// control.
+QWidget *FocusRing::hostFor(QWidget *control)
+{
+    const auto found = attached().constFind(control);
+    QRectF area = found != attached().cend() && found->area ? found->area(control)
+                                                            : QRectF(control->rect());
+    QWidget *host = control->parentWidget();
+    area.translate(control->pos());
+    for (;;) {
+        const QRectF needed = area.adjusted(-kOutset, -kOutset, kOutset, kOutset);
+        QWidget *next = host->parentWidget();
+        if (QRectF(host->rect()).contains(needed) || !next || host->isWindow()
+            || host->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            return host;
+        area.translate(host->pos());
+        host = next;
+    }
+}
+
 void FocusRing::follow()
 {
     QWidget *focused = QApplication::focusWidget();
@@ -84,16 +108,17 @@ void FocusRing::follow()
             one->wear(nullptr);
         return;
     }
-    if (!one || one->parentWidget() != focused->parentWidget()) {
+    QWidget *host = hostFor(focused);
+    if (!one || one->parentWidget() != host) {
         if (one)
             one->wear(nullptr);
-        // One ring at a time, made in the parent of the control it goes round, so it moves
-        // and scrolls with it.
+        // One ring at a time, made in the widget that holds the control, so it moves and
+        // scrolls with it.
         if (!one) {
-            one = new FocusRing(focused->parentWidget());
+            one = new FocusRing(host);
             ring() = one;
         } else {
-            one->setParent(focused->parentWidget());
+            one->setParent(host);
         }
     }
     one->wear(focused);
@@ -106,14 +131,20 @@ void FocusRing::wear(QWidget *control)
             place();
         return;
     }
-    if (m_control)
-        m_control->removeEventFilter(this);
+    for (QWidget *watched : std::as_const(m_watched))
+        if (watched)
+            watched->removeEventFilter(this);
+    m_watched.clear();
     m_control = control;
     if (!control) {
         hide();
         return;
     }
-    control->installEventFilter(this);
+    // The control and each widget between it and the ring's host move it.
+    for (QWidget *w = control; w && w != parentWidget(); w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.append(w);
+    }
     place();
 }
 
@@ -133,7 +164,9 @@ void FocusRing::place()
         hide();
         return;
     }
-    const QRect area = ringArea().toAlignedRect().translated(m_control->pos());
+    QWidget *host = parentWidget();
+    const QPoint at = host ? m_control->mapTo(host, QPoint(0, 0)) : m_control->pos();
+    const QRect area = ringArea().toAlignedRect().translated(at);
     setGeometry(area.adjusted(-kOutset, -kOutset, kOutset, kOutset));
     raise();
     show();
@@ -142,7 +175,10 @@ void FocusRing::place()
 
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_control) {
+    const bool moves = watched == m_control
+        || std::any_of(m_watched.cbegin(), m_watched.cend(),
+                       [watched](const QPointer<QWidget> &w) { return w == watched; });
+    if (moves) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -168,6 +204,8 @@ void FocusRing::paintEvent(QPaintEvent *)
     const qreal radius = found == attached().cend() ? 6 : found->radius;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = ringArea().translated(QPointF(m_control->pos()) - QPointF(pos()));
+    const QPointF at = parentWidget() ? QPointF(m_control->mapTo(parentWidget(), QPoint(0, 0)))
+                                      : QPointF(m_control->pos());
+    const QRectF area = ringArea().translated(at - QPointF(pos()));
     Paint::focusRing(painter, area, radius);
 }

@@ -42,8 +42,10 @@ protected:
 private:
     explicit FocusRing(QWidget *parent);
     static void follow();
+    [[nodiscard]] static QWidget *hostFor(QWidget *control);
     void wear(QWidget *control);
     void place();
 
     QPointer<QWidget> m_control;
+    QList<QPointer<QWidget>> m_watched;
 };

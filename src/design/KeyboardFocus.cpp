@@ -1,5 +1,7 @@
 #include "KeyboardFocus.h"
 
+#include "TabOrder.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
@@ -91,6 +93,15 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
         set(false);
         break;
     case QEvent::KeyPress: {
+        const auto *press = static_cast<QKeyEvent *>(event);
+        if ((press->key() == Qt::Key_Tab || press->key() == Qt::Key_Backtab)
+            && watched->isWidgetType()) {
+            // Once per press, where it first arrives: the order is made for the keys now.
+            auto *widget = static_cast<QWidget *>(watched);
+            QWidget *focus = QApplication::focusWidget();
+            if (widget == focus || (!focus && widget->isWindow()))
+                TabOrder::arrange(focus, widget->window());
+        }
         // A modifier alone (the start of a shortcut, Alt for the mnemonics) moves nothing.
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt

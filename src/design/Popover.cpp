@@ -31,6 +31,7 @@ Popover::Popover(QWidget *content, QWidget *parent)
 
 void Popover::open(QWidget *anchor, Side side)
 {
+    m_anchor = anchor;
     adjustSize();
     const QRect box(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QPoint at;
@@ -116,5 +117,9 @@ void Popover::paintEvent(QPaintEvent *)
 void Popover::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // The keys go on where they were before the panel opened.
+    if (m_anchor && m_anchor->isVisible() && m_anchor->isEnabled()
+        && m_anchor->focusPolicy() != Qt::NoFocus)
+        m_anchor->setFocus(Qt::PopupFocusReason);
     Q_EMIT closed();
 }

@@ -35,4 +35,5 @@ protected:
 
 private:
     QWidget *m_content;
+    QPointer<QWidget> m_anchor;
 };

@@ -16,6 +16,7 @@
 #include "SendingWindow.h"
 #include "StatCell.h"
 #include "StatStrip.h"
+#include "TabOrder.h"
 #include "Text.h"
 #include "TextView.h"
 #include "Theme.h"
@@ -89,6 +90,7 @@ TodayView::TodayView(OrvaneStore &store, QWidget *parent)
     , m_period(new PeriodFigures(store, Preferences::homePeriodKey, StatsPeriod::today, this))
 {
     setObjectName(QStringLiteral("home"));
+    TabOrder::byReading(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -97,6 +99,7 @@ TodayView::TodayView(OrvaneStore &store, QWidget *parent)
     bar->setTitle(QStringLiteral("Home"));
     m_date->setObjectName(QStringLiteral("home.date"));
     m_picker->setObjectName(QStringLiteral("home.period"));
+    m_picker->setAccessibleName(QStringLiteral("Period"));
     bar->trailing()->addWidget(m_date);
     bar->trailing()->addWidget(m_picker);
     page->addWidget(bar);
@@ -160,6 +163,8 @@ TodayView::TodayView(OrvaneStore &store, QWidget *parent)
     column->addStretch(1);
 
     m_scroll->setObjectName(QStringLiteral("home.scroll"));
+    // Its controls are the stops; it scrolls to the one with the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

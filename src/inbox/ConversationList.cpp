@@ -114,6 +114,7 @@ ConversationList::ConversationList(OrvaneStore &store, QWidget *parent)
     m_search->setObjectName(QStringLiteral("inbox.search"));
     headerColumn->addWidget(m_search);
     m_tabs->setObjectName(QStringLiteral("inbox.filters"));
+    m_tabs->setAccessibleName(QStringLiteral("Show"));
     headerColumn->addWidget(m_tabs);
     column->addWidget(header);
 
@@ -132,6 +133,7 @@ ConversationList::ConversationList(OrvaneStore &store, QWidget *parent)
 
     auto *conversations = static_cast<ConversationColumn *>(m_column);
     conversations->setObjectName(QStringLiteral("inbox.column"));
+    conversations->setAccessibleName(QStringLiteral("Conversations"));
     conversations->onStep = [this](int delta) { step(delta); };
     m_column->setModel(m_model);
     m_column->setItemDelegate(m_rows);

@@ -14,6 +14,7 @@
 #include "PersonPanel.h"
 #include "Preferences.h"
 #include "QuietState.h"
+#include "TabOrder.h"
 #include "TextView.h"
 #include "Theme.h"
 
@@ -88,6 +89,7 @@ InboxView::InboxView(OrvaneStore &store, QWidget *parent)
     , m_panelMotion(new Animation(this))
 {
     setObjectName(QStringLiteral("inbox"));
+    TabOrder::byReading(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);

@@ -385,6 +385,8 @@ void SupportCorner::openChanged()
     asBubble(m_bubble)->setState(open, m_chat->unread());
     m_opening = open;
     if (open) {
+        if (!m_panel)
+            m_focusBefore = window()->focusWidget();
         if (!m_panel) {
             m_panel = new SupportPanel(*m_chat, this);
             const QPoint anchor(SupportPanel::shadowRoom.left() + SupportPanel::cardSize.width(),
@@ -397,8 +399,23 @@ void SupportCorner::openChanged()
         m_bubble->raise();
         m_transition->start(0, 1);
     } else if (m_panel) {
+        giveFocusBack();
         m_transition->start(0, 1);
     }
+}
+
+// The keys go back to where they were when the panel opened (else to the bubble), unless they
+// have moved on outside the panel meanwhile.
+void SupportCorner::giveFocusBack()
+{
+    const QWidget *focus = window()->focusWidget();
+    if (focus && focus != m_bubble && !m_panel->isAncestorOf(focus))
+        return;
+    QWidget *back
+        = m_focusBefore && m_focusBefore->isVisible() && !m_panel->isAncestorOf(m_focusBefore)
+        ? m_focusBefore.data()
+        : m_bubble;
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 void SupportCorner::setTransition(qreal value)

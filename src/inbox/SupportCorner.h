@@ -44,6 +44,7 @@ protected:
 
 private:
     void openChanged();
+    void giveFocusBack();
     void layoutChildren();
     void reanchor();
     void setTransition(qreal value);
@@ -60,4 +61,5 @@ private:
     SupportPanel *m_panel = nullptr;
     Animation *m_transition;
     bool m_opening = false;
+    QPointer<QWidget> m_focusBefore;
 };

@@ -13,6 +13,7 @@
 #include "SheetPageLink.h"
 #include "Spinner.h"
 #include "SymbolView.h"
+#include "TabOrder.h"
 #include "Text.h"
 #include "TextView.h"
 #include "Theme.h"
@@ -92,6 +93,7 @@ LinkedinSignInSheet::LinkedinSignInSheet(OrvaneStore &store, QWidget *parent)
     : QDialog(parent)
     , m_login(new LinkedinLogin(store, this))
 {
+    TabOrder::byReading(this);
     setObjectName(QStringLiteral("linkedinSignIn"));
     // A sheet stands a step above the window it covers.
     QPalette palette = Theme::palette();

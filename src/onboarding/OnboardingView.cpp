@@ -15,6 +15,7 @@
 #include "PlainLabel.h"
 #include "Preferences.h"
 #include "ScheduleStep.h"
+#include "TabOrder.h"
 #include "Theme.h"
 #include "TourStep.h"
 
@@ -220,6 +221,7 @@ OnboardingView::OnboardingView(OrvaneStore &store, OnboardingStep step, const QS
     , m_changed(std::move(changed))
     , m_leave(std::move(signOut))
 {
+    TabOrder::byReading(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *ground = new AmbientBackground(this);

@@ -11,6 +11,7 @@
 #include "PeoplePicker.h"
 #include "Spinner.h"
 #include "SymbolView.h"
+#include "TabOrder.h"
 #include "Text.h"
 #include "TextView.h"
 #include "Theme.h"
@@ -71,6 +72,7 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
                               {Fonts::system(kFetchingSize), Theme::text2()}))
     , m_add(new BlueButton)
 {
+    TabOrder::byReading(this);
     setWindowTitle(QStringLiteral("Add people"));
     setFixedSize(sheetSize);
     setAutoFillBackground(true);

@@ -13,6 +13,7 @@
 #include "PlainLabel.h"
 #include "Surfaces.h"
 #include "SystemLook.h"
+#include "TabOrder.h"
 #include "Text.h"
 #include "Updates.h"
 #include "Windows.h"
@@ -262,6 +263,7 @@ MenuBarContent::MenuBarContent(OrvaneStore &store, Updates &updates, Open open, 
     , m_updates(updates)
     , m_open(std::move(open))
 {
+    TabOrder::byReading(this);
     setFixedWidth(panelWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);

@@ -5,6 +5,7 @@
 #include "Preferences.h"
 #include "SessionModel.h"
 #include "Surfaces.h"
+#include "TabOrder.h"
 #include "Text.h"
 #include "ToggleSwitch.h"
 #include "Updates.h"
@@ -52,6 +53,7 @@ SettingsView::SettingsView(SessionModel &session, Updates &updates, QWidget *par
     , m_session(&session)
     , m_updates(updates)
 {
+    TabOrder::byReading(this);
     setFixedWidth(formWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(insetX, padding + insetY, insetX, padding + insetY);

@@ -15,6 +15,7 @@
 #include "Paint.h"
 #include "PlainLabel.h"
 #include "ShellState.h"
+#include "TabOrder.h"
 #include "Tag.h"
 #include "Text.h"
 #include "TextView.h"
@@ -124,7 +125,10 @@ SidebarRow::SidebarRow(std::optional<QString> symbol, const QString &title, bool
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title);
-    FocusRing::attach(this, rowRadius);
+    // Just inside the row's edges: a row fills its list, which would cut a ring outside it.
+    FocusRing::attach(this, {.radius = rowRadius - 2, .area = [](const QWidget *control) {
+                                 return QRectF(control->rect()).adjusted(3, 3, -3, -3);
+                             }});
     KeyboardFocus::pressOnReturn(this);
 }
 
@@ -334,6 +338,7 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     , m_updates(updates)
     , m_menu(new QMenu(this))
 {
+    TabOrder::byReading(this);
     setFixedWidth(fixedWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
@@ -381,6 +386,8 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     column->addLayout(campaignsHeader);
 
     auto *scroll = new QScrollArea(this);
+    // Its rows are the stops; the list only scrolls to the one with the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -15,6 +15,7 @@
 #include "Spinner.h"
 #include "Spring.h"
 #include "Surfaces.h"
+#include "TabOrder.h"
 #include "Text.h"
 #include "TextView.h"
 #include "Theme.h"
@@ -320,6 +321,7 @@ SignInView::SignInView(SessionModel &session, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
 {
+    TabOrder::byReading(this);
     setMinimumSize(minimumWidth, minimumHeight);
 
     auto *ground = new AmbientBackground(this);

@@ -126,8 +126,8 @@ inline bool ringPainted(QWidget *widget)
         return true;
     // A text field inside a frame of the kit's marks its focus in the frame's border.
     if (typing(widget))
-        for (QWidget *frame = widget->parentWidget(); frame && frame != window
-             && frame->width() <= widget->width() + 80;
+        for (QWidget *frame = widget->parentWidget();
+             frame && frame != window && frame->width() <= widget->width() + 80;
              frame = frame->parentWidget())
             if (bandShows(image, inWindow(frame, frame->rect()), -qRound(2 * ratio), 0))
                 return true;
@@ -177,8 +177,9 @@ inline QStringList unseen(const QList<Stop> &stops)
     QStringList out;
     for (const Stop &stop : stops)
         if (!stop.seen())
-            out.append(stop.name + (stop.visible ? QStringLiteral(" (no ring)")
-                                                 : QStringLiteral(" (off screen)")));
+            out.append(
+                stop.name
+                + (stop.visible ? QStringLiteral(" (no ring)") : QStringLiteral(" (off screen)")));
     return out;
 }
 

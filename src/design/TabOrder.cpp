@@ -1,0 +1,132 @@
+#include "TabOrder.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSet>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace {
+
+QSet<const QWidget *> &regions()
+{
+    static QSet<const QWidget *> all;
+    return all;
+}
+
+// Widgets whose insides are their own business: Tab stops at the widget, not in it.
+bool closed(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractItemView *>(widget)
+        || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)
+        || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
+}
+
+bool isStop(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()
+        && !qobject_cast<const QScrollArea *>(widget);
+}
+
+struct Unit
+{
+    QWidget *widget;
+    QRect box; // in the root's coordinates
+    bool region;
+};
+
+// Reading order: the higher first, unless the two share a line, then the one on the left.
+bool before(const QRect &a, const QRect &b)
+{
+    const bool sameLine = (a.center().y() >= b.top() && a.center().y() <= b.bottom())
+        || (b.center().y() >= a.top() && b.center().y() <= a.bottom());
+    return sameLine ? a.left() < b.left() : a.top() < b.top();
+}
+
+void collect(QWidget *root, QWidget *under, QList<Unit> &units)
+{
+    for (QObject *object : under->children()) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (!widget || widget->isWindow() || !widget->isVisibleTo(root))
+            continue;
+        const QRect box(widget->mapTo(root, QPoint(0, 0)), widget->size());
+        if (regions().contains(widget)) {
+            units.append({widget, box, true});
+            continue;
+        }
+        if (isStop(widget))
+            units.append({widget, box, false});
+        if (!closed(widget))
+            collect(root, widget, units);
+    }
+}
+
+// The stops of `root` in reading order, its regions' stops in theirs.
+void order(QWidget *root, QList<QWidget *> &out)
+{
+    QList<Unit> units;
+    collect(root, root, units);
+    // Insertion sort: the order is not a strict weak one across lines, and the lists are short.
+    for (qsizetype i = 1; i < units.size(); ++i) {
+        for (qsizetype j = i; j > 0 && before(units[j].box, units[j - 1].box); --j)
+            std::swap(units[j], units[j - 1]);
+    }
+    for (const Unit &unit : std::as_const(units)) {
+        if (unit.region)
+            order(unit.widget, out);
+        else
+            out.append(unit.widget);
+    }
+}
+
+} // namespace
+
+void TabOrder::byReading(QWidget *root)
+{
+    if (regions().contains(root))
+        return;
+    regions().insert(root);
+    QObject::connect(root, &QObject::destroyed, [root] { regions().remove(root); });
+}
+
+bool TabOrder::isRegistered(const QWidget *widget)
+{
+    return regions().contains(widget);
+}
+
+void TabOrder::arrange(QWidget *focus, QWidget *window)
+{
+    QWidget *outermost = nullptr;
+    for (QWidget *w = focus; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (regions().contains(w))
+            outermost = w;
+    if (!outermost && window)
+        for (const QWidget *region : std::as_const(regions()))
+            if (region->window() == window && region->isVisible()
+                && (!outermost || region->isAncestorOf(outermost)))
+                outermost = const_cast<QWidget *>(region);
+    if (!outermost)
+        return;
+    while (outermost->parentWidget() && !outermost->isWindow()) {
+        QWidget *up = outermost->parentWidget();
+        bool found = false;
+        for (QWidget *w = up; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (regions().contains(w)) {
+                outermost = w;
+                found = true;
+                break;
+            }
+        if (!found)
+            break;
+    }
+    QList<QWidget *> stops;
+    order(outermost, stops);
+    QWidget *previous = outermost;
+    for (QWidget *stop : std::as_const(stops)) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
