@@ -186,6 +186,11 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Hide:
             place();
             break;
+        case QEvent::ZOrderChange:
+            // A control raised over its siblings stays under its ring.
+            if (watched == m_control && isVisible())
+                raise();
+            break;
         case QEvent::ParentChange:
             follow();
             break;

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -107,12 +106,6 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
         if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt
             && key != Qt::Key_Meta && key != Qt::Key_AltGr && key != Qt::Key_Super_L
             && key != Qt::Key_Super_R)
-            set(true);
-        break;
-    }
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
             set(true);
         break;
     }

@@ -6,9 +6,10 @@
 class QAbstractButton;
 class QWidget;
 
-// Whether the focus came from the keyboard: a Tab or Backtab moved it, or a key was pressed
-// since the last click. Every control that marks its focus asks here, so the whole app
-// follows the desktop's rule: a mouse click does not show the ring, the keyboard does.
+// Whether the focus came from the keyboard: a key (Tab among them) was pressed since the last
+// click. The focus Qt moves on by itself, from a control that hides, does not count. Every
+// control that marks its focus asks here, so the whole app follows the desktop's rule: a mouse
+// click does not show the ring, the keyboard does.
 class KeyboardFocus : public QObject
 {
     Q_OBJECT

@@ -17,6 +17,12 @@ QSet<const QWidget *> &regions()
     return all;
 }
 
+QSet<QWidget *> &lasts()
+{
+    static QSet<QWidget *> all;
+    return all;
+}
+
 // Widgets whose insides are their own business: Tab stops at the widget, not in it.
 bool closed(const QWidget *widget)
 {
@@ -97,8 +103,25 @@ bool TabOrder::isRegistered(const QWidget *widget)
     return regions().contains(widget);
 }
 
+void TabOrder::keepLast(QWidget *widget)
+{
+    if (lasts().contains(widget))
+        return;
+    lasts().insert(widget);
+    QObject::connect(widget, &QObject::destroyed, [widget] { lasts().remove(widget); });
+}
+
 void TabOrder::arrange(QWidget *focus, QWidget *window)
 {
+    QWidget *home = focus ? focus->window() : window;
+    for (QWidget *last : std::as_const(lasts())) {
+        if (last->window() != home)
+            continue;
+        // The window's chain is a ring through the window itself: its end is just before it.
+        QWidget *end = home->previousInFocusChain();
+        if (end != last && !last->isAncestorOf(end))
+            QWidget::setTabOrder(end, last);
+    }
     QWidget *outermost = nullptr;
     for (QWidget *w = focus; w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (regions().contains(w))

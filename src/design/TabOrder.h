@@ -11,6 +11,9 @@ namespace TabOrder {
 // `root` and every registered region inside it are put in reading order before each Tab.
 void byReading(QWidget *root);
 [[nodiscard]] bool isRegistered(const QWidget *widget);
+// `widget` stays the last stop of its window, after whatever screen is swapped in (a corner
+// button laid over every screen).
+void keepLast(QWidget *widget);
 // Puts the regions round `focus` (or, without one, in `window`) in reading order now.
 void arrange(QWidget *focus, QWidget *window = nullptr);
 

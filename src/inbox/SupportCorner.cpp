@@ -8,6 +8,7 @@
 #include "Shadow.h"
 #include "SupportChat.h"
 #include "SupportPanel.h"
+#include "TabOrder.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
@@ -102,10 +103,9 @@ public:
         setFocusPolicy(Qt::TabFocus);
         // The ring goes round the disc, not the room left for its shadow.
         FocusRing::attach(
-            this, {.radius = SupportCorner::bubbleSide / 2.0, .area = [](const QWidget *control) {
-                       const QRectF disc(0, 0, SupportCorner::bubbleSide,
-                                         SupportCorner::bubbleSide);
-                       return disc.translated(QRectF(control->rect()).center() - disc.center());
+            this, {.radius = SupportCorner::bubbleSide / 2.0, .area = [](const QWidget *) {
+                       return QRectF(QPointF(kBubbleShadowRoom.left(), kBubbleShadowRoom.top()),
+                                     QSizeF(SupportCorner::bubbleSide, SupportCorner::bubbleSide));
                    }});
         KeyboardFocus::pressOnReturn(this);
         m_hover->setDuration(kHoverMs);
@@ -321,6 +321,7 @@ SupportCorner::SupportCorner(SupportChat &chat, QWidget *parent)
     setObjectName(QStringLiteral("support.corner"));
     setAttribute(Qt::WA_NoSystemBackground);
     m_bubble->setObjectName(QStringLiteral("support.bubble"));
+    TabOrder::keepLast(m_bubble);
     asBubble(m_bubble)->onLooksChanged([this] { shapeChanged(); });
     adoptShade();
     m_transition->setDuration(kSpringMs);
@@ -442,8 +443,8 @@ QRect SupportCorner::cardRect() const
 
 QRegion SupportCorner::pointerRegion() const
 {
-    // A hair beyond the circle, which grows a little under the pointer.
-    const QRect circle = bubbleCircle().adjusted(-2, -2, 2, 2);
+    // A little beyond the circle, which grows under the pointer and wears the focus ring.
+    const QRect circle = bubbleCircle().adjusted(-4, -4, 4, 4);
     QRegion region(circle, QRegion::Ellipse);
     if (const std::optional<QRectF> dot = asBubble(m_bubble)->dot())
         region += QRegion(dot->translated(m_bubble->pos()).toAlignedRect(), QRegion::Ellipse);

@@ -73,9 +73,9 @@ private Q_SLOTS:
                                   "Sample account",
                                   "Settings"};
         QTest::newRow("home") << "home"
-                              << sidebar
-                + QStringList{"Period", "Waiting for you", "Open the Inbox", "Maya Lindqvist",
-                              "Samir Haddad", "Message Velto support"};
+                              << sidebar + QStringList{"Period",         "Waiting for you",
+                                                       "Open the Inbox", "Maya Lindqvist",
+                                                       "Samir Haddad",   "Message Velto support"};
         QTest::newRow("inbox") << "inbox"
                                << sidebar
                 + QStringList{"Check for replies (Ctrl+R)", "Search conversations", "Show",
@@ -91,8 +91,9 @@ private Q_SLOTS:
         qsizetype at = -1;
         for (const QString &name : order) {
             const qsizetype found = names.indexOf(name, at + 1);
-            QVERIFY2(found > at, qPrintable(name + QStringLiteral(" out of order in: ")
-                                            + names.join(QStringLiteral(" | "))));
+            QVERIFY2(found > at,
+                     qPrintable(name + QStringLiteral(" out of order in: ")
+                                + names.join(QStringLiteral(" | "))));
             at = found;
         }
         QStringList unseen = KeyboardWalk::unseen(stops);
@@ -112,17 +113,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("after"); // the section shown, or "support", "settings"
-        QTest::newRow("sidebar row, Space") << "home" << "Inbox" << int(Qt::Key_Space) << "inbox";
-        QTest::newRow("sidebar row, Return")
-            << "inbox" << "Home" << int(Qt::Key_Return) << "home";
-        QTest::newRow("figure, Return")
-            << "home" << "Waiting for you" << int(Qt::Key_Return) << "inbox";
-        QTest::newRow("text button, Space")
-            << "home" << "Open the Inbox" << int(Qt::Key_Space) << "inbox";
+        QTest::newRow("sidebar row, Space") << "home"
+                                            << "Inbox" << int(Qt::Key_Space) << "inbox";
+        QTest::newRow("sidebar row, Return") << "inbox"
+                                             << "Home" << int(Qt::Key_Return) << "home";
+        QTest::newRow("figure, Return") << "home"
+                                        << "Waiting for you" << int(Qt::Key_Return) << "inbox";
+        QTest::newRow("text button, Space") << "home"
+                                            << "Open the Inbox" << int(Qt::Key_Space) << "inbox";
         QTest::newRow("support bubble, Return")
-            << "home" << "Message Velto support" << int(Qt::Key_Return) << "support";
-        QTest::newRow("settings, Space") << "home" << "Settings" << int(Qt::Key_Space)
-                                         << "settings";
+            << "home"
+            << "Message Velto support" << int(Qt::Key_Return) << "support";
+        QTest::newRow("settings, Space") << "home"
+                                         << "Settings" << int(Qt::Key_Space) << "settings";
     }
     void activate()
     {
@@ -137,9 +140,8 @@ private Q_SLOTS:
             auto *corner = m_app->mainWindow()->findChild<SupportCorner *>();
             QVERIFY(corner && waitUntil([corner] { return corner->panel() != nullptr; }));
             // Escape closes the panel, and the keys go back to the bubble that opened it.
-            QVERIFY(waitUntil([corner] {
-                return corner->panel()->isAncestorOf(QApplication::focusWidget());
-            }));
+            QVERIFY(waitUntil(
+                [corner] { return corner->panel()->isAncestorOf(QApplication::focusWidget()); }));
             KeyboardWalk::press(Qt::Key_Escape);
             QVERIFY(waitUntil([corner] { return corner->panel() == nullptr; }));
             QCOMPARE(KeyboardWalk::nameOf(QApplication::focusWidget()), stop);
@@ -178,15 +180,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("home") << "home"
-                              << QStringList{"Home",
-                                             "Period",
-                                             "Today",
-                                             "Waiting for you",
-                                             "Activity",
-                                             "Connection requests",
-                                             "Messages",
-                                             "Maya Lindqvist"};
+        QTest::newRow("home") << "home" << QStringList{"Home",     "Period",
+                                                       "Today",    "Waiting for you",
+                                                       "Activity", "Connection requests",
+                                                       "Messages", "Maya Lindqvist"};
         QTest::newRow("inbox") << "inbox"
                                << QStringList{"Inbox", "Search conversations", "Conversations"};
     }
@@ -201,8 +198,9 @@ private Q_SLOTS:
             const bool found = std::any_of(read.cbegin(), read.cend(), [&](const QString &line) {
                 return line == text || line.startsWith(text + QStringLiteral(": "));
             });
-            QVERIFY2(found, qPrintable(text + QStringLiteral(" not read in: ")
-                                       + read.join(QStringLiteral(" | "))));
+            QVERIFY2(found,
+                     qPrintable(text + QStringLiteral(" not read in: ")
+                                + read.join(QStringLiteral(" | "))));
         }
         for (QWidget *widget : m_app->mainWindow()->findChildren<QWidget *>()) {
             if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus))
@@ -240,11 +238,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QString>("file");
-        QTest::newRow("button") << "New campaign" << "focus-button";
-        QTest::newRow("pill") << "Period" << "focus-pill";
-        QTest::newRow("figure") << "Waiting for you" << "focus-figure";
-        QTest::newRow("row") << "Maya Lindqvist" << "focus-row";
-        QTest::newRow("bubble") << "Message Velto support" << "focus-bubble";
+        QTest::newRow("button") << "New campaign"
+                                << "focus-button";
+        QTest::newRow("pill") << "Period"
+                              << "focus-pill";
+        QTest::newRow("figure") << "Waiting for you"
+                                << "focus-figure";
+        QTest::newRow("row") << "Maya Lindqvist"
+                             << "focus-row";
+        QTest::newRow("bubble") << "Message Velto support"
+                                << "focus-bubble";
     }
     void focusLook()
     {
@@ -281,8 +284,8 @@ private:
         for (const char *other : {"home", "inbox"})
             if (section != QLatin1String(other))
                 QVERIFY(waitUntil([this, other] {
-                    const auto found = m_app->mainWindow()->findChildren<QWidget *>(
-                        QString::fromLatin1(other));
+                    const auto found
+                        = m_app->mainWindow()->findChildren<QWidget *>(QString::fromLatin1(other));
                     return std::none_of(found.cbegin(), found.cend(),
                                         [](QWidget *w) { return w->isVisible(); });
                 }));
