@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 KeyboardFocus &KeyboardFocus::shared()
@@ -63,6 +64,21 @@ bool isSpace(const QKeyEvent *key)
     return key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
 }
 
+// A button that shows only a symbol is named by its tooltip, as a reader would otherwise say
+// nothing for it; a name of its own stays.
+void nameByToolTip(QObject *watched)
+{
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    if (!button || !button->text().isEmpty())
+        return;
+    const QString tip = QTextDocumentFragment::fromHtml(button->toolTip()).toPlainText();
+    const QVariant given = button->property("veltoNamedByTip");
+    if (button->accessibleName().isEmpty() || button->accessibleName() == given.toString()) {
+        button->setAccessibleName(tip);
+        button->setProperty("veltoNamedByTip", tip);
+    }
+}
+
 } // namespace
 
 bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
@@ -85,6 +101,8 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (type == QEvent::ToolTipChange)
+        nameByToolTip(watched);
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -197,6 +197,8 @@ void ConversationPane::refreshHeader()
     m_role->setText(m_item.role().value_or(QStringLiteral("On LinkedIn")));
     m_linkedin->setVisible(PersonPanel::profileLink(m_item.profileUrl).has_value());
     m_field->setPlaceholderText(QStringLiteral("Reply to ") + Text::isolate(m_item.firstName()));
+    // A reader names the field by what it asks for, as the placeholder shows it.
+    m_field->setAccessibleName(QStringLiteral("Reply to ") + m_item.firstName());
     m_thread->setName(m_item.firstName());
 }
 

@@ -21,6 +21,7 @@
 #include "Spinner.h"
 #include "SupportChat.h"
 #include "SymbolView.h"
+#include "TabOrder.h"
 #include "Text.h"
 #include "TextView.h"
 #include "Theme.h"
@@ -297,6 +298,7 @@ SupportPanel::SupportPanel(SupportChat &chat, QWidget *parent)
     , m_card(new QWidget(this))
     , m_scroll(new Animation(this))
 {
+    TabOrder::byReading(this);
     setObjectName(QStringLiteral("support.panel"));
     setFixedSize(cardSize.grownBy(shadowRoom));
     m_card->setGeometry(QRect(QPoint(shadowRoom.left(), shadowRoom.top()), cardSize));
@@ -697,6 +699,7 @@ void SupportPanel::refreshComposer()
     m_field->setPlaceholderText(m_chat->messages().isEmpty() || m_chat->solved()
                                     ? QStringLiteral("Write a message…")
                                     : QStringLiteral("Reply…"));
+    m_field->setAccessibleName(m_field->placeholderText());
     const auto error = m_chat->error();
     m_error->setText(error.value_or(QString()));
     const auto note = error ? std::nullopt : m_chat->note();

@@ -106,6 +106,67 @@ private Q_SLOTS:
                      qPrintable(stop.name + QStringLiteral(" has no name")));
     }
 
+    // The Settings window and the open support panel, walked the same way: every stop on
+    // screen, ringed and named.
+    void panels_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("settings") << "Settings" << QStringList{"Leave sample data"};
+        QTest::newRow("support panel")
+            << "Message Velto support" << QStringList{"Close", "Write a message…"};
+    }
+    void panels()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QStringList, order);
+        showSection(QStringLiteral("home"));
+        QVERIFY(tabTo(opener));
+        KeyboardWalk::press(Qt::Key_Return);
+        QWidget *window = m_app->mainWindow();
+        if (opener == u"Settings") {
+            QVERIFY(waitUntil([this] {
+                return m_app->settingsWindow() && m_app->settingsWindow()->isVisible();
+            }));
+            window = m_app->settingsWindow();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        } else {
+            auto *corner = window->findChild<SupportCorner *>();
+            QVERIFY(waitUntil([corner] {
+                return corner->panel()
+                    && corner->panel()->isAncestorOf(QApplication::focusWidget());
+            }));
+        }
+        QList<KeyboardWalk::Stop> stops = KeyboardWalk::walk();
+        if (opener != u"Settings") {
+            // The panel is not modal: the walk goes on through the page, partly under it.
+            auto *panel = window->findChild<SupportCorner *>()->panel();
+            stops.removeIf([panel](const KeyboardWalk::Stop &stop) {
+                return !panel->isAncestorOf(stop.widget);
+            });
+        }
+        const QStringList names = KeyboardWalk::names(stops);
+        for (const QString &name : order)
+            QVERIFY2(names.contains(name), qPrintable(names.join(QStringLiteral(" | "))));
+        const QStringList unseen = KeyboardWalk::unseen(stops);
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral(", "))));
+        for (const auto &stop : stops)
+            QVERIFY2(stop.name != QString::fromLatin1(stop.widget->metaObject()->className()),
+                     qPrintable(stop.name + QStringLiteral(" has no name")));
+        // Escape closes the window or the panel; the window may go for good as it closes.
+        const QPointer<QWidget> shown = window;
+        KeyboardWalk::press(Qt::Key_Escape);
+        if (opener == u"Settings") {
+            QVERIFY(waitUntil([shown] { return !shown || !shown->isVisible(); }));
+            m_app->mainWindow()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_app->mainWindow()));
+        } else {
+            auto *corner = shown->findChild<SupportCorner *>();
+            QVERIFY(waitUntil([corner] { return corner->panel() == nullptr; }));
+        }
+    }
+
     // Space or Return on a stop does what its click does.
     void activate_data()
     {
