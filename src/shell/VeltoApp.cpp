@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "DesktopServices.h"
 #include "Fonts.h"
+#include "Icons.h"
 #include "MainShell.h"
 #include "OrvaneStore.h"
 #include "Preferences.h"
@@ -87,6 +88,9 @@ void VeltoApp::configureApplication()
     QApplication::setDesktopFileName(QStringLiteral("velto"));
     QApplication::setStyle(new AppStyle);
     QApplication::setFont(Fonts::system(AppStyle::menuTextSize));
+    // Before any text is measured (adding a font drops every face loaded so far), after the
+    // desktop's fonts are known (so the built-in file, not an installed copy, draws the icons).
+    Icons::registerFont();
     // The desktop's own look stays for the Settings window and the tray panel.
     SystemLook::capture();
     QApplication::setPalette(Theme::palette());
