@@ -16,10 +16,23 @@ class DesktopNotifier : public Notifier
 public:
     explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
                              QObject *parent = nullptr);
+    // On no bus yet: attach() gives it one. A post before then attaches it to the session bus
+    // at once; a permission request waits for the bus instead.
+    struct Unattached
+    {
+    };
+    explicit DesktopNotifier(Unattached, QObject *parent = nullptr);
+
+    // Puts it on `bus`, once; later calls change nothing.
+    void attach(QDBusConnection bus);
+    [[nodiscard]] bool isAttached() const { return m_attached; }
 
     void post(const QString &identifier, const QString &title, const QString &body) override;
     QCoro::Task<bool> requestPermission() override;
     void withdrawAll() override;
+
+Q_SIGNALS:
+    void attached();
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
@@ -31,11 +44,13 @@ private:
         QString title;
         QString body;
     };
+    void subscribe();
     QCoro::Task<> send(QString identifier, Request request);
     void close(uint id);
     QCoro::Task<bool> bodyMarkup();
 
     QDBusConnection m_bus;
+    bool m_attached = false;
     std::optional<QStringList> m_capabilities;
     QHash<QString, uint> m_serverIDs;
     // A post for an identifier whose Notify is still unanswered waits here, so that it can

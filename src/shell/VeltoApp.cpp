@@ -5,6 +5,7 @@
 #include "AppStyle.h"
 #include "Commands.h"
 #include "DesktopServices.h"
+#include "FirstFrame.h"
 #include "Fonts.h"
 #include "Icons.h"
 #include "MainShell.h"
@@ -118,11 +119,17 @@ VeltoApp::VeltoApp(SingleInstance *instance, Screens screens, QObject *parent)
     , m_root(new RootView(*m_session, *m_app, m_screens, Updates::shared()))
     , m_tray(nullptr)
 {
+    FirstFrame::expect();
     m_window->setWindowTitle(QStringLiteral("Velto"));
     m_window->setObjectName(QStringLiteral("main"));
     m_window->setCentralWidget(m_root);
     m_window->resize(defaultWindowSize);
     m_commands->fill(m_window->menuBar());
+
+    // The first frame is drawn before anything the window does not show asks the desktop for
+    // its buses and its tray.
+    m_window->installEventFilter(this);
+    FirstFrame::after(nullptr, [] { DesktopServices::attachBus(); });
 
     QPointer<VeltoApp> self(this);
     m_tray = new TrayIcon(
@@ -177,6 +184,18 @@ void VeltoApp::start(const QStringList &urls)
         for (const QString &url : urls)
             self->handle(url);
     });
+}
+
+bool VeltoApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Paint && !m_framed) {
+        m_framed = true;
+        m_window->removeEventFilter(this);
+        // After the whole frame, children included, is drawn and shown.
+        QMetaObject::invokeMethod(
+            this, [] { FirstFrame::drawn(); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void VeltoApp::handle(const QString &url)

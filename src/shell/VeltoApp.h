@@ -49,6 +49,9 @@ public:
     void showMainWindow();
     void openSettings();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void handle(const QString &url);
     void showAbout();
@@ -62,4 +65,5 @@ private:
     RootView *m_root;
     TrayIcon *m_tray;
     QPointer<QWidget> m_settings;
+    bool m_framed = false;
 };
