@@ -7,6 +7,7 @@
 #include "ProblemList.h"
 #include "SymbolView.h"
 #include "TextLine.h"
+#include "TextMemory.h"
 #include "Theme.h"
 #include "VariableTextView.h"
 
@@ -337,6 +338,7 @@ void StepTextEditor::makeTextView()
 {
     delete m_view;
     m_view = new VariableTextView(m_inserter, m_editBox);
+    TextMemory::keep(m_view, m_limit);
     m_view->setPlaceholderText(placeholder(m_kind));
     m_view->setText(m_text);
     m_editBox->layout()->addWidget(m_view);
