@@ -46,8 +46,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // Hidden with its sheet or panel; not when the window is only minimised.
-        if (watched == m_field && event->type() == QEvent::Hide && !event->spontaneous())
+        if (watched == m_field && event->type() == QEvent::Hide && !event->spontaneous()) {
+            m_hidden = true;
             forgetLater();
+        } else if (watched == m_field && event->type() == QEvent::Show) {
+            m_hidden = false;
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -81,7 +85,8 @@ private:
         if (m_queued)
             return;
         m_queued = true;
-        QMetaObject::invokeMethod(this, [this] { forget(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { forget(); }, Qt::QueuedConnection);
     }
 
     // Only while what asked for it still holds: text may have come in since.
@@ -90,8 +95,9 @@ private:
         m_queued = false;
         if (!m_document)
             return;
-        const bool due = m_document->isEmpty() || !m_field->isVisible()
-            || (m_limit && m_held > *m_limit);
+        // Emptied by undoing a paste, the field keeps the redo that brings it back.
+        const bool emptied = m_document->isEmpty() && !m_document->isRedoAvailable();
+        const bool due = emptied || m_hidden || (m_limit && m_held > *m_limit);
         if (!due || (!m_document->isUndoAvailable() && !m_document->isRedoAvailable()))
             return;
         m_pending = 0;
@@ -111,6 +117,7 @@ private:
     qsizetype m_pending = 0;
     qsizetype m_held = 0;
     bool m_queued = false;
+    bool m_hidden = false;
 };
 
 // Watches one single-line field: its history holds a step for every character typed, pasted or
@@ -133,8 +140,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_field && event->type() == QEvent::Hide && !event->spontaneous())
+        if (watched == m_field && event->type() == QEvent::Hide && !event->spontaneous()) {
+            m_hidden = true;
             forgetLater();
+        } else if (watched == m_field && event->type() == QEvent::Show) {
+            m_hidden = false;
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -144,13 +155,15 @@ private:
         if (m_queued)
             return;
         m_queued = true;
-        QMetaObject::invokeMethod(this, [this] { forget(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { forget(); }, Qt::QueuedConnection);
     }
 
     void forget()
     {
         m_queued = false;
-        const bool due = m_field->text().isEmpty() || !m_field->isVisible();
+        const bool emptied = m_field->text().isEmpty() && !m_field->isRedoAvailable();
+        const bool due = emptied || m_hidden;
         if (!due || (!m_field->isUndoAvailable() && !m_field->isRedoAvailable()))
             return;
         const bool large = m_held > largeHistory;
@@ -167,6 +180,7 @@ private:
     QLineEdit *m_field;
     qsizetype m_held = 0;
     bool m_queued = false;
+    bool m_hidden = false;
 };
 
 } // namespace

@@ -87,6 +87,7 @@ private Q_SLOTS:
 
     void undoAfterLargePaste_data();
     void undoAfterLargePaste();
+    void undoneToEmptyKeepsRedo();
 
 private:
     MainShell &shell() const { return *m_app->rootView()->shell(); }
@@ -187,8 +188,8 @@ void FieldMemoryTest::undoAfterLargePaste_data()
     QTest::addColumn<bool>("undoable");
 
     // A paste stays undoable until the field is emptied; then its history goes.
-    QTest::newRow("inbox composer, kept") << Open(&FieldMemoryTest::inboxComposer) << largePaste
-                                          << Then::keep << true;
+    QTest::newRow("inbox composer, kept")
+        << Open(&FieldMemoryTest::inboxComposer) << largePaste << Then::keep << true;
     QTest::newRow("inbox composer, emptied")
         << Open(&FieldMemoryTest::inboxComposer) << largePaste << Then::clear << false;
     QTest::newRow("support composer, kept")
@@ -234,7 +235,8 @@ void FieldMemoryTest::undoAfterLargePaste()
     keys(field, Qt::Key_V, Qt::ControlModifier);
     // A single-line field takes what its length allows; the links pane takes it in pieces.
     auto *line = qobject_cast<QLineEdit *>(field);
-    QTRY_COMPARE(textSize(field), before + (line ? qMin(characters, line->maxLength()) : characters));
+    QTRY_COMPARE(textSize(field),
+                 before + (line ? qMin(characters, line->maxLength()) : characters));
     if (then == Then::clear) {
         keys(field, Qt::Key_A, Qt::ControlModifier);
         keys(field, Qt::Key_Backspace);
@@ -250,6 +252,31 @@ void FieldMemoryTest::undoAfterLargePaste()
     }
     if (then != Then::hide)
         closeAll();
+}
+
+// Emptied by undoing the paste rather than by an edit, a field can still bring it back.
+void FieldMemoryTest::undoneToEmptyKeepsRedo()
+{
+    using Open = QWidget *(FieldMemoryTest::*)();
+    for (const Open open :
+         {Open(&FieldMemoryTest::inboxComposer), Open(&FieldMemoryTest::renameField)}) {
+        QWidget *field = (this->*open)();
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        field->setFocus();
+        keys(field, Qt::Key_A, Qt::ControlModifier);
+        keys(field, Qt::Key_Backspace);
+        QTest::qWait(50);
+        QGuiApplication::clipboard()->setText(prose(1000));
+        keys(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(textSize(field), 1000);
+        keys(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(textSize(field), 0);
+        QTest::qWait(100);
+        keys(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(textSize(field), 1000);
+    }
+    closeAll();
 }
 
 QTEST_MAIN(FieldMemoryTest)
