@@ -18,6 +18,8 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
+# Tells the test binaries that they need not make a home of their own (tests/TestSandbox.cpp).
+export VELTO_TEST_SANDBOX=1
 unset DISPLAY WAYLAND_DISPLAY VELTO_DEMO VELTO_REDUCE_MOTION
 
 # The command runs as a child (not exec'd), so that the EXIT trap removes the temporary HOME;

@@ -566,10 +566,11 @@ QCoro::Task<QUrl> LiveSource::connectLinkedin(QString timezone)
     const auto answer
         = co_await request(QStringLiteral("/v1/linkedin/connect"), {}, "POST",
                            Fields().add("timezone", timezone).bytes(), defaultTimeout);
-    // The address is opened in the browser: only a web page of its own, never a local file,
-    // another program's scheme or a path that would quietly resolve against the API.
+    // The address is opened in the browser for a LinkedIn password: only an https page, never
+    // a plain one, a local file, another program's scheme or a path that would quietly resolve
+    // against the API.
     const QUrl url(Wire::decode<ConnectBody>(answer).url, QUrl::StrictMode);
-    if (!UrlOpener::isWebPage(url))
+    if (!UrlOpener::isSecurePage(url))
         fail(QStringLiteral("LinkedIn did not give a sign-in link."));
     co_return url;
 }

@@ -23,6 +23,7 @@
 #include "StepBuilder.h"
 #include "SymbolView.h"
 #include "TabStrip.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "TextMemory.h"
 #include "Theme.h"
@@ -685,7 +686,7 @@ void CampaignDetailView::askToDelete()
     if (!current || m_confirm)
         return;
     auto *box = new ConfirmDialog(
-        QStringLiteral("Delete ") + current->name + u'?',
+        QStringLiteral("Delete ") + Text::isolate(current->name) + u'?',
         QStringLiteral("Everyone still in it stops getting steps. This cannot be undone."),
         QStringLiteral("Delete campaign"), this);
     box->setObjectName(QStringLiteral("campaign.confirmDelete"));

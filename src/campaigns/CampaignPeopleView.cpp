@@ -6,6 +6,7 @@
 #include "Failure.h"
 #include "Fonts.h"
 #include "Hairline.h"
+#include "LinkedinAddress.h"
 #include "MoreMenu.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
@@ -14,6 +15,7 @@
 #include "RuledRow.h"
 #include "ScrollColumn.h"
 #include "Spinner.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 #include "UrlOpener.h"
@@ -259,27 +261,24 @@ QColor CampaignPeopleView::dotColor(const QString &state)
 
 QString CampaignPeopleView::displayName(const CampaignPerson &person)
 {
-    return present(person.personName) ? *person.personName : kSomeone;
+    return present(person.personName) ? Text::oneLine(*person.personName) : kSomeone;
 }
 
 QString CampaignPeopleView::roleLine(const CampaignPerson &person)
 {
     if (present(person.title) && present(person.company))
-        return *person.title + QStringLiteral(" at ") + *person.company;
+        return Text::isolate(*person.title) + QStringLiteral(" at ")
+            + Text::isolate(*person.company);
     if (present(person.title))
-        return *person.title;
+        return Text::oneLine(*person.title);
     if (present(person.company))
-        return *person.company;
+        return Text::oneLine(*person.company);
     return QStringLiteral("On LinkedIn");
 }
 
 std::optional<QUrl> CampaignPeopleView::profileLink(const CampaignPerson &person)
 {
-    const QUrl url(person.profileUrl, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http"))
-        return std::nullopt;
-    return url;
+    return LinkedinAddress::profileLink(person.profileUrl);
 }
 
 void CampaignPeopleView::fillMenu(QMenu *menu, const CampaignPerson &person)

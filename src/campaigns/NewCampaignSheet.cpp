@@ -505,7 +505,8 @@ void NewCampaignSheet::refresh()
     const bool running = m_creation->running();
     m_subtitle->setText(subtitle(m_page));
     m_indicator->setPage(m_page);
-    m_cancel->setText(running || saved() ? QStringLiteral("Close") : QStringLiteral("Cancel"));
+    // "Close" once a draft exists, which leaving then hands to the host; nothing before.
+    m_cancel->setText(saved() ? QStringLiteral("Close") : QStringLiteral("Cancel"));
 
     const std::optional<QString> &failure = error();
     m_errorText->setText(failure.value_or(QString()));

@@ -40,15 +40,16 @@ AvatarCache::AvatarCache(QNetworkAccessManager *network, QObject *parent)
 {
     if (!m_network->parent())
         m_network->setParent(this);
-    // Never follow a redirect from https down to http.
+    // Pictures come over https only: a redirect down to http is never followed.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 bool AvatarCache::fetchable(const QUrl &address)
 {
-    const QString scheme = address.scheme().toLower();
+    // An address from a record: over plain http the picture could be swapped on the way, and
+    // the request would tell anyone listening whom the user is looking at.
     return address.isValid() && !address.host().isEmpty()
-        && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+        && address.scheme().toLower() == QLatin1String("https");
 }
 
 QImage AvatarCache::picture(const QUrl &address) const

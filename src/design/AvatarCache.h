@@ -10,9 +10,9 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // Remote people pictures, fetched once per address and kept: in memory for this run and in an
-// HTTP disk cache between runs. Only http and https addresses are fetched, with a network
-// manager of our own, so no account credential ever travels with a picture request. A failed
-// address is not tried again during the run.
+// HTTP disk cache between runs. Only https addresses are fetched, and redirects are followed
+// only to https, with a network manager of our own, so no account credential ever travels
+// with a picture request. A failed address is not tried again during the run.
 class AvatarCache : public QObject
 {
     Q_OBJECT

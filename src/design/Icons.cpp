@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSet>
 #include <QtMath>
 
@@ -108,7 +109,6 @@ constexpr Symbol table[] = {
     {"square.dashed", 0xe3c2}, // crop_free
     {"square.grid.3x3", 0xe3ec}, // grid_on
     {"tablecells", 0xe265}, // table_chart
-    {"tortoise", 0xe88b}, // hourglass_empty
     {"tray", 0xe156}, // inbox
     {"trash", 0xe92e}, // delete_outline
     {"wifi.exclamationmark", 0xe648}, // wifi_off
@@ -116,6 +116,47 @@ constexpr Symbol table[] = {
 };
 
 const QHash<QString, QString> &glyphs();
+
+// Symbols the font has nothing like, drawn here on a 24-unit square as the font's are.
+using Drawing = QPainterPath (*)();
+
+// A tortoise walking right: its shell a dome over a rim, head raised in front, two legs.
+QPainterPath tortoise()
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.moveTo(4, 15);
+    path.cubicTo(4, 9.5, 7.6, 6, 12, 6);
+    path.cubicTo(16.4, 6, 20, 9.5, 20, 15);
+    path.closeSubpath();
+    path.addRoundedRect(QRectF(2.5, 14.5, 18.5, 2.2), 1.1, 1.1);
+    path.addEllipse(QPointF(21, 12.6), 2.3, 2.1);
+    path.addRoundedRect(QRectF(5.8, 15.5, 2.8, 4), 1.2, 1.2);
+    path.addRoundedRect(QRectF(15.4, 15.5, 2.8, 4), 1.2, 1.2);
+    path.moveTo(2.8, 15);
+    path.lineTo(0.8, 17.2);
+    path.lineTo(3.2, 16.6);
+    path.closeSubpath();
+    return path;
+}
+
+struct Drawn
+{
+    const char *name;
+    Drawing drawing;
+};
+
+constexpr Drawn drawnTable[] = {
+    {"tortoise", &tortoise},
+};
+
+Drawing drawingOf(const QString &symbol)
+{
+    for (const Drawn &d : drawnTable)
+        if (symbol == QLatin1String(d.name))
+            return d.drawing;
+    return nullptr;
+}
 
 bool onDisc(const QString &symbol)
 {
@@ -159,12 +200,14 @@ QString Icons::glyph(const QString &symbol)
 
 bool Icons::has(const QString &symbol)
 {
-    return glyphs().contains(symbol);
+    return glyphs().contains(symbol) || drawingOf(symbol);
 }
 
 QStringList Icons::names()
 {
     QStringList all = glyphs().keys();
+    for (const Drawn &d : drawnTable)
+        all.append(QString::fromLatin1(d.name));
     all.sort();
     return all;
 }
@@ -191,6 +234,18 @@ qreal Icons::extent(qreal size)
 void Icons::draw(QPainter &painter, const QRectF &box, const QString &symbol, qreal size,
                  const QColor &color)
 {
+    if (const Drawing drawing = drawingOf(symbol)) {
+        // The font's glyphs fill their em square the same way.
+        const qreal side = extent(size);
+        constexpr qreal grid = 24;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(box.center() - QPointF(side / 2, side / 2));
+        painter.scale(side / grid, side / grid);
+        painter.fillPath(drawing(), color);
+        painter.restore();
+        return;
+    }
     const QString g = glyph(symbol);
     if (g.isEmpty())
         return;

@@ -11,11 +11,11 @@ class QPainter;
 enum class StepType;
 
 // Symbols by the names the screens use ("ellipsis", "magnifyingglass", ...), drawn from the
-// Material Icons font built into the program. One table maps a name to its glyph; a name that
-// is not in the table draws nothing.
+// Material Icons font built into the program, and the few the font has nothing like drawn by
+// hand. One table maps a name to its glyph; a name that is in neither draws nothing.
 namespace Icons {
 
-// The glyph for `symbol`, or an empty string for an unknown name.
+// The font's glyph for `symbol`; an empty string for an unknown name or a drawn symbol.
 [[nodiscard]] QString glyph(const QString &symbol);
 [[nodiscard]] bool has(const QString &symbol);
 // Every name the table knows.

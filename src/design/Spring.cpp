@@ -108,8 +108,15 @@ double Spring::settleAfter(double response, double dampingFraction, double offse
 
 void Spring::animateTo(double target, double delaySeconds)
 {
-    if (target == m_target && (isRunning() || m_value == target))
+    if (target == m_target && isRunning())
         return;
+    // Already there: it lands at once, and says so, as its user may have moved its picture by
+    // hand since the last run.
+    if (target == m_target && m_value == target) {
+        Q_EMIT valueChanged(m_value);
+        Q_EMIT finished();
+        return;
+    }
     const double velocity = velocityNow();
     m_clock.stop();
     m_from = m_value;
@@ -119,7 +126,8 @@ void Spring::animateTo(double target, double delaySeconds)
     m_elapsed = 0;
     const double total = m_delay + settleAfter(m_response, m_damping, m_from - target, velocity);
     if (total <= 0) {
-        setValue(target);
+        m_value = target;
+        Q_EMIT valueChanged(target);
         Q_EMIT finished();
         return;
     }

@@ -18,7 +18,8 @@ public:
     [[nodiscard]] double response() const { return m_response; }
     [[nodiscard]] double dampingFraction() const { return m_damping; }
 
-    // Moves to `target`, starting after `delaySeconds`.
+    // Moves to `target`, starting after `delaySeconds`; one that is there already reports its
+    // value and finished() at once.
     void animateTo(double target, double delaySeconds = 0);
     // Rests at `value` at once, with nothing reported but the value.
     void jumpTo(double value);

@@ -16,6 +16,7 @@
 #include "SendingWindow.h"
 #include "StatCell.h"
 #include "StatStrip.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 
@@ -193,9 +194,9 @@ QString TodayView::greeting(const QTime &time, const std::optional<LinkedinStatu
         : hour < 18         ? QStringLiteral("Good afternoon")
                             : QStringLiteral("Good evening");
     if (status && status->name && *status->name != kSampleName) {
-        const QStringList words = status->name->split(u' ', Qt::SkipEmptyParts);
+        const QStringList words = Text::oneLine(*status->name).split(u' ', Qt::SkipEmptyParts);
         if (!words.isEmpty())
-            text += QStringLiteral(", ") + words.constFirst();
+            text += QStringLiteral(", ") + Text::isolate(words.constFirst());
     }
     return text;
 }

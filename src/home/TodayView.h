@@ -33,8 +33,9 @@ class TodayView : public QWidget
     Q_OBJECT
 public:
     static inline const QString connectMessage = QStringLiteral(
-        "Campaigns wait until it is connected. You sign in right here; your password goes "
-        "straight to LinkedIn and Velto does not store it.");
+        "Campaigns wait until it is connected. You sign in right here; your password goes over "
+        "an encrypted connection to Velto's service, which signs in to LinkedIn with it and "
+        "does not keep it.");
 
     explicit TodayView(OrvaneStore &store, QWidget *parent = nullptr);
     ~TodayView() override;

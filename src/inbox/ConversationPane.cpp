@@ -195,7 +195,7 @@ void ConversationPane::refreshHeader()
     m_name->setText(m_item.name());
     m_role->setText(m_item.role().value_or(QStringLiteral("On LinkedIn")));
     m_linkedin->setVisible(PersonPanel::profileLink(m_item.profileUrl).has_value());
-    m_field->setPlaceholderText(QStringLiteral("Reply to ") + m_item.firstName());
+    m_field->setPlaceholderText(QStringLiteral("Reply to ") + Text::isolate(m_item.firstName()));
     m_thread->setName(m_item.firstName());
 }
 

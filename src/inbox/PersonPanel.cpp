@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "KeyValueRow.h"
+#include "LinkedinAddress.h"
 #include "Paint.h"
 #include "TextLine.h"
 #include "Theme.h"
@@ -147,11 +148,7 @@ QString PersonPanel::campaignState(const QString &status)
 
 std::optional<QUrl> PersonPanel::profileLink(const QString &profileUrl)
 {
-    const QUrl url(profileUrl.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != u"https" && scheme != u"http") || !UrlOpener::allowed(url))
-        return std::nullopt;
-    return url;
+    return LinkedinAddress::profileLink(profileUrl);
 }
 
 void PersonPanel::rebuild()

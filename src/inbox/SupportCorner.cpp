@@ -11,6 +11,11 @@
 #include <QAbstractButton>
 #include <QGraphicsEffect>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -67,6 +72,11 @@ protected:
         painter->restore();
     }
 
+public:
+    [[nodiscard]] QPointF anchor() const { return m_anchor; }
+    [[nodiscard]] qreal scale() const { return m_scale; }
+    [[nodiscard]] qreal opacity() const { return m_opacity; }
+
 private:
     QPointF m_anchor;
     qreal m_scale = 1;
@@ -99,8 +109,16 @@ public:
         m_swap->reset(1);
         for (Animation *animation : {m_hover, m_dot, m_swap})
             connect(animation, &Animation::valueChanged, this, [this] { update(); });
+        for (Animation *animation : {m_hover, m_dot})
+            connect(animation, &Animation::valueChanged, this, [this] {
+                if (m_looksChanged)
+                    m_looksChanged();
+            });
         sync();
     }
+
+    // Told when the bubble grows or its dot comes and goes.
+    void onLooksChanged(std::function<void()> changed) { m_looksChanged = std::move(changed); }
 
     void setState(bool open, bool unread)
     {
@@ -114,6 +132,29 @@ public:
     }
 
     [[nodiscard]] bool showsDot() const { return m_unread && !m_open; }
+    [[nodiscard]] qreal scale() const { return 1 + (kHoverScale - 1) * m_hover->value(); }
+    // Where the dot is drawn while it shows (or grows and fades).
+    [[nodiscard]] std::optional<QRectF> dot() const
+    {
+        if (m_dot->value() <= 0)
+            return std::nullopt;
+        const QRectF disc = circle();
+        return QRectF(disc.right() - kDot + 1, disc.top() - 1, kDot, kDot);
+    }
+    // The bubble's shadow, painted beneath the corner in the corner's coordinates.
+    void paintShadow(QPainter &painter) const
+    {
+        const QRectF disc = QRectF(circle()).translated(pos());
+        const qreal s = scale();
+        painter.save();
+        painter.translate(disc.center());
+        painter.scale(s, s);
+        painter.translate(-disc.center());
+        Shadow::paint(painter, disc, disc.width() / 2,
+                      QColor::fromRgbF(0, 0, 0, kBubbleShadowOpacity), kBubbleShadowBlur,
+                      kBubbleShadowOffset);
+        painter.restore();
+    }
 
     [[nodiscard]] QRect circle() const
     {
@@ -147,14 +188,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF disc = circle();
-        const qreal scale = 1 + (kHoverScale - 1) * m_hover->value();
         painter.translate(disc.center());
-        painter.scale(scale, scale);
+        painter.scale(scale(), scale());
         painter.translate(-disc.center());
 
-        Shadow::paint(painter, disc, disc.width() / 2,
-                      QColor::fromRgbF(0, 0, 0, kBubbleShadowOpacity), kBubbleShadowBlur,
-                      kBubbleShadowOffset);
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_hover->value() > 0.5 ? Theme::blueHover() : Theme::blue());
         painter.drawEllipse(disc);
@@ -177,10 +214,11 @@ protected:
         symbol(!m_open, 1 - swap);
         symbol(m_open, swap);
 
-        const qreal dot = m_dot->value();
-        if (dot <= 0)
+        const std::optional<QRectF> shown = this->dot();
+        if (!shown)
             return;
-        const QRectF spot(disc.right() - kDot + 1, disc.top() - 1, kDot, kDot);
+        const qreal dot = m_dot->value();
+        const QRectF spot = *shown;
         painter.save();
         painter.setOpacity(dot);
         painter.translate(spot.center());
@@ -210,8 +248,37 @@ private:
     Animation *m_hover;
     Animation *m_dot;
     Animation *m_swap;
+    std::function<void()> m_looksChanged;
     bool m_open = false;
     bool m_unread = false;
+};
+
+// The shadows of the bubble and the card, painted in a layer of their own beneath the corner,
+// which takes no pointer at all: the corner itself is cut to the bubble and the card.
+class CornerShade : public QWidget
+{
+public:
+    using Painter = std::function<void(QPainter &)>;
+    CornerShade(Painter paint, QWidget *parent)
+        : QWidget(parent)
+        , m_paint(std::move(paint))
+    {
+        setObjectName(QStringLiteral("support.shade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_paint(painter);
+    }
+
+private:
+    Painter m_paint;
 };
 
 SupportBubble *asBubble(QWidget *widget)
@@ -244,6 +311,8 @@ SupportCorner::SupportCorner(SupportChat &chat, QWidget *parent)
     setObjectName(QStringLiteral("support.corner"));
     setAttribute(Qt::WA_NoSystemBackground);
     m_bubble->setObjectName(QStringLiteral("support.bubble"));
+    asBubble(m_bubble)->onLooksChanged([this] { shapeChanged(); });
+    adoptShade();
     m_transition->setDuration(kSpringMs);
     m_transition->setEasing(QEasingCurve::OutCubic);
     connect(m_transition, &Animation::valueChanged, this, &SupportCorner::setTransition);
@@ -273,7 +342,10 @@ SupportCorner::SupportCorner(SupportChat &chat, QWidget *parent)
     resize(sizeHint());
 }
 
-SupportCorner::~SupportCorner() = default;
+SupportCorner::~SupportCorner()
+{
+    delete m_shade;
+}
 
 QAbstractButton *SupportCorner::bubble() const
 {
@@ -328,6 +400,101 @@ void SupportCorner::setTransition(qreal value)
         effect->set(kEnterScale + (1 - kEnterScale) * value, value);
     else
         effect->set(1 + (kLeaveScale - 1) * value, 1 - value);
+    if (m_shade)
+        m_shade->update();
+}
+
+QRect SupportCorner::cardRect() const
+{
+    if (!m_panel)
+        return {};
+    return QRect(m_panel->pos()
+                     + QPoint(SupportPanel::shadowRoom.left(), SupportPanel::shadowRoom.top()),
+                 SupportPanel::cardSize);
+}
+
+QRegion SupportCorner::pointerRegion() const
+{
+    // A hair beyond the circle, which grows a little under the pointer.
+    const QRect circle = bubbleCircle().adjusted(-2, -2, 2, 2);
+    QRegion region(circle, QRegion::Ellipse);
+    if (const std::optional<QRectF> dot = asBubble(m_bubble)->dot())
+        region += QRegion(dot->translated(m_bubble->pos()).toAlignedRect(), QRegion::Ellipse);
+    if (m_panel) {
+        // A pixel beyond the card's edge, so that its smoothed rim is not cut.
+        QPainterPath card;
+        card.addRoundedRect(QRectF(cardRect()).adjusted(-1, -1, 1, 1), SupportPanel::cardRadius + 1,
+                            SupportPanel::cardRadius + 1);
+        region += QRegion(card.toFillPolygon().toPolygon());
+    }
+    return region;
+}
+
+void SupportCorner::shapeChanged()
+{
+    if (const QRegion region = pointerRegion(); region != mask())
+        setMask(region);
+    if (m_shade)
+        m_shade->update();
+}
+
+void SupportCorner::adoptShade()
+{
+    QWidget *host = parentWidget();
+    if (!host) {
+        delete m_shade;
+        m_shade = nullptr;
+        return;
+    }
+    if (!m_shade) {
+        m_shade = new CornerShade([this](QPainter &painter) { paintShadows(painter); }, host);
+    } else if (m_shade->parentWidget() != host) {
+        m_shade->setParent(host);
+    }
+    followWithShade();
+}
+
+void SupportCorner::followWithShade()
+{
+    if (!m_shade)
+        return;
+    m_shade->setGeometry(geometry());
+    m_shade->setVisible(isVisibleTo(parentWidget()));
+    m_shade->stackUnder(this);
+}
+
+void SupportCorner::paintShadows(QPainter &painter) const
+{
+    if (m_panel && m_panel->isVisible()) {
+        const auto *effect = static_cast<const ScaleFade *>(m_panel->graphicsEffect());
+        painter.save();
+        const QPointF anchor = QPointF(m_panel->pos()) + effect->anchor();
+        painter.setOpacity(effect->opacity());
+        painter.translate(anchor);
+        painter.scale(effect->scale(), effect->scale());
+        painter.translate(-anchor);
+        SupportPanel::paintShadow(painter, QRectF(cardRect()));
+        painter.restore();
+    }
+    asBubble(m_bubble)->paintShadow(painter);
+}
+
+bool SupportCorner::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        adoptShade();
+        break;
+    case QEvent::Move:
+    case QEvent::ZOrderChange:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        followWithShade();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 void SupportCorner::reanchor()
@@ -347,6 +514,7 @@ void SupportCorner::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
+    followWithShade();
 }
 
 void SupportCorner::layoutChildren()
@@ -361,4 +529,5 @@ void SupportCorner::layoutChildren()
                       - QPoint(SupportPanel::shadowRoom.left(), SupportPanel::shadowRoom.top()));
     }
     m_bubble->raise();
+    shapeChanged();
 }

@@ -38,7 +38,6 @@
 namespace {
 
 // Card.
-constexpr qreal kCardRadius = 16;
 constexpr qreal kShadowBlur = 28;
 constexpr qreal kShadowOpacity = 0.45;
 constexpr QPointF kShadowOffset{0, 12};
@@ -797,13 +796,17 @@ void SupportPanel::showEvent(QShowEvent *event)
     });
 }
 
+void SupportPanel::paintShadow(QPainter &painter, const QRectF &card)
+{
+    Shadow::paint(painter, card, cardRadius, QColor::fromRgbF(0, 0, 0, kShadowOpacity), kShadowBlur,
+                  kShadowOffset);
+}
+
 void SupportPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = m_card->geometry();
-    Shadow::paint(painter, card, kCardRadius, QColor::fromRgbF(0, 0, 0, kShadowOpacity),
-                  kShadowBlur, kShadowOffset);
-    Paint::fillRounded(painter, card, kCardRadius, Theme::card());
-    Paint::innerBorder(painter, card, kCardRadius, Theme::lineStrong());
+    Paint::fillRounded(painter, card, cardRadius, Theme::card());
+    Paint::innerBorder(painter, card, cardRadius, Theme::lineStrong());
 }

@@ -10,6 +10,7 @@
 class Animation;
 class QAbstractButton;
 class QLabel;
+class QPainter;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -28,6 +29,10 @@ public:
     static constexpr QSize cardSize{360, 500};
     // Room around the card for its shadow: left, top, right, bottom.
     static constexpr QMargins shadowRoom{28, 16, 18, 40};
+    static constexpr qreal cardRadius = 16;
+    // The card's shadow, which the corner paints beneath the panel: only the card itself
+    // takes the pointer, so nothing of the panel is drawn outside it.
+    static void paintShadow(QPainter &painter, const QRectF &card);
 
     enum class Content { spinner, thread, welcome, unavailable };
 

@@ -7,6 +7,7 @@
 #include "Icons.h"
 #include "Paint.h"
 #include "Spinner.h"
+#include "Text.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -201,7 +202,7 @@ std::optional<QString> ThreadView::caption(const ChatMessage &message, const QSt
     const auto moment = Dates::parse(message.at);
     if (!moment)
         return std::nullopt;
-    return (message.mine ? kYou : name) + kSeparator + Dates::timeOfDay(*moment);
+    return (message.mine ? kYou : Text::isolate(name)) + kSeparator + Dates::timeOfDay(*moment);
 }
 
 // Content

@@ -5,6 +5,7 @@
 #include "Failure.h"
 #include "OrvaneStore.h"
 #include "Text.h"
+#include "UrlOpener.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,7 +33,7 @@ const QString kUnknownCheck = QStringLiteral(
     "LinkedIn asks for a check that Velto cannot show. Try another way, or cancel and sign in "
     "again.");
 const QString kSomethingFailed = QStringLiteral("Something went wrong. Try again.");
-const QString kRetrying = QStringLiteral("%1 Trying again in a few seconds.");
+const QString kRetrying = QStringLiteral("%1; trying again in a few seconds.");
 
 bool is(const std::optional<QString> &value, const char *expected)
 {
@@ -52,12 +53,16 @@ QString shown(const QString &failure)
     return failure.isEmpty() ? kSomethingFailed : failure;
 }
 
-// The failure as a sentence, so that what follows it reads as the next one.
-QString sentence(QString text)
+// What went wrong, in the first clause of the failure's text: the advice that may follow it
+// ("Try again in a moment.") is what the wait does by itself, and is said instead.
+QString whatFailed(const QString &failure)
 {
-    if (!text.endsWith(u'.') && !text.endsWith(u'!') && !text.endsWith(u'?'))
-        text += u'.';
-    return text;
+    QString text = failure.trimmed();
+    if (const qsizetype end = text.indexOf(QStringLiteral(". ")); end >= 0)
+        text.truncate(end);
+    while (text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?'))
+        text.chop(1);
+    return text.isEmpty() ? whatFailed(kSomethingFailed) : text;
 }
 
 // Only a web page goes to the browser: the address comes from the backend.
@@ -65,10 +70,9 @@ std::optional<QUrl> signInPage(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
+    // The user signs in to LinkedIn there: only over https.
     const QUrl url(*text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!UrlOpener::isSecurePage(url))
         return std::nullopt;
     return url;
 }
@@ -403,7 +407,7 @@ QCoro::Task<> LinkedinLogin::waitForApproval(QPointer<LinkedinLogin> login, QStr
                 login->setError(*failure);
                 co_return;
             }
-            login->m_waitError = kRetrying.arg(sentence(*failure));
+            login->m_waitError = kRetrying.arg(whatFailed(*failure));
             login->setError(login->m_waitError);
             co_await Clock::shared().sleep(kWaitRetryPause, cancel);
             continue;

@@ -13,6 +13,7 @@
 #include "SheetPageLink.h"
 #include "Spinner.h"
 #include "SymbolView.h"
+#include "Text.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -356,17 +357,20 @@ void LinkedinSignInSheet::refresh()
     m_credentials->setVisible(!checking);
     m_checkForm->setVisible(checking);
 
-    m_approvalBox->setVisible(login.approving());
+    // A check without the attempt's intent cannot be answered: it offers nothing to type in
+    // or press, only the sentence that says what to do.
+    const bool answerable = login.answerable();
+    m_approvalBox->setVisible(login.approving() && answerable);
     if (login.approving()) {
         if (check->number)
             m_approvalText->setText(QStringLiteral("Tap <b>%1</b> in the LinkedIn app.")
-                                        .arg(check->number->toHtmlEscaped()));
+                                        .arg(Text::isolate(*check->number).toHtmlEscaped()));
         else
             m_approvalText->setText(QStringLiteral("Waiting for you to approve…"));
     }
 
     const bool phone = login.phone();
-    const bool typed = login.asksCode() || phone;
+    const bool typed = (login.asksCode() || phone) && answerable;
     m_codeField->setVisible(typed);
     m_codeField->setLabel(phone ? QStringLiteral("Phone number, with country code")
                               : login.approving()
@@ -381,15 +385,15 @@ void LinkedinSignInSheet::refresh()
     m_deadEnd->setText(stuck.value_or(QString()));
 
     const bool busy = login.busy();
-    m_resendRow->setVisible(checking && !phone);
+    m_resendRow->setVisible(answerable && !phone);
     m_noteLabel->setText(login.note().value_or(QStringLiteral("Nothing arrived?")));
-    m_resend->setEnabled(!busy && login.answerable());
+    m_resend->setEnabled(!busy && answerable);
 
     for (SheetField *field : {m_emailField, m_passwordField, m_codeField})
         field->edit()->setEnabled(!busy);
 
-    m_other->setVisible(checking);
-    m_other->setEnabled(!busy && login.answerable());
+    m_other->setVisible(answerable);
+    m_other->setEnabled(!busy && answerable);
 
     if (!checking) {
         m_primary->setVisible(true);

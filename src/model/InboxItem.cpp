@@ -5,7 +5,8 @@
 QString InboxItem::name() const
 {
     if (personName) {
-        if (QString trimmed = Text::trimSpacesAndTabs(*personName); !trimmed.isEmpty())
+        if (QString trimmed = Text::trimSpacesAndTabs(Text::oneLine(*personName));
+            !trimmed.isEmpty())
             return trimmed;
     }
     return QStringLiteral("Someone on LinkedIn");
@@ -24,11 +25,11 @@ std::optional<QString> roleLine(const std::optional<QString> &title,
     const bool hasTitle = title && !title->isEmpty();
     const bool hasCompany = company && !company->isEmpty();
     if (hasTitle && hasCompany)
-        return *title + QStringLiteral(" at ") + *company;
+        return Text::isolate(*title) + QStringLiteral(" at ") + Text::isolate(*company);
     if (hasTitle)
-        return *title;
+        return Text::oneLine(*title);
     if (hasCompany)
-        return *company;
+        return Text::oneLine(*company);
     return std::nullopt;
 }
 

@@ -119,3 +119,13 @@ std::optional<QString> LinkedinAddress::profileURL(QStringView text)
         return std::nullopt;
     return profilePrefix() + identifier->toString();
 }
+
+std::optional<QUrl> LinkedinAddress::profileLink(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString host = url.host();
+    if (!url.isValid() || url.scheme().toLower() != u"https" || !url.userInfo().isEmpty()
+        || (host != domain() && !host.endsWith(u'.' + domain())))
+        return std::nullopt;
+    return url;
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 
 #include <optional>
 
@@ -27,5 +28,8 @@ namespace LinkedinAddress {
 // The canonical address of a profile link (the prefix and the identifier as written), or
 // nothing when the text is not one.
 [[nodiscard]] std::optional<QString> profileURL(QStringView text);
+// A profile address from a record that may be opened: https, on linkedin.com or one of its
+// subdomains. Anything else could lead a click on "LinkedIn" to a page posing as it.
+[[nodiscard]] std::optional<QUrl> profileLink(const QString &address);
 
 } // namespace LinkedinAddress

@@ -5,7 +5,8 @@
 
 // How the app reads text the way a person does: characters as a reader counts them (a letter
 // with its marks, a flag, a family of emoji joined into one picture: one each), first
-// characters and initials, and the two trims the rules of the app ask for.
+// characters and initials, the two trims the rules of the app ask for, and outside text set
+// into the app's own sentences.
 namespace Text {
 
 // User-perceived characters (extended grapheme clusters), not UTF-16 units or code points.
@@ -33,5 +34,18 @@ namespace Text {
 // with it (`draft` as it was at the send, or `sent`, its trimmed form, after white space), and
 // without the white space that followed it; `now` unchanged when the sent text was edited.
 [[nodiscard]] QString afterSend(const QString &now, const QString &draft, const QString &sent);
+
+// How outside text sits where it is shown.
+enum class Lines {
+    join, // a name, a title, a company, a version: one line, each break shown as a space
+    keep, // a message or a note: its breaks stay
+};
+// Text from the backend, a file or the update feed as it goes into one of the app's own
+// sentences: each line a bidi isolate (U+2068 ... U+2069), so that a right-to-left name or a
+// stray override inside it cannot turn the words around it; isolates of its own that it leaves
+// open are closed and closers it has too many of are dropped, so that none reaches out of it.
+[[nodiscard]] QString isolate(const QString &outside, Lines lines = Lines::join);
+// Each line break (CR LF as one) as one space, for text shown on one line.
+[[nodiscard]] QString oneLine(const QString &text);
 
 } // namespace Text

@@ -90,8 +90,9 @@ ConnectStep::ConnectStep(OrvaneStore &store, std::function<void()> skip, QWidget
     column->addWidget(new StepHeader(
         QStringLiteral("Connect"), QStringLiteral("Connect your LinkedIn"),
         QStringLiteral("Velto sends from your own account, the way you would by hand, only "
-                       "steadier. You sign in to LinkedIn right here; your password goes "
-                       "straight to LinkedIn and Velto does not store it."),
+                       "steadier. You sign in to LinkedIn right here; your password goes over "
+                       "an encrypted connection to Velto's service, which signs in to LinkedIn "
+                       "with it and does not keep it."),
         this));
 
     auto *picture = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include "PeoplePicker.h"
 #include "Spinner.h"
 #include "SymbolView.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 
@@ -85,7 +86,7 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
                                Fonts::system(kTitleSize, Fonts::Weight::Bold), Theme::text());
     title->setObjectName(QStringLiteral("sheet.title"));
     header->addWidget(title);
-    auto *subtitle = new TextLine(QStringLiteral("To ") + m_campaign.name,
+    auto *subtitle = new TextLine(QStringLiteral("To ") + Text::isolate(m_campaign.name),
                                   Fonts::system(kSubtitleSize), Theme::text2());
     subtitle->setObjectName(QStringLiteral("sheet.subtitle"));
     header->addWidget(subtitle);

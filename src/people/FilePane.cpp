@@ -14,6 +14,7 @@
 #include "Spinner.h"
 #include "SymbolView.h"
 #include "Tag.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 
@@ -573,16 +574,17 @@ void FilePane::refreshLoaded()
     QList<PreviewPerson> shown;
     for (qsizetype i = 0; i < std::min<qsizetype>(kPreviewCount, people.size()); ++i) {
         const ImportPerson &person = people[i];
+        // Cells of the file, each set apart from the words the preview puts between them.
         QStringList names;
         if (person.firstName)
-            names.append(*person.firstName);
+            names.append(Text::isolate(*person.firstName));
         if (person.lastName)
-            names.append(*person.lastName);
+            names.append(Text::isolate(*person.lastName));
         QStringList role;
         if (person.title)
-            role.append(*person.title);
+            role.append(Text::isolate(*person.title));
         if (person.company)
-            role.append(*person.company);
+            role.append(Text::isolate(*person.company));
         shown.append({names.isEmpty() ? person.linkedinUrl : names.join(u' '),
                       role.join(QStringLiteral(" at ")), person.linkedinUrl, std::nullopt});
     }

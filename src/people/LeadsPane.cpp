@@ -9,6 +9,7 @@
 #include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "Spinner.h"
+#include "Text.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -78,7 +79,7 @@ LeadRow::LeadRow(const Lead &lead, bool ticked, QWidget *parent)
 QString LeadRow::displayName(const Lead &lead)
 {
     if (lead.personName && !lead.personName->isEmpty())
-        return *lead.personName;
+        return Text::oneLine(*lead.personName);
     return QStringLiteral("Someone on LinkedIn");
 }
 

@@ -38,8 +38,10 @@ void Animation::start(qreal from, qreal to)
     m_from = from;
     m_to = to;
     m_wanted = m_looping;
+    // A start is announced even from the value the last run left: its user may have put its
+    // picture elsewhere by hand since, and only this brings the two together again.
     if (m_looping && Motion::reduce()) {
-        setValue(from);
+        announce(from);
         return;
     }
     if (!m_looping && (Motion::reduce() || m_duration <= 0)) {
@@ -48,7 +50,7 @@ void Animation::start(qreal from, qreal to)
     }
     m_run.setStartValue(from);
     m_run.setEndValue(to);
-    setValue(from);
+    announce(from);
     m_run.start();
 }
 
@@ -86,9 +88,15 @@ void Animation::setValue(qreal value)
     Q_EMIT valueChanged(value);
 }
 
+void Animation::announce(qreal value)
+{
+    m_value = value;
+    Q_EMIT valueChanged(value);
+}
+
 void Animation::land()
 {
-    setValue(m_to);
+    announce(m_to);
     Q_EMIT finished();
 }
 

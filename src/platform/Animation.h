@@ -18,6 +18,8 @@ public:
     // A loop runs from `from` to `to` again and again until stopped.
     void setLooping(bool looping);
 
+    // Reports `from` at once (then `to` at once with reduce motion), also when the value
+    // already stands there.
     void start(qreal from, qreal to);
     // Stays where it is.
     void stop();
@@ -36,6 +38,8 @@ Q_SIGNALS:
 
 private:
     void setValue(qreal value);
+    // Sets and reports the value, changed or not.
+    void announce(qreal value);
     void motionChanged(bool reduced);
     void land();
 

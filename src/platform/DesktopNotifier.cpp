@@ -1,9 +1,14 @@
 #include "DesktopNotifier.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDeadlineTimer>
 #include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <QCoroSignal>
 
@@ -12,6 +17,8 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
+// How long quitting waits for the server: posts still unanswered, then the closing requests.
+constexpr int quitWaitMs = 1000;
 
 // Waits for a D-Bus answer without blocking the event loop.
 QCoro::Task<QDBusMessage> answer(QDBusConnection bus, QDBusMessage call)
@@ -50,6 +57,8 @@ void DesktopNotifier::subscribe()
 {
     if (!m_bus.isConnected())
         return;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &DesktopNotifier::withdrawBeforeQuit);
     // Only the owner of the service name can send these (QtDBus matches the sender).
     m_bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
@@ -154,6 +163,27 @@ void DesktopNotifier::withdrawAll()
     }
 }
 
+void DesktopNotifier::withdrawBeforeQuit()
+{
+    if (!m_bus.isConnected())
+        return;
+    m_closing.emplace();
+    withdrawAll();
+    // A post still on its way is closed as soon as the server has numbered it.
+    const QDeadlineTimer deadline(quitWaitMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    while (!m_inFlight.isEmpty() && !deadline.hasExpired()) {
+        wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents
+                                        | QEventLoop::ExcludeUserInputEvents);
+    }
+    // The requests leave before the process does.
+    for (QDBusPendingCall &closing : *m_closing)
+        closing.waitForFinished();
+    m_closing.reset();
+}
+
 void DesktopNotifier::close(uint id)
 {
     if (!m_bus.isConnected())
@@ -161,8 +191,11 @@ void DesktopNotifier::close(uint id)
     auto call = QDBusMessage::createMethodCall(service, path, interface,
                                                QStringLiteral("CloseNotification"));
     call << id;
-    // Nothing to wait for: a notification already gone is no failure.
-    m_bus.asyncCall(call);
+    // Nothing to wait for: a notification already gone is no failure. Only quitting waits
+    // until the request has left.
+    QDBusPendingCall pending = m_bus.asyncCall(call, quitWaitMs);
+    if (m_closing)
+        m_closing->append(pending);
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString &actionKey)

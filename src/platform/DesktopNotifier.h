@@ -3,13 +3,16 @@
 #include "Notifier.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QStringList>
 
 #include <optional>
 
-// The freedesktop notification service (org.freedesktop.Notifications) on a bus.
+// The freedesktop notification service (org.freedesktop.Notifications) on a bus. A click on
+// one of our notifications needs this process, so none outlives it: they are withdrawn at quit.
 class DesktopNotifier : public Notifier
 {
     Q_OBJECT
@@ -30,6 +33,10 @@ public:
     void post(const QString &identifier, const QString &title, const QString &body) override;
     QCoro::Task<bool> requestPermission() override;
     void withdrawAll() override;
+    // Withdraws everything before the process ends: posts still unanswered are waited for
+    // (briefly) so that they can be closed too, and the closing requests have left when it
+    // returns. Runs by itself when the application is about to quit.
+    void withdrawBeforeQuit();
 
 Q_SIGNALS:
     void attached();
@@ -51,6 +58,8 @@ private:
 
     QDBusConnection m_bus;
     bool m_attached = false;
+    // While quitting, the closing requests to wait for.
+    std::optional<QList<QDBusPendingCall>> m_closing;
     std::optional<QStringList> m_capabilities;
     QHash<QString, uint> m_serverIDs;
     // A post for an identifier whose Notify is still unanswered waits here, so that it can

@@ -1,5 +1,36 @@
 #include "Preferences.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// The settings name the account's e-mail in their keys: the file is its owner's alone. It is
+// made so before QSettings first writes it (a rewrite keeps the file's permissions), and set
+// so again after every write.
+void keepPrivate(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const int made = ::open(QFile::encodeName(path).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (made >= 0)
+            ::close(made);
+    }
+    if (QFile::permissions(path) != ownerOnly)
+        QFile::setPermissions(path, ownerOnly);
+}
+
+} // namespace
+
 Preferences &Preferences::shared()
 {
     static Preferences preferences;
@@ -15,7 +46,10 @@ void Preferences::setValue(const QString &key, const QVariant &value)
 {
     {
         QSettings settings;
+        keepPrivate(settings.fileName());
         settings.setValue(key, value);
+        settings.sync();
+        keepPrivate(settings.fileName());
     }
     Q_EMIT changed(key);
 }
@@ -24,7 +58,10 @@ void Preferences::remove(const QString &key)
 {
     {
         QSettings settings;
+        keepPrivate(settings.fileName());
         settings.remove(key);
+        settings.sync();
+        keepPrivate(settings.fileName());
     }
     Q_EMIT changed(key);
 }

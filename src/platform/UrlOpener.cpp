@@ -34,6 +34,11 @@ bool UrlOpener::isWebPage(const QUrl &url)
     return url.isValid() && (scheme == u"https" || scheme == u"http") && !url.host().isEmpty();
 }
 
+bool UrlOpener::isSecurePage(const QUrl &url)
+{
+    return isWebPage(url) && url.scheme().toLower() == u"https";
+}
+
 UrlOpener &UrlOpener::shared()
 {
     if (installed)

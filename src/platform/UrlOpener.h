@@ -22,6 +22,8 @@ public:
     [[nodiscard]] static bool allowed(const QUrl &url);
     // An absolute http or https address with a host: a page the browser can show.
     [[nodiscard]] static bool isWebPage(const QUrl &url);
+    // The same, over https only: a page where the user types a password.
+    [[nodiscard]] static bool isSecurePage(const QUrl &url);
 
     // The opener in use: the one installed, else the desktop's (DesktopServices installs it),
     // else one that opens nothing.

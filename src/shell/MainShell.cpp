@@ -102,6 +102,14 @@ MainShell::MainShell(OrvaneStore &store, SessionModel &session, Screens screens,
     connect(&Notifier::shared(), &Notifier::activated, this, &MainShell::openNotification);
 
     m_shownStep = onboardingStep();
+    // An intro is about to cover the window: until the first refresh tells whether the
+    // onboarding is due, nothing is shown under it that may be replaced as it opens.
+    m_holding = !onboardingKnown() && m_screens.intro && plannedIntro().has_value();
+    if (m_holding) {
+        m_ground = new QWidget(m_body);
+        m_ground->setObjectName(QStringLiteral("shell.ground"));
+        m_bodyPages->addWidget(m_ground);
+    }
     showContent(false);
 }
 
@@ -162,9 +170,45 @@ std::optional<OnboardingStep> MainShell::onboardingStep() const
     return Onboarding::step(facts);
 }
 
+bool MainShell::showsApp() const
+{
+    return m_bodyPages->currentWidget() == m_app;
+}
+
+std::optional<IntroMode> MainShell::plannedIntro() const
+{
+    const Preferences &preferences = Preferences::shared();
+    const double now = double(Clock::shared().now().toMSecsSinceEpoch()) / 1000;
+    const bool justSignedIn = m_session && m_session->justSignedIn();
+    return introMode(preferences.introStyle(), justSignedIn, preferences.lastFullIntro(), now);
+}
+
+void MainShell::stopHolding(bool fade)
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    m_shownStep = onboardingStep();
+    showContent(fade);
+    syncSupportPage();
+    if (m_ground) {
+        m_bodyPages->removeWidget(m_ground);
+        m_ground->deleteLater();
+        m_ground = nullptr;
+    }
+}
+
 void MainShell::recomputeStep()
 {
     const auto step = onboardingStep();
+    if (m_holding) {
+        // Decided under the intro: the page is there at once, with nothing fading away
+        // beneath the intro's opening; decided after it, it fades in from the ground.
+        if (onboardingKnown())
+            stopHolding(m_introDone);
+        maybeOpenTour();
+        return;
+    }
     if (step != m_shownStep) {
         m_shownStep = step;
         showContent(true);
@@ -199,7 +243,7 @@ void MainShell::showContent(bool fade)
         m_bodyPages->addWidget(m_onboardingPage);
         m_bodyPages->setCurrentWidget(m_onboardingPage);
     } else {
-        m_bodyPages->setCurrentWidget(m_app);
+        m_bodyPages->setCurrentWidget(m_holding && m_ground ? m_ground : m_app);
     }
     placeOverlays();
 }
@@ -288,13 +332,12 @@ void MainShell::presentIntro(QWidget *window)
     if (m_introShown)
         return;
     m_introShown = true;
-    const Preferences &preferences = Preferences::shared();
-    const double now = double(Clock::shared().now().toMSecsSinceEpoch()) / 1000;
     const bool justSignedIn = m_session && m_session->justSignedIn();
-    const auto mode
-        = introMode(preferences.introStyle(), justSignedIn, preferences.lastFullIntro(), now);
+    const auto mode = plannedIntro();
     const auto done = [this] {
         m_introDone = true;
+        // No refresh has told yet: the app shows as it would without an intro.
+        stopHolding(true);
         maybeOpenTour();
     };
     if (!mode || !m_screens.intro) {
@@ -312,6 +355,7 @@ void MainShell::presentIntro(QWidget *window)
         if (self->m_session)
             self->m_session->setJustSignedIn(false);
         self->m_introDone = true;
+        self->stopHolding(true);
         self->maybeOpenTour();
     });
     if (!shown)

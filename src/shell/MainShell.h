@@ -50,6 +50,9 @@ public:
 
     // What is on screen, for tests and the benchmark.
     [[nodiscard]] bool showsOnboarding() const { return m_shownStep.has_value(); }
+    // The sidebar and a screen; neither this nor the onboarding while the intro covers a
+    // window whose onboarding is not known yet.
+    [[nodiscard]] bool showsApp() const;
     [[nodiscard]] QWidget *onboardingPage() const { return m_onboardingPage; }
     [[nodiscard]] QWidget *currentScreen() const { return m_screen; }
     [[nodiscard]] Sidebar *sidebar() const { return m_sidebar; }
@@ -73,6 +76,8 @@ private:
     [[nodiscard]] bool onboardingKnown() const;
     void recomputeStep();
     void showContent(bool fade);
+    [[nodiscard]] std::optional<IntroMode> plannedIntro() const;
+    void stopHolding(bool fade);
     void showScreen(AppSection section);
     void syncSupportPage();
     void presentIntro(QWidget *window);
@@ -91,6 +96,10 @@ private:
     QWidget *m_body;
     QStackedLayout *m_bodyPages;
     QWidget *m_app;
+    // The bare ground, held under the intro until the onboarding is known, so that what the
+    // intro opens onto is the page that stays.
+    QWidget *m_ground = nullptr;
+    bool m_holding = false;
     Sidebar *m_sidebar;
     QWidget *m_screenHost;
     QWidget *m_screen = nullptr;

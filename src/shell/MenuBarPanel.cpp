@@ -12,6 +12,7 @@
 #include "PlainLabel.h"
 #include "Surfaces.h"
 #include "SystemLook.h"
+#include "Text.h"
 #include "Updates.h"
 #include "Windows.h"
 
@@ -231,7 +232,7 @@ MenuBarUpdateRow::MenuBarUpdateRow(QWidget *parent)
 
 void MenuBarUpdateRow::setVersion(const QString &version)
 {
-    const QString title = QStringLiteral("Update to Velto ") + version;
+    const QString title = QStringLiteral("Update to Velto ") + Text::isolate(version);
     if (title == text())
         return;
     setText(title);

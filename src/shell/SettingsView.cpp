@@ -5,6 +5,7 @@
 #include "Preferences.h"
 #include "SessionModel.h"
 #include "Surfaces.h"
+#include "Text.h"
 #include "ToggleSwitch.h"
 #include "Updates.h"
 
@@ -206,7 +207,7 @@ void SettingsView::syncUpdates()
         m_latest->setText(QStringLiteral("You have it"));
         break;
     case Kind::available:
-        m_install->setText(QStringLiteral("Install ") + latest.version());
+        m_install->setText(QStringLiteral("Install ") + Text::isolate(latest.version()));
         break;
     }
     m_latest->setHidden(available);

@@ -459,7 +459,7 @@ QString Sidebar::displayName(const std::optional<LinkedinStatus> &status,
                              const SessionModel::Phase &phase, bool isDemo)
 {
     if (status && status->name && !status->name->isEmpty() && *status->name != u"You")
-        return *status->name;
+        return Text::oneLine(*status->name);
     if (phase.isSignedIn())
         return phase.email();
     if (isDemo)

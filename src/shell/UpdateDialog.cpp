@@ -7,6 +7,7 @@
 #include "GhostButton.h"
 #include "PlainLabel.h"
 #include "Spinner.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 #include "UrlOpener.h"
@@ -166,7 +167,8 @@ void UpdateDialog::present(State state)
         m_secondary->setTitle(QStringLiteral("Cancel"));
         break;
     case State::found:
-        m_headline->setText(QStringLiteral("Velto ") + m_item->version + QStringLiteral(" is out"));
+        m_headline->setText(QStringLiteral("Velto ") + Text::isolate(m_item->version)
+                            + QStringLiteral(" is out"));
         m_detail->setText(QStringLiteral("You have ") + installed
                           + QStringLiteral(". Get the new version from its download page."));
         m_notes->setPlainText(m_item->notes);

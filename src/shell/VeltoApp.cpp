@@ -109,6 +109,35 @@ QStringList VeltoApp::launchURLs(const QStringList &arguments)
     return urls;
 }
 
+QStringList VeltoApp::takeOverlong(QStringList &urls)
+{
+    QStringList overlong;
+    for (auto url = urls.begin(); url != urls.end();) {
+        if (SingleInstance::fits(*url)) {
+            ++url;
+            continue;
+        }
+        overlong.append(*url);
+        url = urls.erase(url);
+    }
+    return overlong;
+}
+
+QString VeltoApp::launchProblem(SingleInstance::Launch launch, qsizetype refused)
+{
+    QStringList said;
+    if (refused == 1)
+        said.append(QStringLiteral("A velto:// address was too long to be one of Velto's own, "
+                                   "so it was not opened."));
+    else if (refused > 1)
+        said.append(QStringLiteral("Some velto:// addresses were too long to be Velto's own, so "
+                                   "they were not opened."));
+    if (launch == SingleInstance::Launch::unanswered)
+        said.append(QStringLiteral("Velto is already running but did not answer. Try again in a "
+                                   "moment, or quit the Velto that is running first."));
+    return said.join(u' ');
+}
+
 VeltoApp::VeltoApp(SingleInstance *instance, Screens screens, QObject *parent)
     : QObject(parent)
     , m_screens(std::move(screens))

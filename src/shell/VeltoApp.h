@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screens.h"
+#include "SingleInstance.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,6 @@ class MainShell;
 class QMainWindow;
 class RootView;
 class SessionModel;
-class SingleInstance;
 class TrayIcon;
 class Updates;
 
@@ -30,6 +30,11 @@ public:
     static void configureApplication();
     // The velto:// addresses among the launch arguments.
     [[nodiscard]] static QStringList launchURLs(const QStringList &arguments);
+    // The addresses too long to be one of Velto's own, taken out of `urls`.
+    [[nodiscard]] static QStringList takeOverlong(QStringList &urls);
+    // What a launch tells the user when it could not do what it was started for: addresses it
+    // refused, or a running Velto that did not answer. Empty when all went well.
+    [[nodiscard]] static QString launchProblem(SingleInstance::Launch launch, qsizetype refused);
 
     explicit VeltoApp(SingleInstance *instance = nullptr, Screens screens = Screens::standard(),
                       QObject *parent = nullptr);

@@ -7,6 +7,7 @@
 #include "Spinner.h"
 #include "Surfaces.h"
 #include "SymbolView.h"
+#include "Text.h"
 #include "TextLine.h"
 #include "Theme.h"
 #include "UpdateDialog.h"
@@ -167,7 +168,7 @@ void VersionLine::sync()
     const Updates::Latest &latest = m_updates.latest();
     using Kind = Updates::Latest::Kind;
     if (latest.kind() == Kind::available) {
-        m_cardText->setText(QStringLiteral("Velto ") + latest.version()
+        m_cardText->setText(QStringLiteral("Velto ") + Text::isolate(latest.version())
                             + QStringLiteral(" is out. You have ") + Updates::version()
                             + QLatin1Char('.'));
         m_line->hide();

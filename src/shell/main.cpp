@@ -2,6 +2,10 @@
 #include "VeltoApp.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -9,12 +13,28 @@ int main(int argc, char **argv)
     VeltoApp::configureApplication();
 
     // One Velto per user: a later launch hands its addresses to the running one and ends.
-    const QStringList urls = VeltoApp::launchURLs(QCoreApplication::arguments());
+    QStringList urls = VeltoApp::launchURLs(QCoreApplication::arguments());
+    const QStringList overlong = VeltoApp::takeOverlong(urls);
     SingleInstance instance;
-    if (instance.handOffOrListen(urls))
-        return 0;
+    const SingleInstance::Launch launch = instance.launch(urls);
+    const QString problem = VeltoApp::launchProblem(launch, overlong.size());
+    const auto tell = [problem] {
+        if (!problem.isEmpty())
+            QMessageBox::warning(nullptr, QStringLiteral("Velto"), problem);
+    };
+    if (launch == SingleInstance::Launch::handedOff
+        || launch == SingleInstance::Launch::unanswered) {
+        tell();
+        return launch == SingleInstance::Launch::handedOff ? 0 : 1;
+    }
+    if (launch == SingleInstance::Launch::alone)
+        std::fputs("velto: the hand-off socket is held by another user; later launches cannot "
+                   "reach this Velto\n",
+                   stderr);
 
     VeltoApp app(&instance);
     app.start(urls);
+    // Once the window is up and later launches are heard.
+    QTimer::singleShot(0, &app, tell);
     return QApplication::exec();
 }

@@ -245,10 +245,10 @@ void OrvaneStore::noticeNewReplies(const QList<InboxItem> &items)
             if (seen != m_seenReplies->cend() && !laterMessage(*latest, *seen))
                 continue;
             announced.insert(item.id);
-            const QString body = item.campaignName ? QStringLiteral("From ") + *item.campaignName
-                    + QStringLiteral(". Open Velto to answer.")
+            const QString body = item.campaignName ? QStringLiteral("From ")
+                    + Text::isolate(*item.campaignName) + QStringLiteral(". Open Velto to answer.")
                                                    : QStringLiteral("Open Velto to answer.");
-            notify(item.name() + QStringLiteral(" replied"), body,
+            notify(Text::isolate(item.name()) + QStringLiteral(" replied"), body,
                    QStringLiteral("reply-") + item.id);
         }
     }
@@ -803,9 +803,9 @@ QCoro::Task<> OrvaneStore::startLinkedinConnect(std::optional<QUrl> page)
         if (!self)
             co_return;
     }
-    // The page comes from the backend: only a web address is handed to the desktop, and a
+    // The page comes from the backend: only an https page is handed to the desktop, and a
     // browser that does not open is reported instead of waiting for a sign-in nobody can do.
-    if (!UrlOpener::isWebPage(*page))
+    if (!UrlOpener::isSecurePage(*page))
         throw APIError(0, std::nullopt, QStringLiteral("LinkedIn did not give a sign-in link."));
     const QString notOpened
         = QStringLiteral("The LinkedIn sign-in page could not be opened in your browser.");

@@ -4,6 +4,7 @@
 #include "Failure.h"
 #include "OrvaneStore.h"
 #include "SignalWait.h"
+#include "Text.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void cancel(Cancellation &token)
 
 StepAutosave::State StepAutosave::State::failed(const QString &reason)
 {
-    return State{Kind::failed, QStringLiteral("Not saved: ") + reason};
+    return State{Kind::failed, QStringLiteral("Not saved: ") + Text::isolate(reason)};
 }
 
 StepAutosave::StepAutosave(OrvaneStore &store)

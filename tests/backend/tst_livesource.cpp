@@ -554,8 +554,11 @@ void LiveSourceTest::answerShapes_data()
     QTest::newRow("connect no host")
         << connect << Answer::json(R"({"url":"https://"})") << fails << badLink;
     QTest::newRow("connect http page")
-        << connect << Answer::json(R"({"url":"http://www.linkedin.com/login"})")
-        << QByteArray(R"("http://www.linkedin.com/login")") << Failure{};
+        << connect << Answer::json(R"({"url":"http://www.linkedin.com/login"})") << fails
+        << badLink;
+    QTest::newRow("connect https page")
+        << connect << Answer::json(R"({"url":"https://www.linkedin.com/login"})")
+        << QByteArray(R"("https://www.linkedin.com/login")") << Failure{};
 }
 
 void LiveSourceTest::answerShapes()

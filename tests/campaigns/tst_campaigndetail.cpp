@@ -16,6 +16,7 @@
 #include "Spinner.h"
 #include "StepBuilder.h"
 #include "TabStrip.h"
+#include "Text.h"
 #include "TextLine.h"
 
 #include <QLineEdit>
@@ -298,7 +299,8 @@ void CampaignDetailTest::afterAFailedSaveTheActionSavesAgain()
 
     m_view->setSteps(steps("edited"));
     advance(StepAutosave::pause);
-    QCOMPARE(m_view->saveState().text, QStringLiteral("Not saved: The service is down."));
+    QCOMPARE(m_view->saveState().text,
+             QStringLiteral("Not saved: ") + Text::isolate(u"The service is down."_qs));
     run(action == u"publish" ? m_view->publish() : m_view->toggleRun());
 
     QCOMPARE(sentBodies(), (QStringList{"edited", "edited"}));
@@ -309,8 +311,10 @@ void CampaignDetailTest::afterAFailedSaveTheActionSavesAgain()
         // Saved, and faded since, as after any save.
         QCOMPARE(m_view->saveState().kind, Kind::idle);
     } else {
-        QCOMPARE(m_view->saveState().text, QStringLiteral("Not saved: Still down."));
-        QCOMPARE(m_view->saveIndicator()->text(), QStringLiteral("Not saved: Still down."));
+        QCOMPARE(m_view->saveState().text,
+                 QStringLiteral("Not saved: ") + Text::isolate(u"Still down."_qs));
+        QCOMPARE(m_view->saveIndicator()->text(),
+                 QStringLiteral("Not saved: ") + Text::isolate(u"Still down."_qs));
         QCOMPARE(m_view->saveIndicator()->color(), Theme::orange());
     }
     QVERIFY(!m_view->actionError());
@@ -593,7 +597,7 @@ void CampaignDetailTest::deleteAsksFirst()
     m_view->askToDelete();
     ConfirmDialog *box = m_view->deleteConfirmation();
     QVERIFY(box);
-    QCOMPARE(box->title(), QStringLiteral("Delete Founders?"));
+    QCOMPARE(box->title(), QStringLiteral("Delete ") + Text::isolate(u"Founders"_qs) + u'?');
     QCOMPARE(box->message(),
              QStringLiteral("Everyone still in it stops getting steps. This cannot be undone."));
     QCOMPARE(box->actionButton()->title(), QStringLiteral("Delete campaign"));

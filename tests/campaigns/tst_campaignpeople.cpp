@@ -8,6 +8,7 @@
 #include "PillPicker.h"
 #include "QuietState.h"
 #include "Samples.h"
+#include "Text.h"
 #include "TextLine.h"
 
 #include <QMenu>
@@ -215,7 +216,7 @@ void CampaignPeopleTest::nameAndRole_data()
                           << "CTO"
                           << "Acme"
                           << "Ana"
-                          << "CTO at Acme";
+                          << Text::isolate(u"CTO"_qs) + u" at "_qs + Text::isolate(u"Acme"_qs);
     QTest::newRow("title only") << "Ana"
                                 << "CTO" << none << "Ana"
                                 << "CTO";
@@ -276,7 +277,11 @@ void CampaignPeopleTest::rowMenu_data()
     QTest::newRow("in progress") << "messaged"
                                  << "https://www.linkedin.com/in/ana" << QStringList{open, stop};
     QTest::newRow("plain http") << "finished"
-                                << "http://www.linkedin.com/in/ana" << QStringList{open};
+                                << "http://www.linkedin.com/in/ana" << QStringList{};
+    QTest::newRow("another site") << "finished"
+                                  << "https://evil.example/phish" << QStringList{};
+    QTest::newRow("a LinkedIn subdomain") << "finished"
+                                          << "https://uk.linkedin.com/in/ana" << QStringList{open};
     // Only web addresses go to the desktop: anything else could start another program.
     QTest::newRow("file address") << "finished"
                                   << "file:///etc/passwd" << QStringList{};

@@ -863,7 +863,10 @@ void NewCampaignTest::closingDuringEachPhase()
         m_source->failOnce(failing, down, kCallTime);
     (launch ? sheet().launchButton() : sheet().draftButton())->click();
     QVERIFY(runUntil(clock(), [&] { return sheet().working() == phase; }));
-    QCOMPARE(cancelText(), QStringLiteral("Close"));
+    // "Cancel" until the draft exists, "Close" once it does.
+    QCOMPARE(cancelText(),
+             phase == CampaignCreation::savingText ? QStringLiteral("Cancel")
+                                                   : QStringLiteral("Close"));
     QVERIFY(sheet().cancelButton()->isEnabled());
     QVERIFY(!sheet().backButton()->isEnabled());
     QVERIFY(!sheet().draftButton()->isEnabled());

@@ -4,6 +4,7 @@
 #include "Motion.h"
 #include "PlainLabel.h"
 #include "Spinner.h"
+#include "Spring.h"
 #include "Theme.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRawFont>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -119,8 +121,39 @@ private Q_SLOTS:
         QVERIFY(names.contains(QStringLiteral("ellipsis")));
         for (const QString &name : names) {
             const QString g = Icons::glyph(name);
+            // The few the font has nothing like are drawn, and have no glyph.
+            if (g.isEmpty() && paintedPixels(drawSymbol(name)) > 0)
+                continue;
             QVERIFY2(g.size() == 1 && raw.supportsCharacter(g.at(0)), qPrintable(name));
         }
+    }
+
+    // The Safe scene's slow first week is a tortoise, which the font lacks: it was drawn as an
+    // hourglass. A tortoise is drawn wider than tall, the hourglass taller than wide.
+    void tortoiseIsATortoise()
+    {
+        const auto inked = [](const QImage &image) {
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 96)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        const QRect tortoise = inked(drawSymbol(QStringLiteral("tortoise")));
+        QVERIFY(Icons::has(QStringLiteral("tortoise")));
+        QVERIFY(!tortoise.isEmpty());
+        QVERIFY2(
+            tortoise.width() > tortoise.height() * 1.3,
+            qPrintable(QStringLiteral("%1 x %2").arg(tortoise.width()).arg(tortoise.height())));
+        QImage hourglass(32, 32, QImage::Format_ARGB32_Premultiplied);
+        hourglass.fill(Qt::transparent);
+        QPainter p(&hourglass);
+        p.setFont(Icons::font(16));
+        p.setPen(Theme::text());
+        p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QString(QChar(0xe88b)));
+        p.end();
+        QVERIFY(drawSymbol(QStringLiteral("tortoise")) != hourglass);
     }
 
     // A ".circle.fill" symbol is a solid disc with its sign cut out: drawn as a hollow ring it
@@ -167,6 +200,24 @@ private Q_SLOTS:
     }
 
     // The spinner turns only while shown and while motion is allowed.
+    // A spring asked for the target it rests on lands at once and says so, as one asked to
+    // move does when it arrives: its user may have moved its picture by hand since.
+    void springAtItsTargetStillLands()
+    {
+        Spring spring(0.2, 1);
+        QSignalSpy values(&spring, &Spring::valueChanged);
+        QSignalSpy finished(&spring, &Spring::finished);
+        spring.animateTo(1);
+        QVERIFY(finished.wait(3000));
+        QCOMPARE(spring.value(), 1.0);
+        values.clear();
+        spring.animateTo(1);
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(values.count(), 1);
+        QCOMPARE(values.constFirst().constFirst().toDouble(), 1.0);
+        QVERIFY(!spring.isRunning());
+    }
+
     void spinnerTurnsOnlyWhenItShould_data()
     {
         QTest::addColumn<bool>("reduced");

@@ -1,6 +1,7 @@
 #include "Avatar.h"
 #include "AvatarCache.h"
 #include "Deferred.h"
+#include "LoopbackTls.h"
 #include "Motion.h"
 #include "QuietState.h"
 #include "Sampling.h"
@@ -35,30 +36,54 @@ QByteArray pngBytes()
     return bytes;
 }
 
-// A picture server on loopback that records what it was asked.
+QHttpServerResponse redirect(const QString &to)
+{
+    QHttpServerResponse response(QHttpServerResponse::StatusCode::Found);
+    response.setHeader("Location", to.toUtf8());
+    return response;
+}
+
+// A picture server on loopback over https, with a twin over plain http, that records what it
+// was asked.
 struct PictureServer
 {
     QHttpServer server;
+    QHttpServer plain;
     quint16 port = 0;
+    quint16 plainPort = 0;
     int hits = 0;
     QList<QByteArray> authorizations;
 
     PictureServer()
     {
-        server.route(QStringLiteral("/face.png"), [this](const QHttpServerRequest &request) {
-            ++hits;
-            authorizations.append(request.value("Authorization"));
-            return QHttpServerResponse("image/png", pngBytes());
+        for (QHttpServer *each : {&server, &plain}) {
+            each->route(QStringLiteral("/face.png"), [this](const QHttpServerRequest &request) {
+                ++hits;
+                authorizations.append(request.value("Authorization"));
+                return QHttpServerResponse("image/png", pngBytes());
+            });
+            each->route(QStringLiteral("/broken.png"), [this](const QHttpServerRequest &) {
+                ++hits;
+                return QHttpServerResponse("image/png", QByteArray("not a picture"));
+            });
+        }
+        server.route(QStringLiteral("/to-secure.png"), [this](const QHttpServerRequest &) {
+            return redirect(url(QStringLiteral("/face.png")));
         });
-        server.route(QStringLiteral("/broken.png"), [this](const QHttpServerRequest &) {
-            ++hits;
-            return QHttpServerResponse("image/png", QByteArray("not a picture"));
+        server.route(QStringLiteral("/to-plain.png"), [this](const QHttpServerRequest &) {
+            return redirect(plainUrl(QStringLiteral("/face.png")));
         });
+        server.sslSetup(LoopbackTls::certificate(), LoopbackTls::key());
         port = server.listen(QHostAddress::LocalHost);
+        plainPort = plain.listen(QHostAddress::LocalHost);
     }
     QString url(const QString &path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+        return QStringLiteral("https://127.0.0.1:%1%2").arg(port).arg(path);
+    }
+    QString plainUrl(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(plainPort).arg(path);
     }
 };
 
@@ -79,6 +104,7 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         Motion::shared().setOverride(true);
+        LoopbackTls::trustInThisProcess();
     }
 
     // The card's border lies inside its edge and over the content, and the card adds no size.
@@ -203,6 +229,13 @@ private Q_SLOTS:
             << int(Avatar::Content::Initials) << false;
         QTest::newRow("remote") << O(QStringLiteral("@face")) << none
                                 << int(Avatar::Content::Remote) << true;
+        // Addresses from records: a picture comes over https, all the way.
+        QTest::newRow("plain http is not fetched")
+            << O(QStringLiteral("#face")) << none << int(Avatar::Content::Initials) << false;
+        QTest::newRow("a redirect to https is followed")
+            << O(QStringLiteral("@to-secure")) << none << int(Avatar::Content::Remote) << true;
+        QTest::newRow("a redirect down to http is not")
+            << O(QStringLiteral("@to-plain")) << none << int(Avatar::Content::Initials) << false;
     }
     void contentChoice()
     {
@@ -214,6 +247,8 @@ private Q_SLOTS:
         QVERIFY(server.port);
         if (url && url->startsWith(QLatin1Char('@')))
             url = server.url(QStringLiteral("/") + url->mid(1) + QStringLiteral(".png"));
+        if (url && url->startsWith(QLatin1Char('#')))
+            url = server.plainUrl(QStringLiteral("/") + url->mid(1) + QStringLiteral(".png"));
         AvatarCache cache(new QNetworkAccessManager);
         Avatar avatar(QStringLiteral("Ada Lovelace"), std::nullopt, std::nullopt, 40);
         avatar.setCache(&cache);
@@ -225,6 +260,10 @@ private Q_SLOTS:
             COMPARE_COLOR(centre(avatar), Theme::bg4());
             QSignalSpy arrived(&cache, &AvatarCache::arrived);
             QVERIFY(arrived.wait(5000));
+        } else if (!demo && url && AvatarCache::fetchable(QUrl(*url))) {
+            // Asked for, and refused on the way.
+            QSignalSpy failed(&cache, &AvatarCache::failed);
+            QVERIFY(failed.wait(5000));
         } else {
             QTest::qWait(50);
         }
@@ -299,7 +338,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("fetchable");
         QTest::newRow("https") << QStringLiteral("https://media.example.com/a.jpg") << true;
-        QTest::newRow("http") << QStringLiteral("http://media.example.com/a.jpg") << true;
+        QTest::newRow("http") << QStringLiteral("http://media.example.com/a.jpg") << false;
         QTest::newRow("upper-case scheme")
             << QStringLiteral("HTTPS://media.example.com/a.jpg") << true;
         QTest::newRow("file") << QStringLiteral("file:///home/me/a.jpg") << false;

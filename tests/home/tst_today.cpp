@@ -133,17 +133,17 @@ void TodayTest::greeting_data()
     QTest::newRow("23:59") << QTime(23, 59) << none << true << "Good evening";
     QTest::newRow("first word of the name")
         << QTime(9, 0) << std::optional<QString>(QStringLiteral("Maya van Dijk")) << true
-        << "Good morning, Maya";
+        << u"Good morning, "_qs + Text::isolate(u"Maya"_qs);
     QTest::newRow("spaces around the name")
         << QTime(9, 0) << std::optional<QString>(QStringLiteral("  Maya   Lopez ")) << true
-        << "Good morning, Maya";
+        << u"Good morning, "_qs + Text::isolate(u"Maya"_qs);
     QTest::newRow("sample owner") << QTime(9, 0) << std::optional<QString>(QStringLiteral("You"))
                                   << true << "Good morning";
     QTest::newRow("only spaces") << QTime(9, 0) << std::optional<QString>(QStringLiteral("   "))
                                  << true << "Good morning";
     QTest::newRow("markup stays text")
         << QTime(19, 0) << std::optional<QString>(QStringLiteral("<b>Bo</b>")) << true
-        << "Good evening, <b>Bo</b>";
+        << u"Good evening, "_qs + Text::isolate(u"<b>Bo</b>"_qs);
     QTest::newRow("no status yet") << QTime(13, 0) << none << false << "Good afternoon";
 }
 
@@ -522,4 +522,5 @@ void TodayTest::screenshots()
 }
 
 QTEST_MAIN(TodayTest)
+#include "Text.h"
 #include "tst_today.moc"

@@ -118,9 +118,10 @@ void TodayWaitingTest::rowTexts_data()
     full.personName = QStringLiteral("  Ana Ruiz ");
     full.title = QStringLiteral("CTO");
     full.company = QStringLiteral("Northwind");
-    QTest::newRow("unread, with role") << full << "Ana Ruiz"
-                                       << "CTO at Northwind"
-                                       << "Founders" << true;
+    QTest::newRow("unread, with role")
+        << full << "Ana Ruiz"
+        << Text::isolate(u"CTO"_qs) + u" at "_qs + Text::isolate(u"Northwind"_qs) << "Founders"
+        << true;
     InboxItem bare = item("b", "replied", 0);
     bare.personName = std::nullopt;
     bare.campaignName = std::nullopt;
@@ -217,4 +218,5 @@ void TodayWaitingTest::rowsFollowTheInbox()
 }
 
 QTEST_MAIN(TodayWaitingTest)
+#include "Text.h"
 #include "tst_todaywaiting.moc"

@@ -222,9 +222,9 @@ private Q_SLOTS:
         InboxItem oneOff = conversation("x", 1, std::nullopt);
         oneOff.title = QStringLiteral("Founder");
         oneOff.company = QStringLiteral("Acme");
-        QTest::newRow("one-off, one unread: the dot alone") << oneOff << "One-off message"
-                                                            << "Founder at Acme"
-                                                            << "";
+        QTest::newRow("one-off, one unread: the dot alone")
+            << oneOff << "One-off message"
+            << Text::isolate(u"Founder"_qs) + u" at "_qs + Text::isolate(u"Acme"_qs) << "";
         InboxItem two = conversation("y", 2);
         two.company = QStringLiteral("Acme");
         QTest::newRow("two unread: the figure and the dot") << two << "Founders"
@@ -292,4 +292,5 @@ private:
 };
 
 QTEST_MAIN(ConversationListTest)
+#include "Text.h"
 #include "tst_conversationlist.moc"

@@ -75,14 +75,16 @@ private Q_SLOTS:
         QTest::addColumn<QList<Expected>>("expected");
         const QDateTime nine = local(5, 9);
         const QDateTime ten = local(5, 9, 30);
-        QTest::newRow("one message") << QList{said("1", false, nine)}
-                                     << QList<Expected>{{"Today", true, "Ana · " + time(nine)}};
+        QTest::newRow("one message")
+            << QList{said("1", false, nine)}
+            << QList<Expected>{{"Today", true, Text::isolate(u"Ana"_qs) + " · " + time(nine)}};
         QTest::newRow("two of theirs on one day")
             << QList{said("1", false, nine), said("2", false, ten)}
-            << QList<Expected>{{"Today", false, ""}, {"", true, "Ana · " + time(ten)}};
+            << QList<Expected>{{"Today", false, ""},
+                               {"", true, Text::isolate(u"Ana"_qs) + " · " + time(ten)}};
         QTest::newRow("theirs, then mine")
             << QList{said("1", false, nine), said("2", true, ten)}
-            << QList<Expected>{{"Today", true, "Ana · " + time(nine)},
+            << QList<Expected>{{"Today", true, Text::isolate(u"Ana"_qs) + " · " + time(nine)},
                                {"", true, "You · " + time(ten)}};
         const QDateTime lateYesterday = local(4, 23, 50);
         const QDateTime earlyToday = local(5, 0, 10);
@@ -92,8 +94,9 @@ private Q_SLOTS:
                                {"Today", true, "You · " + time(earlyToday)}};
         QTest::newRow("a message without a time in the middle")
             << QList{said("1", false, nine), said("2", false, std::nullopt), said("3", false, ten)}
-            << QList<Expected>{
-                   {"Today", false, ""}, {"", true, ""}, {"Today", true, "Ana · " + time(ten)}};
+            << QList<Expected>{{"Today", false, ""},
+                               {"", true, ""},
+                               {"Today", true, Text::isolate(u"Ana"_qs) + " · " + time(ten)}};
         QTest::newRow("unreadable time")
             << QList{ChatMessage{"1", "Hi", QStringLiteral("not a time"), false}}
             << QList<Expected>{{"", true, ""}};
@@ -347,7 +350,8 @@ private Q_SLOTS:
         m_pane->show();
         m_inbox->advance(10ms);
         QCOMPARE(m_pane->nameText(), QStringLiteral("<i>Ana</i> Ruiz"));
-        QCOMPARE(m_pane->replyField()->placeholderText(), QStringLiteral("Reply to <i>Ana</i>"));
+        QCOMPARE(m_pane->replyField()->placeholderText(),
+                 QStringLiteral("Reply to ") + Text::isolate(QStringLiteral("<i>Ana</i>")));
         const QRectF bubble = m_pane->thread()->shown(0).bubble;
         QTest::mouseDClick(m_pane->thread()->viewport(), Qt::LeftButton, {},
                            bubble.center().toPoint());
@@ -358,8 +362,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("profileUrl");
         QTest::addColumn<bool>("link");
+        // A record's address opens only where it belongs: https on LinkedIn's own hosts.
         QTest::newRow("https") << "https://www.linkedin.com/in/ana" << true;
-        QTest::newRow("http") << "http://linkedin.com/in/ana" << true;
+        QTest::newRow("a LinkedIn subdomain") << "https://de.linkedin.com/in/ana" << true;
+        QTest::newRow("the bare domain") << "https://linkedin.com/in/ana" << true;
+        QTest::newRow("http") << "http://linkedin.com/in/ana" << false;
+        QTest::newRow("another site") << "https://evil.example/phish" << false;
+        QTest::newRow("a look-alike host") << "https://linkedin.com.evil.example/in/ana" << false;
+        QTest::newRow("a look-alike domain") << "https://notlinkedin.com/in/ana" << false;
+        QTest::newRow("LinkedIn as a user name")
+            << "https://www.linkedin.com@evil.example/" << false;
         QTest::newRow("script") << "javascript:alert(1)" << false;
         QTest::newRow("file") << "file:///etc/passwd" << false;
         QTest::newRow("mail") << "mailto:ana@example.com" << false;

@@ -1,5 +1,6 @@
 #include "AppBus.h"
 #include "Dates.h"
+#include "HomeFixture.h"
 #include "InboxFixture.h"
 #include "ReplyField.h"
 #include "SupportChat.h"
@@ -9,8 +10,11 @@
 #include <QAbstractButton>
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -262,6 +266,82 @@ private Q_SLOTS:
             = thread->mapTo(m_host.get(), QPoint(thread->width() / 2, thread->height() - 12));
         const QImage screen = m_host->screen()->grabWindow(m_host->winId()).toImage();
         QCOMPARE(screen.pixelColor(belowMessages).name(), Theme::card().name());
+    }
+
+    // The corner lies over the inbox as one rectangle: it takes clicks only on the bubble's
+    // circle and on the open card, so a button beneath the rest (its shadows and the gap
+    // between card and bubble) still works.
+    void clicksPassWhereTheCornerShowsNoControl_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("open: on the card") << true << "card" << false;
+        QTest::newRow("open: on the bubble") << true << "bubble" << false;
+        QTest::newRow("open: the card's shadow on its left") << true << "left of card" << true;
+        QTest::newRow("open: the shadow under the card") << true << "below card" << true;
+        QTest::newRow("open: beside the bubble") << true << "left of bubble" << true;
+        QTest::newRow("open: outside the card's rounded corner") << true << "card corner" << true;
+        QTest::newRow("open: the bubble's square outside its circle")
+            << true << "bubble corner" << true;
+        QTest::newRow("closed: on the bubble") << false << "bubble" << false;
+        QTest::newRow("closed: the bubble's shadow below it") << false << "below bubble" << true;
+        QTest::newRow("closed: the bubble's square outside its circle")
+            << false << "bubble corner" << true;
+    }
+    void clicksPassWhereTheCornerShowsNoControl()
+    {
+        QFETCH(bool, open);
+        QFETCH(QString, where);
+        QFETCH(bool, passes);
+        auto *beneath = new QPushButton(QStringLiteral("Send"), m_host.get());
+        beneath->setGeometry(m_host->rect());
+        QSignalSpy clicked(beneath, &QPushButton::clicked);
+        sample({});
+        // Opened and closed once, so the corner sits at the host's corner as the shell keeps it.
+        m_corner->bubble()->click();
+        advance(500ms);
+        if (!open) {
+            m_corner->bubble()->click();
+            advance(500ms);
+        }
+        QCOMPARE(bool(m_corner->panel()), open);
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+
+        const QRect circle = m_corner->bubbleCircle().translated(m_corner->pos());
+        const QRect card(
+            QPoint(circle.right() + 1 - SupportPanel::cardSize.width(),
+                   circle.top() - SupportCorner::spacing - SupportPanel::cardSize.height()),
+            SupportPanel::cardSize);
+        const QHash<QString, QPoint> points{
+            {QStringLiteral("card"), card.center()},
+            {QStringLiteral("bubble"), circle.center()},
+            {QStringLiteral("left of card"), QPoint(card.left() - 8, card.center().y())},
+            {QStringLiteral("below card"), QPoint(card.center().x(), card.bottom() + 6)},
+            {QStringLiteral("left of bubble"), QPoint(circle.left() - 30, circle.center().y())},
+            {QStringLiteral("card corner"), card.topLeft() + QPoint(2, 2)},
+            {QStringLiteral("bubble corner"), circle.topLeft() + QPoint(2, 2)},
+            {QStringLiteral("below bubble"), QPoint(circle.center().x(), circle.bottom() + 8)},
+        };
+        const QPoint point = points.value(where);
+        QVERIFY(m_corner->geometry().contains(point));
+        if (where == (open ? u"card" : u"bubble")) {
+            // What takes the pointer, tinted over the picture.
+            QImage look = m_host->grab().toImage();
+            QPainter painter(&look);
+            for (int y = m_corner->y(); y < m_corner->geometry().bottom(); y += 2)
+                for (int x = m_corner->x(); x < m_corner->geometry().right(); x += 2)
+                    if (m_host->childAt(QPoint(x, y)) != beneath)
+                        painter.fillRect(x, y, 2, 2, QColor(0, 255, 0, 90));
+            painter.end();
+            Home::keep(look.copy(m_corner->geometry().adjusted(-40, -40, 0, 0)),
+                       QStringLiteral("corner-pointer-%1").arg(open ? "open" : "closed"));
+        }
+        QTest::mouseClick(m_host->windowHandle(), Qt::LeftButton, {}, point);
+        advance(10ms);
+        QCOMPARE(clicked.count(), passes ? 1 : 0);
+        // A click on the bubble toggles the panel; nothing else the corner holds changes.
+        QCOMPARE(m_chat->isOpen(), where == u"bubble" ? !open : open);
     }
 
     void blankDraftSendsNothing()

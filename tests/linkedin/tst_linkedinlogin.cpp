@@ -93,6 +93,7 @@ private Q_SLOTS:
     void approvalWaitCallsStayApart();
     void keyChangeStopsTheWait();
     void newApprovalIntentStartsANewWait();
+    void passingFailureIsRetried_data();
     void passingFailureIsRetried();
     void refusalEndsTheWait();
     void expiredWaitReturnsToTheForm();
@@ -136,16 +137,15 @@ void LinkedinLoginTest::transitions_data()
         {false, "signIn", loginStep("connected"), {}, false, QString(), std::nullopt, true});
     row("sign in: page",
         {false, "signIn", page(kPage), {}, false, QString(), std::nullopt, true, kPage});
+    // The user types a LinkedIn password there: a plain http page is not opened.
     row("sign in: plain http page",
         {false,
          "signIn",
          page(QStringLiteral("http://linkedin.example/login")),
          {},
          false,
-         QString(),
-         std::nullopt,
-         true,
-         QStringLiteral("http://linkedin.example/login")});
+         "form",
+         kNoLink});
     row("sign in: page without address",
         {false, "signIn", page(std::nullopt), {}, false, "form", kNoLink});
     row("sign in: page that is no address",
@@ -678,15 +678,39 @@ void LinkedinLoginTest::newApprovalIntentStartsANewWait()
         QCOMPARE(calls.at(i).arguments.first(), QStringLiteral("i2"));
 }
 
+// While the wait asks again by itself, its line says what went wrong and what happens next,
+// in one sentence: never "Try again in a moment" followed by "Trying again".
+void LinkedinLoginTest::passingFailureIsRetried_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("the backend's own words") << 503 << "LinkedIn is not answering"
+                                             << "LinkedIn is not answering; trying again in a "
+                                                "few seconds.";
+    QTest::newRow("no answer in time")
+        << 0 << "Velto did not answer in time. Try again in a moment."
+        << "Velto did not answer in time; trying again in a few seconds.";
+    QTest::newRow("not reached") << 0 << "Velto could not be reached. Try again in a moment."
+                                 << "Velto could not be reached; trying again in a few seconds.";
+    QTest::newRow("too many requests") << 429 << "Too many requests. Try again in a minute."
+                                       << "Too many requests; trying again in a few seconds.";
+    QTest::newRow("nothing said") << 502 << ""
+                                  << "Something went wrong; trying again in a few seconds.";
+}
+
 void LinkedinLoginTest::passingFailureIsRetried()
 {
+    QFETCH(int, status);
+    QFETCH(QString, failure);
+    QFETCH(QString, line);
     LoginFixture f;
-    const QString down = QStringLiteral("LinkedIn is not answering");
-    f.source->failOnce(QStringLiteral("answerLinkedinCheck"), APIError(503, std::nullopt, down));
+    f.source->failOnce(QStringLiteral("answerLinkedinCheck"),
+                       APIError(status, std::nullopt, failure));
     f.source->answerOnce(QStringLiteral("answerLinkedinCheck"), loginStep("waiting"));
     f.source->answerOnce(QStringLiteral("answerLinkedinCheck"), loginStep("connected"));
     f.reach(approveCheck());
-    QCOMPARE(f.login.error(), down + QStringLiteral(". Trying again in a few seconds."));
+    QCOMPARE(f.login.error(), line);
     QVERIFY(f.login.approvalWaitRunning());
     f.advance(4900ms);
     QCOMPARE(f.source->count(QStringLiteral("answerLinkedinCheck")), 1);

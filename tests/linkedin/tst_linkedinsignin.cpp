@@ -67,12 +67,13 @@ void LinkedinSignInTest::checkLooks_data()
 
     row("form", std::nullopt, {}, {}, QStringLiteral("Sign in to LinkedIn"), false);
     row("approve with number", check(QStringLiteral("approve"), {}, QStringLiteral("57")),
-        QStringLiteral("Tap <b>57</b> in the LinkedIn app."), {}, {}, true);
+        u"Tap <b>"_qs + Text::isolate(u"57"_qs) + u"</b> in the LinkedIn app."_qs, {}, {}, true);
     row("approve without number", check(QStringLiteral("approve")),
         QStringLiteral("Waiting for you to approve…"), {}, {}, true);
     row("approve, number is escaped",
         check(QStringLiteral("approve"), {}, QStringLiteral("<i>5</i>")),
-        QStringLiteral("Tap <b>&lt;i&gt;5&lt;/i&gt;</b> in the LinkedIn app."), {}, {}, true);
+        u"Tap <b>"_qs + Text::isolate(u"&lt;i&gt;5&lt;/i&gt;"_qs) + u"</b> in the LinkedIn app."_qs,
+        {}, {}, true);
     row("approve or code", check(QStringLiteral("approve_or_code"), QStringLiteral("sms")),
         QStringLiteral("Waiting for you to approve…"),
         QStringLiteral("Or enter the code LinkedIn sent"), QStringLiteral("Verify"), true);
@@ -81,9 +82,15 @@ void LinkedinSignInTest::checkLooks_data()
     row("phone", check(QStringLiteral("phone")), {},
         QStringLiteral("Phone number, with country code"), QStringLiteral("Continue"), false);
     row("unknown step", check(QStringLiteral("captcha")), {}, {}, {}, true);
+    // A check that cannot be answered offers nothing to type into or press: it says what to do.
     row("code without intent",
-        check(QStringLiteral("code"), QStringLiteral("email"), {}, std::nullopt), {},
-        QStringLiteral("Code"), QStringLiteral("Verify"), true);
+        check(QStringLiteral("code"), QStringLiteral("email"), {}, std::nullopt), {}, {}, {},
+        false);
+    row("phone without intent", check(QStringLiteral("phone"), {}, {}, std::nullopt), {}, {}, {},
+        false);
+    row("approve or code without intent",
+        check(QStringLiteral("approve_or_code"), QStringLiteral("sms"), {}, std::nullopt), {}, {},
+        {}, false);
 }
 
 void LinkedinSignInTest::checkLooks()
@@ -115,10 +122,8 @@ void LinkedinSignInTest::checkLooks()
         QCOMPARE(f.edit("code")->placeholderText(),
                  check->step == QStringLiteral("phone") ? QStringLiteral("+44 7700 900123")
                                                         : QString());
-        QVERIFY(f.shows("other"));
-    } else {
-        QVERIFY(!f.shows("other"));
     }
+    QCOMPARE(f.shows("other"), check && check->intent);
     QCOMPARE(f.primary()->isVisibleTo(f.sheet), !primary.isEmpty());
     if (!primary.isEmpty())
         QCOMPARE(f.primary()->title(), primary);
@@ -132,7 +137,7 @@ void LinkedinSignInTest::checkLooks()
         QCOMPARE(f.find<QAbstractButton>("resend")->isEnabled(), login.answerable());
         if (!field.isEmpty()) {
             f.type("code", QStringLiteral("123"));
-            QCOMPARE(f.primary()->enabledFlag(), login.answerable());
+            QVERIFY(f.primary()->enabledFlag());
         }
     }
 }
@@ -332,4 +337,5 @@ void LinkedinSignInTest::closingEndsTheLogin()
 }
 
 QTEST_MAIN(LinkedinSignInTest)
+#include "Text.h"
 #include "tst_linkedinsignin.moc"

@@ -231,9 +231,19 @@ void TestRecords::role_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("company");
     QTest::addColumn<QString>("role"); // null: absent
+    // Outside words set into "… at …" stand apart from it, and one line stays one line.
     QTest::newRow("both") << "Founder"
                           << "Acme"
-                          << "Founder at Acme";
+                          << Text::isolate(u"Founder"_qs) + u" at "_qs + Text::isolate(u"Acme"_qs);
+    QTest::newRow("right-to-left override in the title")
+        << QStringLiteral("CEO\u202E") << "Acme"
+        << Text::isolate(QStringLiteral("CEO\u202E")) + u" at "_qs + Text::isolate(u"Acme"_qs);
+    QTest::newRow("line breaks in both")
+        << "Head of\nSales"
+        << "Acme\r\nGroup"
+        << Text::isolate(u"Head of Sales"_qs) + u" at "_qs + Text::isolate(u"Acme Group"_qs);
+    QTest::newRow("line break in the title alone")
+        << "Head of\nSales" << QString() << "Head of Sales";
     QTest::newRow("empty company") << "Founder"
                                    << ""
                                    << "Founder";
@@ -308,9 +318,9 @@ void TestRecords::inboxName_data()
     QTest::newRow("other space separators trimmed") << "\u00a0\u2003Ada\u3000"
                                                     << "Ada"
                                                     << "Ada";
-    QTest::newRow("line break kept") << "Ada Quinn\n"
-                                     << "Ada Quinn\n"
-                                     << "Ada";
+    QTest::newRow("line breaks show as spaces") << "Ada\nQuinn\n"
+                                                << "Ada Quinn"
+                                                << "Ada";
     QTest::newRow("two spaces between") << "Ada  Quinn"
                                         << "Ada  Quinn"
                                         << "Ada";
@@ -514,4 +524,5 @@ void TestRecords::supportTexts()
 }
 
 QTEST_GUILESS_MAIN(TestRecords)
+#include "Text.h"
 #include "tst_records.moc"

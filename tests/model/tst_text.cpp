@@ -12,6 +12,8 @@ class TestText : public QObject
 private Q_SLOTS:
     void hardCases_data();
     void hardCases();
+    void outsideText_data();
+    void outsideText();
     void afterSend_data();
     void afterSend();
 };
@@ -110,6 +112,61 @@ void TestText::hardCases()
     QCOMPARE(Text::trimSpacesAndTabs(QStringView(text)).toString(), spacesAndTabs);
     QCOMPARE(Text::trimWhiteSpace(QStringView(text)).toString(), whiteSpace);
     QCOMPARE(Text::isBlank(text), whiteSpace.isEmpty());
+}
+
+// A right-to-left override in a name once reversed the rest of the line it was shown in, and a
+// name with line breaks added lines to a one-line place.
+void TestText::outsideText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("keepLines");
+    QTest::addColumn<QString>("isolated");
+    QTest::addColumn<QString>("oneLine");
+
+    const QString fsi = QStringLiteral("\u2068");
+    const QString pdi = QStringLiteral("\u2069");
+    QTest::newRow("plain name") << u"Ada Lovelace"_qs << false << fsi + u"Ada Lovelace"_qs + pdi
+                                << u"Ada Lovelace"_qs;
+    QTest::newRow("empty stays empty") << QString() << false << QString() << QString();
+    QTest::newRow("right-to-left name")
+        << QStringLiteral("\u05D3\u05E0\u05D4 \u05DB\u05D4\u05DF") << false
+        << fsi + QStringLiteral("\u05D3\u05E0\u05D4 \u05DB\u05D4\u05DF") + pdi
+        << QStringLiteral("\u05D3\u05E0\u05D4 \u05DB\u05D4\u05DF");
+    QTest::newRow("override left open ends inside")
+        << QStringLiteral("99.0\u202E") << false << fsi + QStringLiteral("99.0\u202E") + pdi
+        << QStringLiteral("99.0\u202E");
+    QTest::newRow("stray closer cannot end the isolate early")
+        << QStringLiteral("\u2069\u202Eevil") << false << fsi + QStringLiteral("\u202Eevil") + pdi
+        << QStringLiteral("\u2069\u202Eevil");
+    QTest::newRow("isolate left open is closed")
+        << QStringLiteral("a\u2067b") << false << fsi + QStringLiteral("a\u2067b") + pdi + pdi
+        << QStringLiteral("a\u2067b");
+    QTest::newRow("balanced isolate inside is kept")
+        << QStringLiteral("a\u2066b\u2069c") << false
+        << fsi + QStringLiteral("a\u2066b\u2069c") + pdi << QStringLiteral("a\u2066b\u2069c");
+    QTest::newRow("line breaks in a name become spaces")
+        << u"Ada\nLovelace\r\nPhD"_qs << false << fsi + u"Ada Lovelace PhD"_qs + pdi
+        << u"Ada Lovelace PhD"_qs;
+    QTest::newRow("unicode line and paragraph separators")
+        << QStringLiteral("a\u2028b\u2029c\u0085d") << false << fsi + u"a b c d"_qs + pdi
+        << u"a b c d"_qs;
+    QTest::newRow("kept lines are isolated one by one")
+        << QStringLiteral("first\n\u202Esecond") << true
+        << fsi + u"first"_qs + pdi + u"\n"_qs + fsi + QStringLiteral("\u202Esecond") + pdi
+        << QStringLiteral("first \u202Esecond");
+    QTest::newRow("kept empty line stays bare")
+        << u"a\n\nb"_qs << true << fsi + u"a"_qs + pdi + u"\n\n"_qs + fsi + u"b"_qs + pdi
+        << u"a  b"_qs;
+}
+
+void TestText::outsideText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, keepLines);
+    QFETCH(QString, isolated);
+    QFETCH(QString, oneLine);
+    QCOMPARE(Text::isolate(text, keepLines ? Text::Lines::keep : Text::Lines::join), isolated);
+    QCOMPARE(Text::oneLine(text), oneLine);
 }
 
 void TestText::afterSend_data()

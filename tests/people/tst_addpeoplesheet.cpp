@@ -6,6 +6,7 @@
 #include "GhostButton.h"
 #include "PickerBench.h"
 #include "Spinner.h"
+#include "Text.h"
 #include "TextLine.h"
 
 #include <QLabel>
@@ -100,7 +101,8 @@ void TestAddPeopleSheet::opening()
     SheetBench bench;
     QCOMPARE(bench.sheet->size(), AddPeopleSheet::sheetSize);
     QCOMPARE(bench.sheet->findChild<TextLine *>(u"sheet.title"_qs)->text(), u"Add people"_qs);
-    QCOMPARE(bench.sheet->findChild<TextLine *>(u"sheet.subtitle"_qs)->text(), u"To Founders"_qs);
+    QCOMPARE(bench.sheet->findChild<TextLine *>(u"sheet.subtitle"_qs)->text(),
+             u"To "_qs + Text::isolate(u"Founders"_qs));
     QCOMPARE(bench.sheet->choice(), PeopleChoice::leads({}));
     QCOMPARE(bench.sheet->addButton()->title(), u"Add people"_qs);
     QVERIFY(!bench.sheet->addButton()->isEnabled());

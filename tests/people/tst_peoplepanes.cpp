@@ -7,6 +7,7 @@
 #include "PastePane.h"
 #include "PastedLinks.h"
 #include "Tag.h"
+#include "Text.h"
 #include "TextLine.h"
 
 #include <QClipboard>
@@ -103,16 +104,18 @@ void TestPeoplePanes::loadedFile_data()
 
     QTest::newRow("one person, one row skipped")
         << u"tabs-mapped.tsv"_qs << u"1 people"_qs << u"1 rows skipped"_qs << false
-        << QStringList{"June Hallett"};
+        << QStringList{Text::isolate(u"June"_qs) + u' ' + Text::isolate(u"Hallett"_qs)};
     QTest::newRow("repeats count as skipped rows")
         << u"by-content.csv"_qs << u"2 people"_qs << u"2 rows skipped"_qs << false
-        << QStringList{"Ada Quinn", "Kai Moreno Lund"};
+        << QStringList{Text::isolate(u"Ada"_qs) + u' ' + Text::isolate(u"Quinn"_qs),
+                       Text::isolate(u"Kai"_qs) + u' ' + Text::isolate(u"Moreno Lund"_qs)};
     QTest::newRow("no link column: the warning, every row skipped")
         << u"link-after-five.csv"_qs << u"0 people"_qs << u"6 rows skipped"_qs << true
         << QStringList{};
     QTest::newRow("all rows give people: no skipped tag")
         << u"bom-crlf-semicolon.csv"_qs << u"2 people"_qs << QString() << false
-        << QStringList{"Robin Ashby", "Kemal \"KO\" Ortega"};
+        << QStringList{Text::isolate(u"Robin"_qs) + u' ' + Text::isolate(u"Ashby"_qs),
+                       Text::isolate(u"Kemal"_qs) + u' ' + Text::isolate(u"\"KO\" Ortega"_qs)};
 }
 
 void TestPeoplePanes::loadedFile()

@@ -14,9 +14,16 @@ int main(int argc, char **argv)
         return 2;
     SingleInstance instance(args.takeFirst());
     QTextStream out(stdout);
-    if (instance.handOffOrListen(args)) {
+    switch (instance.launch(args)) {
+    case SingleInstance::Launch::handedOff:
         out << "handed off\n";
         return 0;
+    case SingleInstance::Launch::unanswered:
+        out << "unanswered\n";
+        return 1;
+    case SingleInstance::Launch::listening:
+    case SingleInstance::Launch::alone:
+        break;
     }
     QObject::connect(&instance, &SingleInstance::urlReceived, &app, [&](const QString &url) {
         out << "url " << url << '\n';

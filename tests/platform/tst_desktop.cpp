@@ -4,6 +4,7 @@
 #include "LauncherBadge.h"
 
 #include <QDBusConnectionInterface>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void clickReportsOurIdentifier();
     void withdrawAllClosesEveryNotification();
     void unattachedNotifierWaitsForItsBus();
+    void quitWithdrawsEveryNotification_data();
+    void quitWithdrawsEveryNotification();
     void badgeSendsLauncherUpdate_data();
     void badgeSendsLauncherUpdate();
     void openerRefusesOtherSchemes_data();
@@ -207,6 +210,32 @@ void DesktopTest::unattachedNotifierWaitsForItsBus()
     m_server->invoke(m_server->received.constFirst().id);
     QTRY_COMPARE(activated.size(), 1);
     QCOMPARE(activated.constFirst().constFirst().toString(), QStringLiteral("reply-i9"));
+}
+
+// Quitting took nothing off the screen, and a click on what stayed did nothing: a quitting
+// velto withdraws its notifications, one still on its way to the server too.
+void DesktopTest::quitWithdrawsEveryNotification_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("shown before the quit") << "shown";
+    QTest::newRow("still on its way at the quit") << "sent";
+}
+
+void DesktopTest::quitWithdrawsEveryNotification()
+{
+    QFETCH(QString, when);
+    m_server->received.clear();
+    m_server->closed.clear();
+    QProcess velto;
+    velto.setProcessChannelMode(QProcess::ForwardedChannels);
+    velto.start(QStringLiteral(VELTO_NOTIFY_HELPER), {when});
+    QVERIFY(velto.waitForStarted());
+    // The server answers from this event loop while the other process runs.
+    QVERIFY(QTest::qWaitFor([&] { return velto.state() == QProcess::NotRunning; }, 15000));
+    QCOMPARE(velto.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velto.exitCode(), 0);
+    QTRY_COMPARE(m_server->received.size(), 1);
+    QTRY_COMPARE(m_server->closed, QList<uint>{m_server->received.constFirst().id});
 }
 
 void DesktopTest::badgeSendsLauncherUpdate_data()

@@ -83,6 +83,38 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), looping ? 0 : 1);
     }
 
+    // A run started again from where the last one left it still lands and says so: its user
+    // may have set its picture back by hand meanwhile, and waits for the values to redraw.
+    void startAgainAnnouncesItsValues_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("motion off") << true;
+        QTest::newRow("motion on") << false;
+    }
+    void startAgainAnnouncesItsValues()
+    {
+        QFETCH(bool, reduce);
+        Motion::shared().setOverride(reduce);
+        Animation a;
+        a.setDuration(40);
+        QSignalSpy finished(&a, &Animation::finished);
+        a.start(0, 1);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(a.value(), 1.0);
+        QSignalSpy values(&a, &Animation::valueChanged);
+        a.start(0, 1);
+        QTRY_COMPARE(finished.count(), 2);
+        QVERIFY(!values.isEmpty());
+        QCOMPARE(values.constFirst().constFirst().toReal(), reduce ? 1.0 : 0.0);
+        QCOMPARE(values.constLast().constFirst().toReal(), 1.0);
+        // A run to where it stands, started from there, reports that value too.
+        values.clear();
+        a.start(1, 1);
+        QTRY_COMPARE(finished.count(), 3);
+        QVERIFY(!values.isEmpty());
+        QCOMPARE(values.constLast().constFirst().toReal(), 1.0);
+    }
+
     void runMovesThenFinishes()
     {
         Motion::shared().setOverride(false);

@@ -1,5 +1,8 @@
 #include "Preferences.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -42,6 +45,39 @@ private Q_SLOTS:
         QCOMPARE(prefs.menuBarIcon(), false);
         QCOMPARE(QSettings().value(QStringLiteral("menuBarIcon")).toBool(), false);
         QVERIFY(prefs.flag(QStringLiteral("onboarding.tour.sample")));
+    }
+
+    // The file names the account's e-mail in its keys ("onboarding.tour.ada@example.com"): it
+    // was written readable by everyone on the machine.
+    void fileIsTheOwnersAlone_data()
+    {
+        QTest::addColumn<bool>("existsOpen");
+        QTest::newRow("written for the first time") << false;
+        QTest::newRow("a file others could read") << true;
+    }
+    void fileIsTheOwnersAlone()
+    {
+        QFETCH(bool, existsOpen);
+        const QString path = QSettings().fileName();
+        QFile::remove(path);
+        if (existsOpen) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(file.setPermissions(file.permissions() | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        for (int write = 0; write < 2; ++write) {
+            Preferences::shared().setFlag(QStringLiteral("onboarding.tour.ada@example.com"),
+                                          write == 0);
+            QVERIFY(QFileInfo::exists(path));
+            QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
+            QVERIFY(QFile::permissions(path).testFlag(QFile::ReadOwner));
+        }
+        Preferences::shared().remove(QStringLiteral("onboarding.tour.ada@example.com"));
+        QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
     }
 
     void numbersStoredAsTextStillRead()

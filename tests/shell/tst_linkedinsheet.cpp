@@ -1,13 +1,17 @@
 #include "BlueButton.h"
+#include "ConnectStep.h"
 #include "DemoSource.h"
 #include "HomeFixture.h"
 #include "LinkedinSignInSheet.h"
 #include "MainShell.h"
 #include "OrvaneStore.h"
 #include "ShellFixture.h"
+#include "StepHeader.h"
+#include "TodayView.h"
 #include "Updates.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -45,6 +49,41 @@ private Q_SLOTS:
         resetSettings();
         Preferences::shared().setIntroStyle(QStringLiteral("off"));
         Preferences::shared().setFlag(QStringLiteral("onboarding.welcomeTour.sample"), true);
+    }
+
+    // Every place that asks for the LinkedIn password says where it really goes: over an
+    // encrypted connection to Velto's service, which signs in with it. Two once said it went
+    // straight to LinkedIn.
+    void passwordNoteTellsTheTruth_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("the onboarding's connect step") << "connect step";
+        QTest::newRow("Home's connect card") << "home card";
+        QTest::newRow("the LinkedIn sign-in sheet") << "sheet";
+    }
+    void passwordNoteTellsTheTruth()
+    {
+        QFETCH(QString, place);
+        FakeDesktop desktop;
+        OrvaneStore store(std::make_shared<DemoSource>(QStringList{"-notConnected"}), true);
+        QString text;
+        if (place == u"connect step") {
+            ConnectStep step(store, [] {});
+            text = step.findChild<StepHeader *>()->detailText();
+        } else if (place == u"home card") {
+            // The message Home gives its card (the card showing it is tested with Home).
+            text = TodayView::connectMessage;
+        } else {
+            LinkedinSignInSheet sheet(store);
+            text = sheet.findChild<QWidget *>(QStringLiteral("lockNote"))
+                       ->findChild<QLabel *>()
+                       ->text();
+        }
+        QVERIFY2(text.contains(QStringLiteral(
+                     "assword goes over an encrypted connection to Velto's service, which signs "
+                     "in to LinkedIn with it and does not keep it")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("straight to LinkedIn")));
     }
 
     void sampleAccountConnects_data()

@@ -1,5 +1,6 @@
 #include "AppBus.h"
 #include "Commands.h"
+#include "CrossFade.h"
 #include "MainShell.h"
 #include "Navigation.h"
 #include "OrvaneStore.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -168,6 +170,50 @@ private Q_SLOTS:
         m_shell->show();
         QTest::qWait(10);
         QCOMPARE(m_screens.intros.size(), 1);
+    }
+
+    // What the intro opens onto is the page that stays: a new account once saw Home with its
+    // figures through the opening intro for the 0.3 s of a cross-fade, before the onboarding
+    // replaced it. Until the first refresh tells, nothing is shown under the intro, and what
+    // it tells is shown at once, with nothing fading away beneath the intro.
+    void pageUnderTheIntroStays_data()
+    {
+        QTest::addColumn<bool>("newAccount");
+        QTest::addColumn<bool>("loadsUnderTheIntro");
+        QTest::newRow("new account, known under the intro") << true << true;
+        QTest::newRow("existing account, known under the intro") << false << true;
+        QTest::newRow("new account, known after the intro") << true << false;
+        QTest::newRow("existing account, known after the intro") << false << false;
+    }
+    void pageUnderTheIntroStays()
+    {
+        QFETCH(bool, newAccount);
+        QFETCH(bool, loadsUnderTheIntro);
+        if (newAccount)
+            m_source->answer("campaigns", QList<Campaign>{});
+        Preferences::shared().setIntroStyle(QStringLiteral("full"));
+        Motion::shared().setOverride(false);
+        const auto still = qScopeGuard([] { stillMotion(); });
+        makeShell();
+        m_shell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_shell.get()));
+        QVERIFY(waitUntil([this] { return m_shell->introShown(); }));
+        QVERIFY(!m_shell->showsApp());
+        QVERIFY(!m_shell->showsOnboarding());
+
+        const auto fades = [this] { return m_shell->findChildren<CrossFade *>().size(); };
+        if (!loadsUnderTheIntro)
+            m_screens.finishIntro();
+        m_store->start();
+        QVERIFY(waitUntil([this] { return m_store->loaded(); }));
+        QCOMPARE(m_shell->showsOnboarding(), newAccount);
+        QCOMPARE(m_shell->showsApp(), !newAccount);
+        QCOMPARE(fades() > 0, !loadsUnderTheIntro);
+        if (loadsUnderTheIntro)
+            m_screens.finishIntro();
+        QCOMPARE(m_shell->showsOnboarding(), newAccount);
+        QCOMPARE(m_shell->showsApp(), !newAccount);
+        QCOMPARE(m_screens.made.contains(u"onboarding:schedule"_qs), newAccount);
     }
 
     // The tour opens 0.35 s after the intro for an account that has not seen it, and closing

@@ -6,6 +6,7 @@
 #include "MenuBarPanel.h"
 #include "Preferences.h"
 #include "SystemLook.h"
+#include "Text.h"
 #include "Theme.h"
 #include "TrayIcon.h"
 #include "UpdateDialog.h"
@@ -232,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(!content.showsUpdate());
         m_updates->updateFound({QStringLiteral("1.4"), {}, {}});
         QVERIFY(content.showsUpdate());
-        QCOMPARE(content.updateRow()->text(), QStringLiteral("Update to Velto 1.4"));
+        QCOMPARE(content.updateRow()->text(),
+                 QStringLiteral("Update to Velto ") + Text::isolate(u"1.4"_qs));
         content.adjustSize();
         const QWidget *lastRow = content.rows().constLast();
         QVERIFY(content.updateRow()->y()

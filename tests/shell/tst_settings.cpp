@@ -5,6 +5,7 @@
 #include "SettingsView.h"
 #include "ShellFixture.h"
 #include "SystemLook.h"
+#include "Text.h"
 #include "Theme.h"
 #include "ToggleSwitch.h"
 #include "Updates.h"
@@ -171,7 +172,8 @@ private Q_SLOTS:
         m_updates->updateFound({QStringLiteral("1.4"), {}, {}});
         QCOMPARE(view.latestText(), QString());
         QVERIFY(!view.installButton()->isHidden());
-        QCOMPARE(view.installButton()->text(), QStringLiteral("Install 1.4"));
+        QCOMPARE(view.installButton()->text(),
+                 QStringLiteral("Install ") + Text::isolate(u"1.4"_qs));
         QVERIFY(waitUntil([this] { return m_updates->canCheck(); }));
         QVERIFY(view.checkNowButton()->isEnabled());
         QTest::mouseClick(view.installButton(), Qt::LeftButton);

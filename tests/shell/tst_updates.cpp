@@ -3,6 +3,7 @@
 #include "GhostButton.h"
 #include "Network.h"
 #include "ShellFixture.h"
+#include "Text.h"
 #include "UpdateDialog.h"
 #include "Updates.h"
 #include "VersionLine.h"
@@ -283,7 +284,8 @@ private Q_SLOTS:
         QVERIFY(!m_updates->canCheck());
         QVERIFY(waitUntil([dialog] { return dialog->state() != UpdateDialog::State::checking; }));
         QCOMPARE(dialog->state(), UpdateDialog::State::found);
-        QCOMPARE(dialog->headline(), QStringLiteral("Velto 1.4 is out"));
+        QCOMPARE(dialog->headline(),
+                 QStringLiteral("Velto ") + Text::isolate(u"1.4"_qs) + u" is out"_qs);
         QCOMPARE(dialog->notes(), QStringLiteral("Faster inbox."));
         QCOMPARE(latestName(m_updates->latest()), QStringLiteral("available 1.4"));
         QVERIFY(m_updates->canCheck());
@@ -378,7 +380,9 @@ private Q_SLOTS:
 
         m_updates->updateFound({QStringLiteral("1.4"), {}, {}});
         QVERIFY(line.showsCard());
-        QCOMPARE(line.cardText(), QStringLiteral("Velto 1.4 is out. You have 1.0.0."));
+        QCOMPARE(line.cardText(),
+                 QStringLiteral("Velto ") + Text::isolate(u"1.4"_qs)
+                     + u" is out. You have 1.0.0."_qs);
         QVERIFY(line.updateButton()->isEnabled());
     }
 

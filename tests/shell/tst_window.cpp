@@ -295,6 +295,40 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("velto://auth-callback?code=1")});
     }
 
+    // An address too long to be a callback is refused with a word to the user, as is a launch
+    // that met a running Velto which did not answer; the rest goes on.
+    void launchProblems_data()
+    {
+        QTest::addColumn<int>("launch");
+        QTest::addColumn<int>("overlong");
+        QTest::addColumn<QString>("problem");
+        const QString one = QStringLiteral(
+            "A velto:// address was too long to be one of Velto's own, so it was not opened.");
+        const QString mute = QStringLiteral("Velto is already running but did not answer. Try "
+                                            "again in a moment, or quit the Velto that is "
+                                            "running first.");
+        QTest::newRow("handed off") << int(SingleInstance::Launch::handedOff) << 0 << QString();
+        QTest::newRow("listening") << int(SingleInstance::Launch::listening) << 0 << QString();
+        QTest::newRow("an address refused, handed off")
+            << int(SingleInstance::Launch::handedOff) << 1 << one;
+        QTest::newRow("no answer") << int(SingleInstance::Launch::unanswered) << 0 << mute;
+        QTest::newRow("both") << int(SingleInstance::Launch::unanswered) << 1 << one + u' ' + mute;
+    }
+    void launchProblems()
+    {
+        QFETCH(int, launch);
+        QFETCH(int, overlong);
+        QFETCH(QString, problem);
+        QStringList urls{QStringLiteral("velto://auth-callback?code=1")};
+        for (int i = 0; i < overlong; ++i)
+            urls.append(QStringLiteral("velto://auth-callback?code=")
+                        + QString(SingleInstance::maximumAddressBytes, u'x'));
+        const QStringList refused = VeltoApp::takeOverlong(urls);
+        QCOMPARE(refused.size(), overlong);
+        QCOMPARE(urls, QStringList{QStringLiteral("velto://auth-callback?code=1")});
+        QCOMPARE(VeltoApp::launchProblem(SingleInstance::Launch(launch), refused.size()), problem);
+    }
+
     // The tray icon is wanted as soon as a store exists and the preference is on.
     void trayRule()
     {

@@ -162,7 +162,8 @@ void AutosaveTest::failedSaveKeepsTheEditAndTheNextEditSendsItAll()
     clock().advance(StepAutosave::pause);
     QCOMPARE(autosave().state(c1),
              StepAutosave::State::failed(QStringLiteral("The service is down.")));
-    QCOMPARE(autosave().state(c1).text, QStringLiteral("Not saved: The service is down."));
+    QCOMPARE(autosave().state(c1).text,
+             QStringLiteral("Not saved: ") + Text::isolate(u"The service is down."_qs));
     QCOMPARE(bodyOf(*autosave().unsaved(c1)), QStringLiteral("first"));
     QCOMPARE(storeDraft(), QString());
     // A failure stays until the next edit; nothing is retried by itself.
@@ -372,4 +373,5 @@ void AutosaveTest::campaignsAreKeptApart()
 }
 
 QTEST_GUILESS_MAIN(AutosaveTest)
+#include "Text.h"
 #include "tst_autosave.moc"

@@ -295,15 +295,26 @@ void StoreTest::replyNotificationTexts_data()
     QTest::addColumn<std::optional<QString>>("campaignName");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("body");
-    QTest::newRow("with campaign") << std::optional<QString>("  Ana Ruiz ")
-                                   << std::optional<QString>("Founders") << "Ana Ruiz replied"
-                                   << "From Founders. Open Velto to answer.";
+    const auto isolated = [](const char *text) { return Text::isolate(QString::fromUtf8(text)); };
+    QTest::newRow("with campaign")
+        << std::optional<QString>("  Ana Ruiz ") << std::optional<QString>("Founders")
+        << isolated("Ana Ruiz") + u" replied"_qs
+        << u"From "_qs + isolated("Founders") + u". Open Velto to answer."_qs;
     QTest::newRow("without campaign")
-        << std::optional<QString>("Ana Ruiz") << std::optional<QString>() << "Ana Ruiz replied"
-        << "Open Velto to answer.";
+        << std::optional<QString>("Ana Ruiz") << std::optional<QString>()
+        << isolated("Ana Ruiz") + u" replied"_qs << "Open Velto to answer.";
     QTest::newRow("nameless") << std::optional<QString>() << std::optional<QString>("Founders")
-                              << "Someone on LinkedIn replied"
-                              << "From Founders. Open Velto to answer.";
+                              << isolated("Someone on LinkedIn") + u" replied"_qs
+                              << u"From "_qs + isolated("Founders") + u". Open Velto to answer."_qs;
+    // Names that would turn the sentence around, or add lines to it.
+    QTest::newRow("override in the name")
+        << std::optional<QString>(QStringLiteral("Ana\u202E")) << std::optional<QString>("Q3")
+        << isolated("Ana\u202E") + u" replied"_qs
+        << u"From "_qs + isolated("Q3") + u". Open Velto to answer."_qs;
+    QTest::newRow("line breaks in the names")
+        << std::optional<QString>("Ana\nRuiz") << std::optional<QString>("Q3\nleads")
+        << isolated("Ana Ruiz") + u" replied"_qs
+        << u"From "_qs + isolated("Q3 leads") + u". Open Velto to answer."_qs;
 }
 
 void StoreTest::replyNotificationTexts()
@@ -1011,6 +1022,9 @@ void StoreTest::connectFailureStartsNoWait_data()
     QTest::newRow("sign-in step with a relative address")
         << false << true << true << "/checkpoint/lg/login" << noLink;
     QTest::newRow("sign-in step with an empty address") << false << true << true << "" << noLink;
+    // A password is typed there: over https only.
+    QTest::newRow("sign-in step with a plain http page")
+        << false << true << true << "http://www.linkedin.com/x" << noLink;
     QTest::newRow("sign-in step, browser does not open")
         << false << false << true << "https://www.linkedin.com/x" << noBrowser;
 }
@@ -1176,4 +1190,5 @@ void StoreTest::stopThenDestroyWithWorkInFlight()
 }
 
 QTEST_GUILESS_MAIN(StoreTest)
+#include "Text.h"
 #include "tst_store.moc"
