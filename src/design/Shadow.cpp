@@ -26,11 +26,16 @@ void boxBlurAlpha(QImage &image, int radius)
         return;
     const int w = image.width();
     const int h = image.height();
+    // The pixels are reached through one pointer: asking the image for each row would check
+    // it for sharing at every pixel of the columns.
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto at = [bits, stride](int x, int y) -> uchar & { return bits[y * stride + x]; };
     QList<int> line(qMax(w, h));
     const int span = 2 * radius + 1;
     for (int pass = 0; pass < blurPasses; ++pass) {
         for (int y = 0; y < h; ++y) {
-            uchar *row = image.scanLine(y);
+            uchar *row = bits + y * stride;
             int sum = 0;
             for (int x = -radius; x <= radius; ++x)
                 sum += row[qBound(0, x, w - 1)];
@@ -44,14 +49,13 @@ void boxBlurAlpha(QImage &image, int radius)
         for (int x = 0; x < w; ++x) {
             int sum = 0;
             for (int y = -radius; y <= radius; ++y)
-                sum += image.scanLine(qBound(0, y, h - 1))[x];
+                sum += at(x, qBound(0, y, h - 1));
             for (int y = 0; y < h; ++y) {
                 line[y] = sum / span;
-                sum += image.scanLine(qMin(y + radius + 1, h - 1))[x]
-                    - image.scanLine(qMax(y - radius, 0))[x];
+                sum += at(x, qMin(y + radius + 1, h - 1)) - at(x, qMax(y - radius, 0));
             }
             for (int y = 0; y < h; ++y)
-                image.scanLine(y)[x] = uchar(line[y]);
+                at(x, y) = uchar(line[y]);
         }
     }
 }
