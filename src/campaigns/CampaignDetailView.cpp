@@ -4,13 +4,13 @@
 #include "BlueButton.h"
 #include "CampaignOverview.h"
 #include "CampaignPeopleView.h"
+#include "CampaignStatus.h"
 #include "Deferred.h"
 #include "DraftBar.h"
-#include "ErrorLine.h"
 #include "Failure.h"
-#include "Fonts.h"
 #include "GhostButton.h"
 #include "MoreMenu.h"
+#include "Notice.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "Paint.h"
@@ -19,13 +19,12 @@
 #include "RuledRow.h"
 #include "SaveIndicator.h"
 #include "Spinner.h"
-#include "StatusLabel.h"
 #include "StepBuilder.h"
 #include "SymbolView.h"
 #include "TabStrip.h"
 #include "Text.h"
-#include "TextLine.h"
 #include "TextMemory.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QKeyEvent>
@@ -136,7 +135,7 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     , m_notFound(new QuietState(QStringLiteral("questionmark.folder"),
                                 QStringLiteral("Campaign not found"),
                                 QStringLiteral("It may have been deleted."), nullptr, this))
-    , m_name(new TextLine(QString(), PageBar::titleFont(), Theme::text(), m_screen))
+    , m_name(new TextView(QString(), {PageBar::titleFont(), Theme::text()}, m_screen))
     , m_renameField(new QLineEdit(m_screen))
     , m_renameSpinner(new Spinner(Spinner::Size::Mini, m_screen))
     , m_status(new StatusLabel(m_screen))
@@ -149,7 +148,7 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     , m_more(new MoreMenu(m_screen))
     , m_tabs(new TabStrip(m_screen))
     , m_draftBar(new DraftBar(m_screen))
-    , m_error(new ErrorLine(m_screen))
+    , m_error(new Notice(Notice::underBar(), m_screen))
 {
     setObjectName(QStringLiteral("campaign"));
     m_pages = new QStackedLayout(this);
@@ -463,7 +462,7 @@ void CampaignDetailView::refresh()
     m_pages->setCurrentWidget(m_screen);
     if (!m_renaming)
         m_name->setText(m_pendingName.value_or(current->name));
-    m_status->setCampaign(*current);
+    m_status->setLook(CampaignStatus::look(current->status));
     m_tabs->setCount(int(Tab::people), current->counts.total);
     refreshRunControl(*current);
     m_draftBar->setVisible(current->status == kActive && current->draftSteps.has_value());

@@ -16,9 +16,9 @@ class CampaignOverview;
 class CampaignPeopleView;
 class Deferred;
 class DraftBar;
-class ErrorLine;
 class GhostButton;
 class MoreMenu;
+class Notice;
 class OrvaneStore;
 class PrecisionButton;
 class QLineEdit;
@@ -30,7 +30,7 @@ class SaveIndicator;
 class StatusLabel;
 class StepBuilder;
 class TabStrip;
-class TextLine;
+class TextView;
 
 // The screen of one campaign: a bar with the way back, the name (renamed in place), the
 // status, the save indicator, "Add people", the run control and a menu; the Steps, People and
@@ -96,7 +96,7 @@ public:
     // The parts, for tests and the screenshots.
     [[nodiscard]] QuietState *notFound() const { return m_notFound; }
     [[nodiscard]] bool showsNotFound() const;
-    [[nodiscard]] TextLine *nameLine() const { return m_name; }
+    [[nodiscard]] TextView *nameLine() const { return m_name; }
     [[nodiscard]] QLineEdit *renameField() const { return m_renameField; }
     [[nodiscard]] StatusLabel *statusLabel() const { return m_status; }
     [[nodiscard]] SaveIndicator *saveIndicator() const { return m_saveIndicator; }
@@ -106,7 +106,7 @@ public:
     [[nodiscard]] MoreMenu *moreMenu() const { return m_more; }
     [[nodiscard]] TabStrip *tabStrip() const { return m_tabs; }
     [[nodiscard]] DraftBar *draftBar() const { return m_draftBar; }
-    [[nodiscard]] ErrorLine *errorLine() const { return m_error; }
+    [[nodiscard]] Notice *errorLine() const { return m_error; }
     [[nodiscard]] ConfirmDialog *deleteConfirmation() const { return m_confirm; }
     [[nodiscard]] Deferred *content() const { return m_content; }
     // The view of the chosen tab once the content has come in, else nullptr.
@@ -153,7 +153,7 @@ private:
     QStackedLayout *m_pages;
     QWidget *m_screen;
     QuietState *m_notFound;
-    TextLine *m_name;
+    TextView *m_name;
     QLineEdit *m_renameField;
     Spinner *m_renameSpinner;
     StatusLabel *m_status;
@@ -164,7 +164,7 @@ private:
     MoreMenu *m_more;
     TabStrip *m_tabs;
     DraftBar *m_draftBar;
-    ErrorLine *m_error;
+    Notice *m_error;
     Deferred *m_content;
     QVBoxLayout *m_tabHost = nullptr;
     QWidget *m_tabView = nullptr;

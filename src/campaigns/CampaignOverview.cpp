@@ -8,14 +8,13 @@
 #include "Icons.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "Rates.h"
 #include "ScrollColumn.h"
 #include "SectionHead.h"
 #include "Spinner.h"
 #include "StatCell.h"
 #include "StatStrip.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -267,7 +266,8 @@ CampaignOverview::CampaignOverview(OrvaneStore &store, const Campaign &campaign,
     , m_strip(new StatStrip)
     , m_funnel(new FunnelRows)
     , m_chart(new DayChart)
-    , m_message(wrappingLabel(QString(), Fonts::system(13), Theme::text2()))
+    , m_message(
+          new TextView(QString(), {.font = Fonts::system(13), .color = Theme::text2(), .lines = 0}))
     , m_spinnerBox(new QWidget)
     , m_reach(nullptr)
 {

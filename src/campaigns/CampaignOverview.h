@@ -11,10 +11,10 @@
 
 class DayChart;
 class OrvaneStore;
-class QLabel;
 class QStackedLayout;
 class Spinner;
 class StatStrip;
+class TextView;
 
 // The funnel's bars: one row per label and count, each bar as wide as its count against the
 // first row's, never wider than its track, and the step-to-step rate after it.
@@ -118,7 +118,7 @@ private:
     FunnelRows *m_funnel;
     QStackedLayout *m_history;
     DayChart *m_chart;
-    QLabel *m_message;
+    TextView *m_message;
     QWidget *m_spinnerBox;
     ReachList *m_reach;
 };

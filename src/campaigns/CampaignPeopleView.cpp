@@ -16,7 +16,7 @@
 #include "ScrollColumn.h"
 #include "Spinner.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 #include "UrlOpener.h"
 
@@ -63,7 +63,7 @@ QWidget *headerRow(QWidget *parent)
     line->setSpacing(kSpacing);
     const QFont font = Fonts::system(12, Fonts::Weight::Medium);
     const auto title = [&](const QString &text, int width, Qt::Alignment alignment) {
-        auto *cell = new TextLine(text, font, Theme::text3(), row);
+        auto *cell = new TextView(text, {font, Theme::text3()}, row);
         cell->setAlignment(alignment | Qt::AlignVCenter);
         if (width > 0)
             cell->setFixedWidth(width);
@@ -90,13 +90,13 @@ public:
         , m_view(view)
         , m_avatar(new Avatar(displayName(person), person.avatarUrl, person.demoAvatar, kAvatarSize,
                               this))
-        , m_name(new TextLine(displayName(person), Fonts::system(13, Fonts::Weight::Medium),
-                              Theme::text(), this))
-        , m_role(new TextLine(roleLine(person), Fonts::system(11.5), Theme::text3(), this))
+        , m_name(new TextView(displayName(person),
+                              {Fonts::system(13, Fonts::Weight::Medium), Theme::text()}, this))
+        , m_role(new TextView(roleLine(person), {Fonts::system(11.5), Theme::text3()}, this))
         , m_dot(new Dot(dotColor(person.state), kDot, this))
-        , m_where(new TextLine(QString(), Fonts::system(12.5), Theme::text2(), this))
-        , m_updated(new TextLine(Dates::shortText(person.updatedAt), Fonts::system(12),
-                                 Theme::text3(), this))
+        , m_where(new TextView(QString(), {Fonts::system(12.5), Theme::text2()}, this))
+        , m_updated(new TextView(Dates::shortText(person.updatedAt),
+                                 {Fonts::system(12), Theme::text3()}, this))
         , m_more(new MoreMenu(this))
         , m_spinner(new Spinner(Spinner::Size::Small, this))
         , m_person(person)
@@ -156,11 +156,11 @@ public:
 private:
     CampaignPeopleView *m_view;
     Avatar *m_avatar;
-    TextLine *m_name;
-    TextLine *m_role;
+    TextView *m_name;
+    TextView *m_role;
     Dot *m_dot;
-    TextLine *m_where;
-    TextLine *m_updated;
+    TextView *m_where;
+    TextView *m_updated;
     MoreMenu *m_more;
     Spinner *m_spinner;
     CampaignPerson m_person;

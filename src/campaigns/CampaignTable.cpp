@@ -1,5 +1,6 @@
 #include "CampaignTable.h"
 
+#include "CampaignStatus.h"
 #include "Dates.h"
 #include "Fonts.h"
 #include "Hairline.h"
@@ -9,7 +10,6 @@
 #include "SequenceIcons.h"
 #include "Sparkline.h"
 #include "Spinner.h"
-#include "StatusLabel.h"
 #include "Theme.h"
 
 #include <QContextMenuEvent>
@@ -400,7 +400,7 @@ void CampaignTable::paintRow(QPainter &painter, int index) const
         Spinner::paint(painter, QRectF(status.left(), status.center().y() - side / 2, side, side),
                        m_spinner->step(), Theme::text2());
     } else {
-        StatusLabel::paint(painter, status, m_rows[index].campaign.status);
+        StatusLabel::paint(painter, status, CampaignStatus::look(m_rows[index].campaign.status));
     }
 }
 

@@ -4,9 +4,9 @@
 #include "BlueButton.h"
 #include "CampaignDetailView.h"
 #include "CampaignTable.h"
-#include "ErrorLine.h"
 #include "Fade.h"
 #include "NewCampaignSheet.h"
+#include "Notice.h"
 #include "OrvaneStore.h"
 #include "PageBar.h"
 #include "PeriodChart.h"
@@ -49,7 +49,7 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     , m_list(new QWidget(this))
     , m_pills(new PillPicker(m_list))
     , m_newButton(newCampaignButton(m_list))
-    , m_error(new ErrorLine(m_list))
+    , m_error(new Notice(Notice::underBar(), m_list))
     , m_body(new QStackedWidget(m_list))
     , m_chart(new PeriodChart)
     , m_table(new CampaignTable(store))

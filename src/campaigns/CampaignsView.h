@@ -11,7 +11,7 @@
 class BlueButton;
 class CampaignDetailView;
 class CampaignTable;
-class ErrorLine;
+class Notice;
 class OrvaneStore;
 class PeriodChart;
 class PeriodFigures;
@@ -67,7 +67,7 @@ public:
     [[nodiscard]] QuietState *emptyState() const { return m_empty; }
     [[nodiscard]] PeriodChart *chart() const { return m_chart; }
     [[nodiscard]] CampaignTable *table() const { return m_table; }
-    [[nodiscard]] ErrorLine *errorLine() const { return m_error; }
+    [[nodiscard]] Notice *errorLine() const { return m_error; }
     [[nodiscard]] CampaignDetailView *detail() const { return m_detail; }
     [[nodiscard]] QDialog *sheet() const { return m_sheet; }
     [[nodiscard]] bool showsList() const;
@@ -87,7 +87,7 @@ private:
     QWidget *m_list;
     PillPicker *m_pills;
     BlueButton *m_newButton;
-    ErrorLine *m_error;
+    Notice *m_error;
     QStackedWidget *m_body;
     QuietState *m_empty;
     QScrollArea *m_scroll = nullptr;

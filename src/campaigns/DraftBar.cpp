@@ -5,7 +5,7 @@
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Hairline.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -33,12 +33,12 @@ DraftBar::DraftBar(QWidget *parent)
     row->setContentsMargins(kPaddingX, 0, kPaddingX, 0);
     row->setSpacing(kSpacing);
     row->addWidget(new Dot(Theme::blue(), kDot, this));
-    row->addWidget(new TextLine(QStringLiteral("Unpublished changes"),
-                                Fonts::system(kTextSize, Fonts::Weight::Medium), Theme::text(),
+    row->addWidget(new TextView(QStringLiteral("Unpublished changes"),
+                                {Fonts::system(kTextSize, Fonts::Weight::Medium), Theme::text()},
                                 this));
-    auto *explain = new TextLine(
+    auto *explain = new TextView(
         QStringLiteral("The campaign keeps sending the live steps until you publish."),
-        Fonts::system(kTextSize), Theme::text3(), this);
+        {Fonts::system(kTextSize), Theme::text3()}, this);
     explain->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(explain, 1);
     m_discard->setObjectName(QStringLiteral("campaign.discard"));

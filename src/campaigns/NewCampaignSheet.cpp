@@ -1,12 +1,12 @@
 #include "NewCampaignSheet.h"
 
 #include "Brand.h"
-#include "ClampedText.h"
 #include "Deferred.h"
 #include "Fade.h"
 #include "Fonts.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "Notice.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "PeoplePicker.h"
@@ -16,9 +16,8 @@
 #include "StepBuilder.h"
 #include "StepIndicator.h"
 #include "Surfaces.h"
-#include "SymbolView.h"
 #include "TemplateLibrary.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QFontMetrics>
@@ -142,11 +141,11 @@ QWidget *NewCampaignSheet::buildHeader()
     row->addWidget(new VeltoTile(kTile, header));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(kTitleSpacing);
-    titles->addWidget(new TextLine(QStringLiteral("New campaign"),
-                                   Fonts::system(kTitleSize, Fonts::Weight::Bold), Theme::text(),
+    titles->addWidget(new TextView(QStringLiteral("New campaign"),
+                                   {Fonts::system(kTitleSize, Fonts::Weight::Bold), Theme::text()},
                                    header));
     m_subtitle
-        = new TextLine(subtitle(m_page), Fonts::system(kSubtitleSize), Theme::text2(), header);
+        = new TextView(subtitle(m_page), {Fonts::system(kSubtitleSize), Theme::text2()}, header);
     m_subtitle->setObjectName(QStringLiteral("newCampaign.subtitle"));
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
@@ -167,19 +166,12 @@ QWidget *NewCampaignSheet::buildFooter()
     row->addWidget(m_cancel);
 
     const QFont small = Fonts::system(kFooterTextSize);
-    m_errorLine = new QWidget(footer);
+    m_errorLine = new Notice({.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                              .tone = Theme::red(),
+                              .size = kFooterTextSize,
+                              .lines = kErrorLines},
+                             footer);
     m_errorLine->setObjectName(QStringLiteral("newCampaign.error"));
-    auto *errorRow = new QHBoxLayout(m_errorLine);
-    errorRow->setContentsMargins(0, 0, 0, 0);
-    errorRow->setSpacing(kSymbolGap);
-    auto *mark = new SymbolView(QStringLiteral("exclamationmark.circle.fill"), kFooterTextSize,
-                                Theme::red(), m_errorLine);
-    // The symbol stands on the first line, however many lines the text takes.
-    mark->setFixedHeight(QFontMetrics(small).height());
-    errorRow->addWidget(mark, 0, Qt::AlignTop);
-    m_errorText = new ClampedText(QString(), small, Theme::red(), kErrorLines, m_errorLine);
-    m_errorText->setObjectName(QStringLiteral("newCampaign.errorText"));
-    errorRow->addWidget(m_errorText, 1);
     row->addWidget(m_errorLine, 1);
     row->addStretch(0);
 
@@ -190,7 +182,7 @@ QWidget *NewCampaignSheet::buildFooter()
     workingRow->setSpacing(kSymbolGap);
     m_spinner = new Spinner(Spinner::Size::Small, m_workingRow);
     workingRow->addWidget(m_spinner);
-    m_workingText = new TextLine(QString(), small, Theme::text2(), m_workingRow);
+    m_workingText = new TextView(QString(), {small, Theme::text2()}, m_workingRow);
     m_workingText->setObjectName(QStringLiteral("newCampaign.workingText"));
     workingRow->addWidget(m_workingText);
     row->addWidget(m_workingRow);
@@ -509,8 +501,7 @@ void NewCampaignSheet::refresh()
     m_cancel->setText(saved() ? QStringLiteral("Close") : QStringLiteral("Cancel"));
 
     const std::optional<QString> &failure = error();
-    m_errorText->setText(failure.value_or(QString()));
-    m_errorLine->setVisible(failure.has_value());
+    m_errorLine->setText(failure.value_or(QString()));
     const std::optional<QString> &busy = working();
     m_workingText->setText(busy.value_or(QString()));
     m_workingRow->setVisible(busy.has_value());

@@ -9,8 +9,8 @@
 
 #include <optional>
 
-class ClampedText;
 class Deferred;
+class Notice;
 class OrvaneStore;
 class PeoplePicker;
 class QPushButton;
@@ -21,7 +21,7 @@ class Spinner;
 class StartPage;
 class StepBuilder;
 class StepIndicator;
-class TextLine;
+class TextView;
 
 // The sheet in which a campaign is made, in four pages: Start (a name, and a playbook or the
 // blank campaign to begin from), Steps (the sequence editor), People (the people picker, with
@@ -95,13 +95,13 @@ public:
 
     // The parts, for tests and screenshots.
     [[nodiscard]] StepIndicator *indicator() const { return m_indicator; }
-    [[nodiscard]] TextLine *subtitleLine() const { return m_subtitle; }
+    [[nodiscard]] TextView *subtitleLine() const { return m_subtitle; }
     [[nodiscard]] QPushButton *cancelButton() const { return m_cancel; }
     [[nodiscard]] QPushButton *backButton() const { return m_back; }
     [[nodiscard]] QPushButton *continueButton() const { return m_continue; }
     [[nodiscard]] QPushButton *draftButton() const { return m_draft; }
     [[nodiscard]] QPushButton *launchButton() const { return m_launch; }
-    [[nodiscard]] QWidget *errorLine() const { return m_errorLine; }
+    [[nodiscard]] Notice *errorLine() const { return m_errorLine; }
     [[nodiscard]] QWidget *workingIndicator() const { return m_workingRow; }
     [[nodiscard]] Deferred *pageArea() const { return m_area; }
     // The page on screen, once the page area has come in; else nullptr.
@@ -133,7 +133,7 @@ private:
     QPointer<CampaignCreation> m_creation;
 
     StepIndicator *m_indicator = nullptr;
-    TextLine *m_subtitle = nullptr;
+    TextView *m_subtitle = nullptr;
     Deferred *m_area = nullptr;
     QVBoxLayout *m_host = nullptr;
     QWidget *m_pageView = nullptr;
@@ -144,11 +144,10 @@ private:
     QPointer<StepBuilder> m_editor;
     QPointer<ReviewPage> m_review;
     QPushButton *m_cancel = nullptr;
-    QWidget *m_errorLine = nullptr;
-    ClampedText *m_errorText = nullptr;
+    Notice *m_errorLine = nullptr;
     QWidget *m_workingRow = nullptr;
     Spinner *m_spinner = nullptr;
-    TextLine *m_workingText = nullptr;
+    TextView *m_workingText = nullptr;
     QPushButton *m_back = nullptr;
     QPushButton *m_continue = nullptr;
     QPushButton *m_draft = nullptr;

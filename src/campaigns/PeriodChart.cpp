@@ -69,7 +69,7 @@ public:
         qreal value = Fonts::tabularWidth(valueFont(), QString::number(t.current));
         if (const auto b = badge(t))
             value += kBadgeGap + Fonts::tabularWidth(badgeFont(), b->text);
-        return qCeil(qMax(Paint::textWidth(labelFont(), rawValue(metric)), value));
+        return qCeil(qMax(Paint::textWidth(labelFont(), label(metric)), value));
     }
 
     [[nodiscard]] QRectF rectOf(Metric metric) const
@@ -119,7 +119,7 @@ protected:
             const bool selected = each == m_chart->selectedMetric();
             const Totals t = totals(m_chart->summary(), each);
             Paint::textLine(painter, QRectF(box.left(), 0, box.width(), labelHeight), labelFont(),
-                            selected ? Theme::text2() : Theme::text3(), rawValue(each));
+                            selected ? Theme::text2() : Theme::text3(), label(each));
             const QString figure = QString::number(t.current);
             painter.setPen(selected ? Theme::text() : Theme::text2());
             Fonts::drawTabular(painter, QPointF(box.left(), baseline), value, figure);
@@ -196,12 +196,12 @@ PeriodChart::PeriodChart(QWidget *parent)
             return {};
         return {ChartDays::tipTitle(m_chart->days().value(day)),
                 QString::number(count(m_shownDays[day], m_metric)) + u' '
-                    + rawValue(m_metric).toLower()};
+                    + label(m_metric).toLower()};
     });
     refreshChart();
 }
 
-QString PeriodChart::rawValue(Metric metric)
+QString PeriodChart::label(Metric metric)
 {
     switch (metric) {
     case Metric::invites:
@@ -216,10 +216,10 @@ QString PeriodChart::rawValue(Metric metric)
     return {};
 }
 
-std::optional<PeriodChart::Metric> PeriodChart::fromRawValue(const QString &text)
+std::optional<PeriodChart::Metric> PeriodChart::fromLabel(const QString &text)
 {
     for (const Metric each : metrics) {
-        if (rawValue(each) == text)
+        if (label(each) == text)
             return each;
     }
     return std::nullopt;
@@ -339,8 +339,8 @@ void PeriodChart::refreshChart()
         values.append(double(count(day, m_metric)));
     m_chart->setDays(readable.dates);
     m_chart->setLabelStride(labelStride(m_period));
-    m_chart->setSeries({{rawValue(m_metric), Theme::withOpacity(Theme::blue(), kAreaOpacity),
-                         values, ChartSeries::Kind::Area},
-                        {rawValue(m_metric), Theme::blue(), values, ChartSeries::Kind::Line}});
+    m_chart->setSeries({{label(m_metric), Theme::withOpacity(Theme::blue(), kAreaOpacity), values,
+                         ChartSeries::Kind::Area},
+                        {label(m_metric), Theme::blue(), values, ChartSeries::Kind::Line}});
     m_chartPages->setCurrentWidget(m_chart);
 }

@@ -45,9 +45,10 @@ public:
     // The chosen tab's metric (named apart from QWidget::metric, the paint metrics).
     [[nodiscard]] Metric selectedMetric() const { return m_metric; }
 
-    // "Invites", "Accepted", "Messages", "Replies"; from exactly those texts back.
-    [[nodiscard]] static QString rawValue(Metric metric);
-    [[nodiscard]] static std::optional<Metric> fromRawValue(const QString &text);
+    // The tab's label, "Invites", "Accepted", "Messages" or "Replies"; from exactly those texts
+    // back.
+    [[nodiscard]] static QString label(Metric metric);
+    [[nodiscard]] static std::optional<Metric> fromLabel(const QString &text);
     [[nodiscard]] static Totals totals(const std::optional<CampaignsSummary> &summary,
                                        Metric metric);
     [[nodiscard]] static std::optional<Badge> badge(const Totals &totals);

@@ -1,15 +1,13 @@
 #include "PlaybookCard.h"
 
 #include "Brand.h"
-#include "ClampedText.h"
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
-#include "ProblemList.h"
 #include "Spring.h"
 #include "StepChain.h"
 #include "SymbolView.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -87,10 +85,10 @@ QVBoxLayout *cardColumn(QWidget *content)
     return column;
 }
 
-TextLine *cardTitle(const QString &text, QWidget *parent)
+TextView *cardTitle(const QString &text, QWidget *parent)
 {
-    auto *title = new TextLine(text, Fonts::system(kNameSize, Fonts::Weight::Semibold),
-                               Theme::text(), parent);
+    auto *title = new TextView(
+        text, {Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text()}, parent);
     title->setObjectName(QStringLiteral("card.name"));
     return title;
 }
@@ -109,7 +107,8 @@ PlaybookCard::PlaybookCard(QWidget *parent)
         new SymbolView(QStringLiteral("square.dashed"), kBlankSymbolSize, Brand::accent(), content),
         0, Qt::AlignLeft);
     column->addWidget(cardTitle(kBlankTitle, content));
-    auto *detail = wrappedLabel(kBlankDetail, Fonts::system(kDetailSize), Theme::text2(), content);
+    auto *detail = new TextView(
+        kBlankDetail, TextStyle::block(Fonts::system(kDetailSize), Theme::text2()), content);
     detail->setObjectName(QStringLiteral("card.detail"));
     column->addWidget(detail);
     column->addStretch(1);
@@ -136,8 +135,9 @@ PlaybookCard::PlaybookCard(const TemplateLibrary::Playbook &playbook, const QStr
     top->addStretch(1);
     column->addLayout(top);
     column->addWidget(cardTitle(playbook.name, content));
-    auto *detail = new ClampedText(playbook.detail, Fonts::system(kDetailSize), Theme::text2(),
-                                   kDetailLines, content);
+    auto *detail = new TextView(
+        playbook.detail, TextStyle::block(Fonts::system(kDetailSize), Theme::text2(), kDetailLines),
+        content);
     detail->setObjectName(QStringLiteral("card.detail"));
     column->addWidget(detail);
     column->addStretch(1);

@@ -1,14 +1,13 @@
 #include "ReviewPage.h"
 
 #include "Brand.h"
-#include "ClampedText.h"
 #include "Fonts.h"
-#include "PaneKit.h"
+#include "Notice.h"
 #include "ProblemList.h"
 #include "StepChain.h"
 #include "Surfaces.h"
 #include "SymbolView.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -45,11 +44,12 @@ QWidget *readyCard()
                    0, Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(kReadyTextSpacing);
-    words->addWidget(new TextLine(ReviewPage::readyTitle,
-                                  Fonts::system(kReadyTitleSize, Fonts::Weight::Semibold),
-                                  Theme::text(), content));
-    words->addWidget(wrappedLabel(ReviewPage::readyText, Fonts::system(kReadyTextSize),
-                                  Theme::text2(), content));
+    words->addWidget(new TextView(
+        ReviewPage::readyTitle,
+        {Fonts::system(kReadyTitleSize, Fonts::Weight::Semibold), Theme::text()}, content));
+    words->addWidget(new TextView(ReviewPage::readyText,
+                                  TextStyle::block(Fonts::system(kReadyTextSize), Theme::text2()),
+                                  content));
     row->addLayout(words, 1);
     SurfaceFrame *card = veltoCard(content, kReadyRadius);
     card->setObjectName(QStringLiteral("review.ready"));
@@ -97,8 +97,10 @@ ReviewPage::ReviewPage(const QString &name, const QList<CampaignStep> &steps,
         break;
     }
     case Message::draftNote: {
-        QWidget *note = PaneKit::notice(QStringLiteral("info.circle.fill"), draftNote,
-                                        Theme::text2(), kNoteSize);
+        QWidget *note = new Notice(draftNote,
+                                   {.symbol = QStringLiteral("info.circle.fill"),
+                                    .tone = Theme::text2(),
+                                    .size = kNoteSize});
         note->setObjectName(QStringLiteral("review.draftNote"));
         column->addWidget(note);
         break;
@@ -135,11 +137,14 @@ QWidget *ReviewPage::summaryTile(const QString &title, const QString &value, con
     head->setSpacing(kTileInner);
     const QFont titleFont = Fonts::system(kTileTitleSize, Fonts::Weight::Medium);
     head->addWidget(new SymbolView(symbol, kTileTitleSize, Theme::text2(), tile));
-    head->addWidget(new TextLine(title, titleFont, Theme::text2(), tile));
+    head->addWidget(new TextView(title, {titleFont, Theme::text2()}, tile));
     head->addStretch(1);
     column->addLayout(head);
-    auto *shown = new ClampedText(value, Fonts::system(kTileValueSize, Fonts::Weight::Semibold),
-                                  Theme::text(), kTileValueLines, tile);
+    auto *shown
+        = new TextView(value,
+                       TextStyle::block(Fonts::system(kTileValueSize, Fonts::Weight::Semibold),
+                                        Theme::text(), kTileValueLines),
+                       tile);
     shown->setObjectName(QStringLiteral("tile.value"));
     column->addWidget(shown);
     return tile;

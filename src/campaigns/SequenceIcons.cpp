@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
+#include "StepSymbols.h"
 #include "Theme.h"
 
 #include <QHelpEvent>
@@ -14,13 +15,16 @@ namespace {
 
 constexpr qreal kSymbolSize = 10.5;
 constexpr qreal kTextSize = 11.5;
-constexpr qreal kConnectorWidth = 6;
-constexpr qreal kConnectorPadding = 2;
 constexpr qreal kTextPadding = 10;
-// From one symbol to the next: padding, connector, padding; and how tight that may get
-// before a symbol gives way instead.
-constexpr qreal kStep = kConnectorPadding * 2 + kConnectorWidth;
+// How tight the step from one symbol to the next may get before a symbol gives way instead.
 constexpr qreal kTightestStep = 6;
+
+const StepSymbols::Row &row()
+{
+    static const StepSymbols::Row row{
+        .box = Icons::extent(kSymbolSize), .symbolSize = kSymbolSize, .padding = 2, .connector = 6};
+    return row;
+}
 
 QFont textFont()
 {
@@ -31,18 +35,18 @@ QFont textFont()
 struct Chain
 {
     qsizetype drawn = 0;
-    qreal step = kStep;
+    qreal step = row().step();
 };
 
 Chain chainFor(const QList<CampaignStep> &steps, qreal room)
 {
-    const qreal side = Icons::extent(kSymbolSize);
+    const qreal side = row().box;
     const qreal space
         = room - kTextPadding - Paint::textWidth(textFont(), SequenceIcons::closingText(steps));
     for (qsizetype n = qMin<qsizetype>(steps.size(), SequenceIcons::drawnSteps); n > 0; --n) {
         const qreal symbols = n * side;
-        if (symbols + (n - 1) * kStep <= space)
-            return {n, kStep};
+        if (symbols + (n - 1) * row().step() <= space)
+            return {n, row().step()};
         if (n > 1) {
             const qreal step = (space - symbols) / (n - 1);
             if (step >= kTightestStep)
@@ -97,17 +101,8 @@ QString SequenceIcons::closingText(const QList<CampaignStep> &steps)
 QList<SequenceIcons::Mark> SequenceIcons::marks(const QList<CampaignStep> &steps, QPointF origin,
                                                 qreal room)
 {
-    QList<Mark> out;
     const Chain chain = chainFor(steps, room);
-    const qreal side = Icons::extent(kSymbolSize);
-    qreal x = origin.x();
-    for (qsizetype i = 0; i < chain.drawn; ++i) {
-        if (i > 0)
-            x += chain.step;
-        out.append({QRectF(x, origin.y() - side / 2, side, side), steps[i].type});
-        x += side;
-    }
-    return out;
+    return StepSymbols::marks(steps, chain.drawn, origin, row(), chain.step);
 }
 
 qreal SequenceIcons::width(const QList<CampaignStep> &steps)
@@ -122,19 +117,7 @@ void SequenceIcons::paint(QPainter &painter, const QRectF &cell, const QList<Cam
 {
     painter.save();
     const QList<Mark> drawn = marks(steps, QPointF(cell.left(), cell.center().y()), cell.width());
-    const qreal lineY = qRound(cell.center().y()) + 0.5;
-    for (qsizetype i = 0; i < drawn.size(); ++i) {
-        const Mark &mark = drawn[i];
-        if (i > 0) {
-            // The connector keeps its share of a tightened step, and so do its paddings.
-            const qreal gap = mark.box.left() - drawn[i - 1].box.right();
-            const qreal padding = gap * kConnectorPadding / kStep;
-            painter.fillRect(
-                QRectF(drawn[i - 1].box.right() + padding, lineY - 0.5, gap - 2 * padding, 1),
-                Theme::text4());
-        }
-        Icons::draw(painter, mark.box, Icons::forStep(mark.type), kSymbolSize, Theme::text2());
-    }
+    StepSymbols::paint(painter, drawn, row());
     qreal x = cell.left();
     if (!drawn.isEmpty())
         x = drawn.constLast().box.right() + kTextPadding;
@@ -157,8 +140,7 @@ QString SequenceIcons::helpAt(const QList<CampaignStep> &steps, const QRectF &ce
 
 QSize SequenceIcons::sizeHint() const
 {
-    return {qCeil(width(m_steps)),
-            qCeil(qMax(Icons::extent(kSymbolSize), Paint::lineHeight(textFont())))};
+    return {qCeil(width(m_steps)), qCeil(qMax(row().box, Paint::lineHeight(textFont())))};
 }
 
 bool SequenceIcons::event(QEvent *event)

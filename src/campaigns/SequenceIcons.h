@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CampaignSteps.h"
+#include "StepSymbols.h"
 
 #include <QWidget>
 
@@ -22,12 +23,7 @@ public:
     void setSteps(const QList<CampaignStep> &steps);
     [[nodiscard]] const QList<CampaignStep> &steps() const { return m_steps; }
 
-    // One drawn symbol and where it sits, for hit tests and tooltips.
-    struct Mark
-    {
-        QRectF box;
-        StepType type;
-    };
+    using Mark = StepSymbols::Mark;
     // The symbols of `steps` laid out from `origin` (the left edge, vertically centred on y),
     // so that they and the closing text fit in `room`. The count always keeps its full width:
     // when the row is too wide the connectors tighten, and then the last symbols give way.

@@ -5,7 +5,7 @@
 #include "PlaybookCard.h"
 #include "RoundedBlock.h"
 #include "Shadow.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -30,9 +30,9 @@ constexpr int kGap = 12;
 constexpr qreal kShadowBlur = 10;
 constexpr QPointF kShadowOffset{0, 4};
 
-TextLine *label(const QString &text, QWidget *parent)
+TextView *label(const QString &text, QWidget *parent)
 {
-    return new TextLine(text, Fonts::system(kLabelSize, Fonts::Weight::Semibold), Theme::text2(),
+    return new TextView(text, {Fonts::system(kLabelSize, Fonts::Weight::Semibold), Theme::text2()},
                         parent);
 }
 

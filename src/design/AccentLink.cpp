@@ -1,5 +1,6 @@
 #include "AccentLink.h"
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Paint.h"
 #include "Theme.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr qreal kDisabledOpacity = 0.4; // as the button faces dim
+constexpr qreal kRingRadius = 4;
 
 } // namespace
 
@@ -23,6 +25,7 @@ AccentLink::AccentLink(const QString &title, qreal size, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::attach(this, kRingRadius);
 }
 
 QSize AccentLink::sizeHint() const
@@ -38,9 +41,6 @@ void AccentLink::paintEvent(QPaintEvent *)
         : underMouse() && isEnabled() ? Theme::blueHover()
                                       : Theme::blue();
     Paint::textLine(painter, rect(), font(), ink, text());
-    // Only the keyboard reaches a link, so a focused one is always marked.
-    if (hasFocus())
-        painter.fillRect(QRectF(0, height() - 1, width(), 1), Theme::blueLine());
 }
 
 void AccentLink::changeEvent(QEvent *event)

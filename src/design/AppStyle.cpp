@@ -3,6 +3,7 @@
 #include "Animation.h"
 #include "Fonts.h"
 #include "Icons.h"
+#include "KeyboardFocus.h"
 #include "LazyIcon.h"
 #include "Paint.h"
 #include "SystemLook.h"
@@ -54,6 +55,8 @@ constexpr qreal kPressedMix = 0.13;
 constexpr qreal kDisabledOpacity = 0.4;
 constexpr int kComboArrowWidth = 24;
 constexpr qreal kComboSymbolSize = 14;
+// The corners of the ring round a stock control's focus area (a check box's label, a list row).
+constexpr qreal kFocusRectRadius = 4;
 
 QColor mixed(const QColor &base, const QColor &towards, qreal amount)
 {
@@ -86,12 +89,9 @@ void paintFace(QPainter *painter, const QStyleOption *option, bool prominent, bo
                                        : base);
     if (!flat && !prominent)
         Paint::innerBorder(*painter, shape, kControlRadius, SystemLook::separator(palette));
-    // The ring marks a focus the keyboard moved, not the one a window opens with.
-    if ((option->state & QStyle::State_HasFocus)
-        && (option->state & QStyle::State_KeyboardFocusChange))
-        Paint::innerBorder(
-            *painter, shape, kControlRadius,
-            Theme::withOpacity(palette.color(QPalette::Active, QPalette::Highlight), 0.6));
+    // The ring marks a focus the keyboard gave, not the one a window opens with or a click.
+    if ((option->state & QStyle::State_HasFocus) && KeyboardFocus::shared().fromKeyboard())
+        Paint::focusRingInside(*painter, shape, kControlRadius);
     painter->restore();
 }
 
@@ -614,6 +614,15 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
             return;
         }
         break;
+    case PE_FrameFocusRect:
+        // Qt's own controls mark their focus in the app's one ring, inside their bounds.
+        if (KeyboardFocus::shared().fromKeyboard()) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            Paint::focusRingInside(*painter, option->rect, kFocusRectRadius);
+            painter->restore();
+        }
+        return;
     case PE_PanelTipLabel:
         painter->fillRect(option->rect, Theme::tooltip());
         Paint::innerBorder(*painter, option->rect, 0, Theme::lineStrong());

@@ -1,15 +1,14 @@
 #include "ConfirmDialog.h"
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Paint.h"
-#include "PlainLabel.h"
+#include "TextView.h"
 #include "Theme.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -21,18 +20,18 @@ constexpr int kPadding = 22;
 constexpr int kTextSpacing = 6;
 constexpr int kButtonGap = 20;
 constexpr int kButtonSpacing = 10;
-constexpr qreal kRingOutset = 3;
-constexpr qreal kRingRadius = 9;
-constexpr qreal kRingWidth = 2;
 
 } // namespace
 
 ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, const QString &action,
                              QWidget *parent)
     : QDialog(parent)
-    , m_title(wrappedLabel(title, Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text(),
-                           this))
-    , m_message(wrappedLabel(message, Fonts::system(kMessageSize), Theme::text2(), this))
+    , m_title(new TextView(
+          title,
+          TextStyle::block(Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text()),
+          this))
+    , m_message(new TextView(message, TextStyle::block(Fonts::system(kMessageSize), Theme::text2()),
+                             this))
     , m_cancel(new GhostButton(QStringLiteral("Cancel"), this))
     , m_action(new GhostButton(action, QString(), Theme::red(), this))
 {
@@ -66,7 +65,8 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, const
     // As tall as the wrapped texts need at the fixed width: a long title shows in full.
     setFixedSize(dialogWidth, heightForWidth(dialogWidth));
 
-    connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
+    for (GhostButton *button : {m_cancel, m_action})
+        FocusRing::attach(button, PrecisionButtonStyle::cornerRadius);
     // The safe answer is the one a stray key reaches.
     m_cancel->setFocus();
 }
@@ -100,13 +100,4 @@ void ConfirmDialog::paintEvent(QPaintEvent *event)
     // A card of its own, with its edge drawn, also where no window frame surrounds it.
     painter.fillRect(rect(), Theme::card());
     Paint::innerBorder(painter, rect(), 0, Theme::lineStrong());
-    GhostButton *focused = m_action->hasFocus() ? m_action
-        : m_cancel->hasFocus()                  ? m_cancel
-                                                : nullptr;
-    if (!focused)
-        return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = QRectF(focused->geometry())
-                            .adjusted(-kRingOutset, -kRingOutset, kRingOutset, kRingOutset);
-    Paint::innerBorder(painter, ring, kRingRadius, Theme::blueLine(), kRingWidth);
 }

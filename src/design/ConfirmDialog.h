@@ -3,14 +3,14 @@
 #include <QDialog>
 
 class GhostButton;
-class QLabel;
+class TextView;
 
 // The app's question before an action that cannot be undone: a title that always shows in
 // full, an explanation, and two buttons, "Cancel" and the action's own destructive one. It is
 // window-modal over its parent and in the dark look of the main window. Escape, Return, the
 // window's close button and "Cancel" all reject it; only the destructive button accepts it
-// and emits confirmed(). Return answers with the focused button, which wears a ring: "Cancel"
-// until Tab moves on.
+// and emits confirmed(). Return answers with the focused button: "Cancel" until Tab moves on,
+// and the keyboard's focus ring marks it.
 class ConfirmDialog : public QDialog
 {
     Q_OBJECT
@@ -33,8 +33,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_title;
-    QLabel *m_message;
+    TextView *m_title;
+    TextView *m_message;
     GhostButton *m_cancel;
     GhostButton *m_action;
 };

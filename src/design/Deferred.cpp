@@ -1,8 +1,8 @@
 #include "Deferred.h"
 
 #include "Animation.h"
+#include "Fade.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -17,18 +17,15 @@ Deferred::Deferred(double delaySeconds, Builder content, QWidget *parent)
     : QWidget(parent)
     , m_delayMs(qMax(0, qRound(delaySeconds * 1000)))
     , m_builder(std::move(content))
-    , m_fade(new Animation(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    m_fade->setDuration(kFadeMs);
-    m_fade->setEasing(QEasingCurve::OutCubic);
 }
 
 bool Deferred::isFading() const
 {
-    return m_fade->isRunning();
+    return m_fade && m_fade->isRunning();
 }
 
 QSize Deferred::sizeHint() const
@@ -83,19 +80,9 @@ void Deferred::becomeReady(bool fade)
     if (m_content) {
         layout()->addWidget(m_content);
         layout()->setAlignment(m_content, Qt::AlignTop | Qt::AlignHCenter);
-        if (fade) {
-            auto *effect = new QGraphicsOpacityEffect(m_content);
-            effect->setOpacity(0);
-            m_content->setGraphicsEffect(effect);
-            connect(m_fade, &Animation::valueChanged, effect, &QGraphicsOpacityEffect::setOpacity);
-            connect(m_fade, &Animation::finished, m_content, [content = m_content] {
-                // Effects render through an offscreen pixmap; drop it once fully shown.
-                content->setGraphicsEffect(nullptr);
-            });
-        }
         m_content->show();
         if (fade)
-            m_fade->start(0, 1);
+            m_fade = fadeIn(m_content, kFadeMs);
     }
     updateGeometry();
     Q_EMIT ready();

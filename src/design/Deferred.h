@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -37,7 +38,7 @@ private:
     int m_delayMs;
     Builder m_builder;
     QWidget *m_content = nullptr;
-    Animation *m_fade;
+    QPointer<Animation> m_fade;
     bool m_ready = false;
     bool m_started = false;
     int m_timer = 0;

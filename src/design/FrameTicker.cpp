@@ -1,6 +1,9 @@
 #include "FrameTicker.h"
 
+#include "Clock.h"
+
 #include <algorithm>
+#include <chrono>
 
 FrameTicker &FrameTicker::shared()
 {
@@ -91,4 +94,70 @@ void FrameTicker::fire()
         onBeat();
     }
     schedule();
+}
+
+qint64 FrameTicker::nowMs()
+{
+    return Clock::shared().nowMSecsSinceEpoch();
+}
+
+void FrameTicker::wakeAt(QObject *member, qint64 momentMs, std::function<void()> onWake)
+{
+    const auto at = std::find_if(m_wakes.begin(), m_wakes.end(),
+                                 [member](const Wake &w) { return w.member == member; });
+    if (at != m_wakes.end() && at->atMs == momentMs) {
+        at->onWake = std::move(onWake);
+        return;
+    }
+    cancelWake(member);
+    if (momentMs <= nowMs())
+        return;
+    const Cancellation cancel = makeCancellation();
+    const QMetaObject::Connection gone
+        = connect(member, &QObject::destroyed, this, [this, member] { cancelWake(member); });
+    m_wakes.push_back({member, momentMs, cancel, std::move(onWake), gone});
+    sleepUntil(this, member, cancel, momentMs);
+}
+
+void FrameTicker::cancelWake(QObject *member)
+{
+    const auto at = std::find_if(m_wakes.begin(), m_wakes.end(),
+                                 [member](const Wake &w) { return w.member == member; });
+    if (at == m_wakes.end())
+        return;
+    // Taken out first: a sleep woken by the cancel must find itself no longer wanted.
+    const Cancellation cancel = at->cancel;
+    disconnect(at->gone);
+    m_wakes.erase(at);
+    cancel->cancel();
+}
+
+bool FrameTicker::hasWake(const QObject *member) const
+{
+    return std::any_of(m_wakes.cbegin(), m_wakes.cend(),
+                       [member](const Wake &w) { return w.member == member; });
+}
+
+QCoro::Task<> FrameTicker::sleepUntil(QPointer<FrameTicker> ticker, QObject *member,
+                                      Cancellation cancel, qint64 momentMs)
+{
+    // Again while the moment is still ahead: a timer may fire a hair early.
+    for (;;) {
+        const qint64 left = momentMs - nowMs();
+        if (left <= 0)
+            break;
+        co_await Clock::shared().sleep(std::chrono::milliseconds(left), cancel);
+        if (!ticker || cancel->isCancelled())
+            co_return;
+    }
+    if (!ticker || cancel->isCancelled())
+        co_return;
+    const auto at = std::find_if(ticker->m_wakes.begin(), ticker->m_wakes.end(),
+                                 [member](const Wake &w) { return w.member == member; });
+    if (at == ticker->m_wakes.end() || at->cancel != cancel)
+        co_return;
+    const std::function<void()> onWake = std::move(at->onWake);
+    disconnect(at->gone);
+    ticker->m_wakes.erase(at);
+    onWake();
 }

@@ -1,5 +1,7 @@
 #include "MoreMenu.h"
 
+#include "Menus.h"
+
 #include <QMenu>
 
 MoreMenu::MoreMenu(QWidget *parent)
@@ -16,6 +18,6 @@ void MoreMenu::openMenu()
 {
     if (m_menu->isEmpty())
         return;
-    m_menu->popup(mapToGlobal(QPoint(0, height())));
+    Menus::openUnder(m_menu, this);
     Q_EMIT menuOpened();
 }

@@ -1,7 +1,7 @@
 #include "PageBar.h"
 
 #include "Fonts.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -58,10 +58,10 @@ QFont PageBar::titleFont()
     return Fonts::system(kTitleSize, Fonts::Weight::Medium);
 }
 
-TextLine *PageBar::setTitle(const QString &title)
+TextView *PageBar::setTitle(const QString &title)
 {
     if (!m_title) {
-        m_title = new TextLine(title, titleFont(), Theme::text(), this);
+        m_title = new TextView(title, {titleFont(), Theme::text()}, this);
         m_leading->insertWidget(0, m_title, 1);
     }
     m_title->setText(title);

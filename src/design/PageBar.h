@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
-class TextLine;
+class TextView;
 
 // The 44-point bar across the top of a main screen: a title side and a controls side, with a
 // hairline along its bottom edge and no ground of its own.
@@ -20,7 +20,7 @@ public:
     [[nodiscard]] QHBoxLayout *trailing() const { return m_trailing; }
 
     // Puts a title in the bar's own font (13 points, medium) on the title side.
-    TextLine *setTitle(const QString &title);
+    TextView *setTitle(const QString &title);
     // The font the title side sets for its texts.
     [[nodiscard]] static QFont titleFont();
 
@@ -32,5 +32,5 @@ protected:
 private:
     QHBoxLayout *m_leading;
     QHBoxLayout *m_trailing;
-    TextLine *m_title = nullptr;
+    TextView *m_title = nullptr;
 };

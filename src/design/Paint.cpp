@@ -1,5 +1,8 @@
 #include "Paint.h"
 
+#include "TextLayout.h"
+#include "Theme.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +50,24 @@ void Paint::fill(QPainter &painter, const QRegion &region, const QRect &rect, co
     }
 }
 
+void Paint::focusRing(QPainter &painter, const QRectF &shape, qreal radius)
+{
+    const qreal width = Theme::focusRingWidth;
+    innerBorder(painter, shape.adjusted(-width, -width, width, width), radius + width,
+                Theme::blue(), width);
+}
+
+void Paint::focusRingInside(QPainter &painter, const QRectF &box, qreal radius)
+{
+    innerBorder(painter, box, radius, Theme::blue(), Theme::focusRingWidth);
+}
+
+void Paint::fieldBorder(QPainter &painter, const QRectF &shape, qreal radius, const QColor &idle,
+                        bool focused)
+{
+    innerBorder(painter, shape, radius, focused ? Theme::blueLine() : idle);
+}
+
 void Paint::blit(QPainter &painter, const QRegion &region, const QImage &image, QPoint at)
 {
     if (image.isNull())
@@ -64,16 +85,9 @@ void Paint::textLine(QPainter &painter, const QRectF &box, const QFont &font, co
 {
     if (text.isEmpty() || box.width() <= 0)
         return;
-    QString line = text;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    // Most lines fit: their known width spares laying them out once more to cut them.
-    if (textWidth(font, line) > box.width() + 0.5)
-        line = QFontMetricsF(font).elidedText(line, Qt::ElideRight, box.width() + 0.5);
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(box, int(alignment) | Qt::TextSingleLine, line);
-    painter.restore();
+    TextLayout line;
+    line.layout(text, {.font = font, .color = color, .alignment = alignment}, box.width());
+    line.draw(painter, box);
 }
 
 qreal Paint::centredBaseline(const QFont &font, qreal top, qreal height)

@@ -18,6 +18,15 @@ void fillRounded(QPainter &painter, const QRectF &shape, qreal radius, const QCo
 void innerBorder(QPainter &painter, const QRectF &shape, qreal radius, const QColor &color,
                  qreal width = 1);
 
+// The focus ring round `shape` (a rounded rectangle of `radius`), in the accent, just outside
+// it: every control the keyboard reaches is marked this one way.
+void focusRing(QPainter &painter, const QRectF &shape, qreal radius);
+// The same ring drawn inside `box`, for stock controls that cannot paint beyond themselves.
+void focusRingInside(QPainter &painter, const QRectF &box, qreal radius);
+// The border of a text field: the focused look while typing goes there, else `idle`.
+void fieldBorder(QPainter &painter, const QRectF &shape, qreal radius, const QColor &idle,
+                 bool focused);
+
 // Draws the parts of `image`, placed at `at`, that `region` names. Each rectangle is copied on
 // its own: clipped to many rectangles at once, the raster engine leaves its fast copy for a
 // general path that costs many times more.

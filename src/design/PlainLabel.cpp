@@ -31,18 +31,3 @@ QLabel *plainLabel(const QString &text, const QFont &font, QPalette::ColorRole r
     made->setForegroundRole(role);
     return made;
 }
-
-QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    QLabel *made = plainLabel(text, font, color, parent);
-    made->setWordWrap(true);
-    made->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    return made;
-}
-
-QLabel *wrappedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    QLabel *made = wrappingLabel(text, font, color, parent);
-    made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return made;
-}

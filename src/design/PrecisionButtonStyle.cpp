@@ -20,7 +20,7 @@ constexpr qreal kPadding = 10;
 constexpr qreal kDangerPadding = 6;
 constexpr qreal kHeight = 28;
 constexpr qreal kSmallHeight = 26;
-constexpr qreal kRadius = 6;
+constexpr qreal kRadius = PrecisionButtonStyle::cornerRadius;
 constexpr qreal kDisabledOpacity = 0.4;
 
 QFont labelFont()

@@ -11,6 +11,8 @@ class SpinnerClock;
 // strong border) or danger (text only), 28 points high or 26 when small.
 struct PrecisionButtonStyle
 {
+    static constexpr qreal cornerRadius = 6;
+
     bool primary = false;
     bool small = false;
     bool danger = false;

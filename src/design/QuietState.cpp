@@ -1,13 +1,11 @@
 #include "QuietState.h"
 
 #include "Fonts.h"
-#include "PlainLabel.h"
 #include "SymbolView.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,9 +25,11 @@ QuietState::QuietState(const QString &symbol, const QString &title, const QStrin
                        QWidget *action, QWidget *parent)
     : QWidget(parent)
     , m_symbol(new SymbolView(symbol, kSymbolSize, Theme::text3(), this))
-    , m_title(new TextLine(title, Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text(),
-                           this))
-    , m_message(wrappingLabel(message, Fonts::system(kMessageSize), Theme::text2(), this))
+    , m_title(new TextView(
+          title, {Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text()}, this))
+    , m_message(new TextView(
+          message, {.font = Fonts::system(kMessageSize), .color = Theme::text2(), .lines = 0},
+          this))
     , m_action(action)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -2,9 +2,8 @@
 
 #include <QWidget>
 
-class QLabel;
 class SymbolView;
-class TextLine;
+class TextView;
 
 // The calm block shown where a list or pane has nothing to show: a symbol, a title, a message
 // that wraps, and an optional action underneath, centred in all the space it is given.
@@ -22,11 +21,11 @@ public:
     void setMessage(const QString &message);
     [[nodiscard]] QString message() const;
     [[nodiscard]] QWidget *action() const { return m_action; }
-    [[nodiscard]] QLabel *messageLabel() const { return m_message; }
+    [[nodiscard]] TextView *messageLabel() const { return m_message; }
 
 private:
     SymbolView *m_symbol;
-    TextLine *m_title;
-    QLabel *m_message;
+    TextView *m_title;
+    TextView *m_message;
     QWidget *m_action;
 };

@@ -1,6 +1,5 @@
 #include "StatusLabel.h"
 
-#include "Campaign.h"
 #include "Fonts.h"
 #include "Paint.h"
 #include "Theme.h"
@@ -22,63 +21,49 @@ QFont wordFont()
 } // namespace
 
 StatusLabel::StatusLabel(QWidget *parent)
+    : StatusLabel(Look{}, parent)
+{ }
+
+StatusLabel::StatusLabel(const Look &look, QWidget *parent)
     : QWidget(parent)
+    , m_look(look)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(look.label);
 }
 
-StatusLabel::StatusLabel(const Campaign &campaign, QWidget *parent)
-    : StatusLabel(parent)
+void StatusLabel::setLook(const Look &look)
 {
-    m_status = campaign.status;
-}
-
-void StatusLabel::setCampaign(const Campaign &campaign)
-{
-    setStatus(campaign.status);
-}
-
-void StatusLabel::setStatus(const QString &status)
-{
-    if (status == m_status)
+    if (look == m_look)
         return;
-    m_status = status;
+    m_look = look;
+    setAccessibleName(look.label);
     updateGeometry();
     update();
 }
 
-StatusLabel::Look StatusLabel::lookFor(const QString &status)
-{
-    if (status == QLatin1String("active"))
-        return {Theme::green(), QStringLiteral("Running")};
-    if (status == QLatin1String("draft"))
-        return {Theme::text4(), QStringLiteral("Draft")};
-    return {Theme::text4(), QStringLiteral("Paused")};
-}
-
 QSize StatusLabel::sizeHint() const
 {
-    const qreal width = kDot + kSpacing + Paint::textWidth(wordFont(), lookFor(m_status).word);
+    const qreal width = kDot + kSpacing + Paint::textWidth(wordFont(), m_look.label);
     return {qCeil(width), qCeil(qMax(kDot, Paint::lineHeight(wordFont())))};
 }
 
-void StatusLabel::paint(QPainter &painter, const QRectF &box, const QString &status)
+void StatusLabel::paint(QPainter &painter, const QRectF &box, const Look &look)
 {
-    const Look look = lookFor(status);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(look.dot);
+    painter.setBrush(look.tone);
     painter.drawEllipse(QRectF(box.left(), box.top() + (box.height() - kDot) / 2, kDot, kDot));
     Paint::textLine(painter,
                     QRectF(box.left() + kDot + kSpacing, box.top(), box.width() - kDot - kSpacing,
                            box.height()),
-                    wordFont(), Theme::text2(), look.word);
+                    wordFont(), Theme::text2(), look.label);
     painter.restore();
 }
 
 void StatusLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, rect(), m_status);
+    paint(painter, rect(), m_look);
 }

@@ -4,29 +4,27 @@
 #include <QWidget>
 
 class QPainter;
-struct Campaign;
 
-// A campaign's status as a coloured dot and a word: "Running" on green for an active campaign,
-// "Draft", or "Paused" for any other status.
+// A state as a coloured dot and a word, such as a campaign's "Running" on green.
 class StatusLabel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit StatusLabel(QWidget *parent = nullptr);
-    explicit StatusLabel(const Campaign &campaign, QWidget *parent = nullptr);
-
-    void setCampaign(const Campaign &campaign);
-    void setStatus(const QString &status);
-    [[nodiscard]] QString status() const { return m_status; }
-
     struct Look
     {
-        QColor dot;
-        QString word;
+        QString label;
+        QColor tone; // the dot's colour
+        friend bool operator==(const Look &, const Look &) = default;
     };
-    [[nodiscard]] static Look lookFor(const QString &status);
+
+    explicit StatusLabel(QWidget *parent = nullptr);
+    explicit StatusLabel(const Look &look, QWidget *parent = nullptr);
+
+    void setLook(const Look &look);
+    [[nodiscard]] const Look &look() const { return m_look; }
+
     // The label drawn at the left of `box`, vertically centred, for lists that paint rows.
-    static void paint(QPainter &painter, const QRectF &box, const QString &status);
+    static void paint(QPainter &painter, const QRectF &box, const Look &look);
 
     QSize sizeHint() const override;
 
@@ -34,5 +32,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_status;
+    Look m_look;
 };

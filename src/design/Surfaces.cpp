@@ -1,6 +1,7 @@
 #include "Surfaces.h"
 
 #include "Fonts.h"
+#include "KeyboardFocus.h"
 #include "Paint.h"
 #include "Theme.h"
 
@@ -125,8 +126,8 @@ public:
                                            : Theme::selected());
             Paint::innerBorder(*painter, shape, kButtonRadius, Theme::lineStrong());
         }
-        if (option->state & State_HasFocus)
-            Paint::innerBorder(*painter, shape, kButtonRadius, Theme::blueLine());
+        if ((option->state & State_HasFocus) && KeyboardFocus::shared().fromKeyboard())
+            Paint::focusRingInside(*painter, shape, kButtonRadius);
 
         const QFont font
             = widget ? widget->font() : Fonts::system(kButtonTextSize, Fonts::Weight::Medium);

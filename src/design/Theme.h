@@ -34,6 +34,10 @@ const QColor &series3();
 const QColor &grid();
 const QColor &tooltip();
 
+// The ring that marks the control the keyboard has reached: this wide, in the accent, just
+// outside the control's shape, with corners that follow it.
+inline constexpr qreal focusRingWidth = 2;
+
 // `color` at `opacity` times its own alpha: tints such as a filled tag's ground.
 [[nodiscard]] QColor withOpacity(const QColor &color, qreal opacity);
 // The colour `amount` of the way from `from` to `to` (clamped to 0...1), alpha included: looks

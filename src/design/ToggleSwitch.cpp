@@ -1,6 +1,7 @@
 #include "ToggleSwitch.h"
 
 #include "Brand.h"
+#include "FocusRing.h"
 #include "Paint.h"
 #include "Theme.h"
 
@@ -22,6 +23,18 @@ ToggleSwitch::ToggleSwitch(QWidget *parent, bool small)
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::attach(this,
+                      {.radius = (small ? smallSize : regularSize).height() / 2.0,
+                       .area = [](const QWidget *control) {
+                           return static_cast<const ToggleSwitch *>(control)->track();
+                       }});
+}
+
+QRectF ToggleSwitch::track() const
+{
+    const QSize size = sizeHint();
+    return QRectF(QPointF(0, 0), QSizeF(size))
+        .translated((width() - size.width()) / 2.0, (height() - size.height()) / 2.0);
 }
 
 QSize ToggleSwitch::sizeHint() const
@@ -39,10 +52,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette &colours = palette();
-    const QSize size = sizeHint();
-    const QRectF track
-        = QRectF(QPointF(0, 0), QSizeF(size))
-              .translated((width() - size.width()) / 2.0, (height() - size.height()) / 2.0);
+    const QRectF track = this->track();
     const qreal radius = track.height() / 2;
     const QColor text = colours.color(QPalette::WindowText);
     if (!isEnabled())
@@ -54,6 +64,4 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     painter.setPen(QPen(Theme::withOpacity(text, knobEdgeOpacity), 0.5));
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(x, track.top() + knobInset, knob, knob));
-    if (hasFocus())
-        Paint::innerBorder(painter, track.adjusted(-2, -2, 2, 2), radius + 2, Brand::accent());
 }

@@ -16,6 +16,8 @@ public:
 
     [[nodiscard]] bool isSmall() const { return m_small; }
     QSize sizeHint() const override;
+    // The track, centred in the switch; the focus ring goes round it.
+    [[nodiscard]] QRectF track() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -7,7 +7,7 @@
 #include "RoundedBlock.h"
 #include "SectionHead.h"
 #include "SymbolView.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -98,7 +98,7 @@ HomeActivity::HomeActivity(OrvaneStore &store, QWidget *parent)
     , m_store(store)
     , m_head(new SectionHead(QStringLiteral("Activity"), QString(), this))
     , m_streak(new QWidget(this))
-    , m_streakTitle(new TextLine(QString(), Fonts::system(kStreakSize), Theme::text2(), m_streak))
+    , m_streakTitle(new TextView(QString(), {Fonts::system(kStreakSize), Theme::text2()}, m_streak))
     , m_legend(new Legend(this))
     , m_emptyCard(new RoundedBlock(kEmptyRadius, Theme::card(), Theme::line(), this))
     , m_heatmap(new Heatmap({}, kHeatmapGap, kHeatmapMaxCell, this))
@@ -129,7 +129,7 @@ HomeActivity::HomeActivity(OrvaneStore &store, QWidget *parent)
     emptyRow->addWidget(new SymbolView(QStringLiteral("square.grid.3x3"), kEmptySymbolSize,
                                        Theme::text3(), m_emptyCard));
     emptyRow->addWidget(
-        new TextLine(kEmptyText, Fonts::system(kEmptyTextSize), Theme::text2(), m_emptyCard), 1);
+        new TextView(kEmptyText, {Fonts::system(kEmptyTextSize), Theme::text2()}, m_emptyCard), 1);
     column->addWidget(m_emptyCard);
 
     m_heatmap->setObjectName(QStringLiteral("activity.heatmap"));

@@ -9,7 +9,7 @@
 class Heatmap;
 class OrvaneStore;
 class SectionHead;
-class TextLine;
+class TextView;
 
 // The Home page's year of activity: a day's requests plus messages over the store's 364-day
 // history as a heat map, with the year's total, the current streak and a colour legend. Before
@@ -43,7 +43,7 @@ private:
     State m_state = State::Placeholder;
     SectionHead *m_head;
     QWidget *m_streak;
-    TextLine *m_streakTitle;
+    TextView *m_streakTitle;
     QWidget *m_legend;
     QWidget *m_emptyCard;
     Heatmap *m_heatmap;

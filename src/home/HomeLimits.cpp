@@ -4,7 +4,7 @@
 #include "LimitBar.h"
 #include "OrvaneStore.h"
 #include "SectionHead.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QVBoxLayout>
@@ -30,9 +30,9 @@ HomeLimits::HomeLimits(OrvaneStore &store, QWidget *parent)
     column->addWidget(m_invites);
     m_messages->setObjectName(QStringLiteral("limits.messages"));
     column->addWidget(m_messages);
-    column->addWidget(new TextLine(
+    column->addWidget(new TextView(
         QStringLiteral("Kept under what LinkedIn tolerates for an account like yours."),
-        Fonts::system(kFootnoteSize), Theme::text3(), this));
+        {Fonts::system(kFootnoteSize), Theme::text3()}, this));
     column->addStretch(1);
 
     connect(&m_store, &OrvaneStore::statusChanged, this, &HomeLimits::refresh);

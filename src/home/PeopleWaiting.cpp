@@ -8,7 +8,7 @@
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "SectionHead.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -251,8 +251,8 @@ PeopleWaiting::PeopleWaiting(OrvaneStore &store, QWidget *parent)
     m_quiet->setObjectName(QStringLiteral("waiting.quiet"));
     auto *quietBox = new QVBoxLayout(m_quiet);
     quietBox->setContentsMargins(0, kQuietPaddingY, 0, kQuietPaddingY);
-    quietBox->addWidget(new TextLine(QStringLiteral("Replies land here the moment they arrive."),
-                                     Fonts::system(kQuietSize), Theme::text3(), m_quiet));
+    quietBox->addWidget(new TextView(QStringLiteral("Replies land here the moment they arrive."),
+                                     {Fonts::system(kQuietSize), Theme::text3()}, m_quiet));
     column->addWidget(m_quiet);
 
     auto *rows = new QVBoxLayout(m_rows);

@@ -7,7 +7,7 @@
 #include "Paint.h"
 #include "SectionHead.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QEvent>
@@ -163,7 +163,7 @@ SendingWindow::SendingWindow(OrvaneStore &store, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_dot(new Dot(this))
-    , m_state(new TextLine(QString(), Fonts::system(kStateSize), Theme::text2(), this))
+    , m_state(new TextView(QString(), {Fonts::system(kStateSize), Theme::text2()}, this))
     , m_stripSlot(new QWidget(this))
     , m_strip(new HourStrip(this))
     , m_hours(new KeyValueRow(QStringLiteral("Hours"), QString(), Theme::text(), true, this))
@@ -193,8 +193,8 @@ SendingWindow::SendingWindow(OrvaneStore &store, QWidget *parent)
     auto *labels = new QHBoxLayout;
     labels->setContentsMargins(0, kLabelsTop, 0, kLabelsBottom);
     for (int hour = 0; hour <= kHours; hour += 6) {
-        auto *label = new TextLine(QString::asprintf("%02d", hour), Fonts::system(kLabelSize),
-                                   Theme::text3(), this);
+        auto *label = new TextView(QString::asprintf("%02d", hour),
+                                   {Fonts::system(kLabelSize), Theme::text3()}, this);
         label->setTabular(true);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         labels->addWidget(label);

@@ -12,7 +12,7 @@
 
 class KeyValueRow;
 class OrvaneStore;
-class TextLine;
+class TextView;
 
 // The day's 24 hours as a row of cells: the sending window's hours already begun are solid,
 // those still to come faint and outlined, the rest plain; a thin marker stands at the current
@@ -101,7 +101,7 @@ private:
     OrvaneStore &m_store;
     Values m_values;
     QWidget *m_dot;
-    TextLine *m_state;
+    TextView *m_state;
     QWidget *m_stripSlot;
     HourStrip *m_strip;
     KeyValueRow *m_hours;

@@ -17,7 +17,7 @@
 #include "StatCell.h"
 #include "StatStrip.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -73,12 +73,12 @@ QList<ChoiceRow::Option> periodOptions()
 TodayView::TodayView(OrvaneStore &store, QWidget *parent)
     : QWidget(parent)
     , m_store(&store)
-    , m_date(new TextLine(QString(), Fonts::system(kDateSize), Theme::text3(), this))
+    , m_date(new TextView(QString(), {Fonts::system(kDateSize), Theme::text3()}, this))
     , m_picker(new PillPicker(periodOptions(), QVariant(), this))
     , m_scroll(new QScrollArea(this))
     , m_column(new QWidget)
-    , m_greeting(new TextLine(QString(), greetingFont(), Theme::text(), m_column))
-    , m_subline(new TextLine(QString(), Fonts::system(kSublineSize), Theme::text2(), m_column))
+    , m_greeting(new TextView(QString(), {greetingFont(), Theme::text()}, m_column))
+    , m_subline(new TextView(QString(), {Fonts::system(kSublineSize), Theme::text2()}, m_column))
     , m_connectBox(new QWidget(m_column))
     , m_connect(new ConnectCard(store, connectMessage, m_connectBox))
     , m_figures(new StatStrip(m_column))

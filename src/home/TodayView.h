@@ -21,7 +21,7 @@ class QScrollArea;
 class SendingWindow;
 class StatCell;
 class StatStrip;
-class TextLine;
+class TextView;
 
 // The Home page: a greeting, one line on sending and replies, a prompt to connect LinkedIn
 // while it is missing, the figures of a period the user picks, a year of activity, today's
@@ -79,12 +79,12 @@ private:
     // The shell may drop the store before the page; the page then stays as it was.
     QPointer<OrvaneStore> m_store;
 
-    TextLine *m_date;
+    TextView *m_date;
     PillPicker *m_picker;
     QScrollArea *m_scroll;
     QWidget *m_column;
-    TextLine *m_greeting;
-    TextLine *m_subline;
+    TextView *m_greeting;
+    TextView *m_subline;
     QWidget *m_connectBox;
     ConnectCard *m_connect;
     StatStrip *m_figures;

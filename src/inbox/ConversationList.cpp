@@ -3,14 +3,14 @@
 #include "ConversationModel.h"
 #include "ConversationRow.h"
 #include "DarkField.h"
-#include "FocusFrame.h"
 #include "Fonts.h"
-#include "Hairline.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "QuietState.h"
+#include "RuledRow.h"
 #include "SkeletonRow.h"
 #include "TabStrip.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QKeyEvent>
@@ -107,7 +107,7 @@ ConversationList::ConversationList(OrvaneStore &store, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new RuledBar(this);
+    auto *header = new RuledRow(this);
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(kHeaderPad, kHeaderPad, kHeaderPad, 0);
     headerColumn->setSpacing(kHeaderSpacing);

@@ -10,8 +10,9 @@
 #include "PersonPanel.h"
 #include "Preferences.h"
 #include "ReplyField.h"
+#include "RuledRow.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 #include "ThreadView.h"
 #include "UrlOpener.h"
@@ -59,9 +60,9 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     , m_store(&store)
     , m_item(std::move(item))
     , m_avatar(new Avatar(QString(), std::nullopt, std::nullopt, kAvatarSize))
-    , m_name(
-          new TextLine(QString(), Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text()))
-    , m_role(new TextLine(QString(), Fonts::system(kRoleSize), Theme::text3()))
+    , m_name(new TextView(QString(),
+                          {Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text()}))
+    , m_role(new TextView(QString(), {Fonts::system(kRoleSize), Theme::text3()}))
     , m_linkedin(new GhostButton(QStringLiteral("LinkedIn"), QStringLiteral("arrow.up.right"),
                                  Theme::text()))
     , m_details(new IconButton(QStringLiteral("sidebar.right"), QString()))
@@ -76,7 +77,7 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new RuledBar(this);
+    auto *header = new RuledRow(this);
     header->setFixedHeight(kHeaderHeight);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(kHeaderPadX, 0, kHeaderPadX, 0);
@@ -111,8 +112,8 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     m_field->setObjectName(QStringLiteral("inbox.reply"));
     composer->addWidget(m_field);
     auto *actions = new QHBoxLayout;
-    actions->addWidget(new TextLine(QStringLiteral("Sends from your LinkedIn"),
-                                    Fonts::system(kNoteSize), Theme::text3()));
+    actions->addWidget(new TextView(QStringLiteral("Sends from your LinkedIn"),
+                                    {Fonts::system(kNoteSize), Theme::text3()}));
     actions->addStretch(1);
     m_send->setObjectName(QStringLiteral("inbox.send"));
     m_send->setButtonStyle(PrecisionButtonStyle{.primary = true, .small = true});

@@ -8,15 +8,15 @@
 
 #include <QCoroTask>
 
+class Avatar;
 class BlueButton;
 class FocusFrame;
 class GhostButton;
 class IconButton;
 class OrvaneStore;
 class ReplyField;
-class TextLine;
+class TextView;
 class ThreadView;
-class Avatar;
 
 // The open conversation: a header with the person, their LinkedIn link and the person panel's
 // switch; the thread; and the reply composer, which sends through the store. The Inbox screen
@@ -64,8 +64,8 @@ private:
     bool m_loadStarted = false;
 
     Avatar *m_avatar;
-    TextLine *m_name;
-    TextLine *m_role;
+    TextView *m_name;
+    TextView *m_role;
     GhostButton *m_linkedin;
     IconButton *m_details;
     ThreadView *m_thread;

@@ -1,11 +1,8 @@
 #include "FocusFrame.h"
 
-#include "Hairline.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "Theme.h"
 
-#include <QLabel>
 #include <QPainter>
 
 FocusFrame::FocusFrame(qreal radius, const QColor &idleBorder, QWidget *parent)
@@ -27,11 +24,5 @@ void FocusFrame::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRectF shape = rect();
     Paint::fillRounded(painter, shape, m_radius, Theme::bg0());
-    Paint::innerBorder(painter, shape, m_radius, m_focused ? Theme::blueLine() : m_idleBorder);
-}
-
-void RuledBar::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    Hairline::paint(painter, QRectF(0, height() - 1, width(), 1));
+    Paint::fieldBorder(painter, shape, m_radius, m_idleBorder, m_focused);
 }

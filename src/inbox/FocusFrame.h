@@ -1,11 +1,7 @@
 #pragma once
 
-#include "TextLine.h"
-
 #include <QColor>
 #include <QWidget>
-
-class QLabel;
 
 // The deepest ground behind a message field, rounded, outlined in blue while the field inside
 // has the keyboard focus and in `idleBorder` otherwise.
@@ -25,15 +21,4 @@ private:
     qreal m_radius;
     QColor m_idleBorder;
     bool m_focused = false;
-};
-
-// A bar with a hairline along its bottom edge, laid over its content.
-class RuledBar : public QWidget
-{
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };

@@ -14,7 +14,7 @@
 #include "PersonPanel.h"
 #include "Preferences.h"
 #include "QuietState.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -73,7 +73,7 @@ QCoro::Task<> askForNewCampaign()
 InboxView::InboxView(OrvaneStore &store, QWidget *parent)
     : QWidget(parent)
     , m_store(&store)
-    , m_unread(new TextLine(QString(), Fonts::system(kUnreadSize), Theme::text3()))
+    , m_unread(new TextView(QString(), {Fonts::system(kUnreadSize), Theme::text3()}))
     , m_refresh(new IconButton(QStringLiteral("arrow.clockwise"),
                                QStringLiteral("Check for replies (Ctrl+R)")))
     , m_emptyPage(new QWidget)

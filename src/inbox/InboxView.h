@@ -16,7 +16,7 @@ class PersonPanel;
 class QGraphicsOpacityEffect;
 class QStackedLayout;
 class QuietState;
-class TextLine;
+class TextView;
 
 // The inbox screen: the page bar with the unread count and a refresh button over either the
 // empty state or the conversation list, the open conversation and, while the "inboxDetails"
@@ -73,7 +73,7 @@ private:
     void setPanelShare(qreal share);
 
     QPointer<OrvaneStore> m_store;
-    TextLine *m_unread;
+    TextView *m_unread;
     IconButton *m_refresh;
     QStackedLayout *m_body;
     QWidget *m_emptyPage;

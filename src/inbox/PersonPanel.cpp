@@ -2,17 +2,15 @@
 
 #include "Avatar.h"
 #include "Dates.h"
-#include "FocusFrame.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "KeyValueRow.h"
 #include "LinkedinAddress.h"
 #include "Paint.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 #include "UrlOpener.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -168,13 +166,16 @@ void PersonPanel::rebuild()
         new Avatar(m_item.name(), m_item.avatarUrl, m_item.demoAvatar, kAvatarSize, m_content), 0,
         Qt::AlignLeft);
     m_column->addSpacing(kNameAbove);
-    auto *name = wrappedLabel(m_item.name(), Fonts::system(kNameSize, Fonts::Weight::Semibold),
-                              Theme::text(), m_content);
+    auto *name = new TextView(
+        m_item.name(),
+        TextStyle::block(Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text()),
+        m_content);
     name->setObjectName(QStringLiteral("inbox.person.name"));
     m_column->addWidget(name);
     if (const auto role = m_item.role()) {
         m_column->addSpacing(kRoleAbove);
-        auto *label = wrappedLabel(*role, Fonts::system(kRoleSize), Theme::text2(), m_content);
+        auto *label = new TextView(
+            *role, TextStyle::block(Fonts::system(kRoleSize), Theme::text2()), m_content);
         label->setObjectName(QStringLiteral("inbox.person.role"));
         m_column->addWidget(label);
     }
@@ -195,9 +196,9 @@ void PersonPanel::rebuild()
     addFact(QStringLiteral("Last activity"), Dates::shortText(m_item.lastAt), true);
 
     m_column->addSpacing(kHeadingAbove);
-    m_column->addWidget(new TextLine(QStringLiteral("Journey"),
-                                     Fonts::system(kHeadingSize, Fonts::Weight::Medium),
-                                     Theme::text3(), m_content));
+    m_column->addWidget(new TextView(
+        QStringLiteral("Journey"),
+        {Fonts::system(kHeadingSize, Fonts::Weight::Medium), Theme::text3()}, m_content));
     m_column->addSpacing(kHeadingBelow);
     m_shownJourney = journey(m_item);
     for (qsizetype i = 0; i < m_shownJourney.size(); ++i)
@@ -228,13 +229,13 @@ QList<std::pair<QString, QString>> PersonPanel::facts() const
 
 QString PersonPanel::nameText() const
 {
-    const auto *label = m_content->findChild<QLabel *>(QStringLiteral("inbox.person.name"));
+    const auto *label = m_content->findChild<TextView *>(QStringLiteral("inbox.person.name"));
     return label ? label->text() : QString();
 }
 
 std::optional<QString> PersonPanel::roleText() const
 {
-    const auto *label = m_content->findChild<QLabel *>(QStringLiteral("inbox.person.role"));
+    const auto *label = m_content->findChild<TextView *>(QStringLiteral("inbox.person.role"));
     if (!label)
         return std::nullopt;
     return label->text();

@@ -10,14 +10,17 @@
 #include "GhostButton.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "Menus.h"
+#include "Notice.h"
 #include "Paint.h"
+#include "PlainLabel.h"
 #include "ReplyField.h"
 #include "Shadow.h"
 #include "Spinner.h"
 #include "SupportChat.h"
 #include "SymbolView.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
@@ -118,23 +121,20 @@ bool mine(const SupportMessage &message)
 }
 
 // A message body on its rounded ground, as wide as its longest line up to the column's width.
-class BodyLabel : public QLabel
+// Long words break where they must, and the text can be selected and copied.
+class BodyText : public TextView
 {
 public:
-    BodyLabel(const QString &text, bool mine, QWidget *parent)
-        : QLabel(text, parent)
+    BodyText(const QString &text, bool mine, QWidget *parent)
+        : TextView(
+            text,
+            TextStyle::block(Fonts::system(kBodySize), mine ? QColor(Qt::white) : Theme::text()),
+            parent)
         , m_mine(mine)
     {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setFont(Fonts::system(kBodySize));
+        setSelectable(true);
         setContentsMargins(kBubblePadX, kBubblePadY, kBubblePadX, kBubblePadY);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, mine ? QColor(Qt::white) : Theme::text());
-        palette.setColor(QPalette::Text, mine ? QColor(Qt::white) : Theme::text());
-        setPalette(palette);
-        const QFontMetricsF metrics(font());
+        const QFontMetricsF metrics(textFont());
         qreal widest = 0;
         for (const QString &line : text.split(u'\n'))
             widest = qMax(widest, metrics.horizontalAdvance(line));
@@ -150,7 +150,7 @@ protected:
             Paint::fillRounded(painter, rect(), kBubbleRadius,
                                m_mine ? Theme::blue() : Theme::selected());
         }
-        QLabel::paintEvent(event);
+        TextView::paintEvent(event);
     }
 
 private:
@@ -229,17 +229,17 @@ QWidget *messageEntry(const SupportMessage &message, bool showsName, QWidget *pa
     column->setSpacing(kBubbleSpacing);
     const Qt::Alignment side = own ? Qt::AlignRight : Qt::AlignLeft;
     if (showsName) {
-        auto *name = new TextLine(QStringLiteral("Velto"),
-                                  Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text2(),
-                                  entry);
+        auto *name = new TextView(
+            QStringLiteral("Velto"),
+            {Fonts::system(kNameSize, Fonts::Weight::Semibold), Theme::text2()}, entry);
         name->setObjectName(QStringLiteral("support.name"));
         column->addWidget(name, 0, side);
     }
-    auto *body = new BodyLabel(message.body, own, entry);
+    auto *body = new BodyText(message.body, own, entry);
     body->setObjectName(QStringLiteral("support.body"));
     column->addWidget(body, 0, side);
     if (const auto time = SupportPanel::timeLabel(message.createdAt)) {
-        auto *label = new TextLine(*time, Fonts::system(kTimeSize), Theme::text3(), entry);
+        auto *label = new TextView(*time, {Fonts::system(kTimeSize), Theme::text3()}, entry);
         column->addWidget(label, 0, side);
     }
     if (own)
@@ -372,11 +372,11 @@ QWidget *SupportPanel::buildHeader()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
-    titles->addWidget(new TextLine(QStringLiteral("Velto support"),
-                                   Fonts::system(kTitleSize, Fonts::Weight::Semibold),
-                                   Theme::text(), header));
-    titles->addWidget(new TextLine(QStringLiteral("We read and answer every message."),
-                                   Fonts::system(kTaglineSize), Theme::text2(), header));
+    titles->addWidget(
+        new TextView(QStringLiteral("Velto support"),
+                     {Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text()}, header));
+    titles->addWidget(new TextView(QStringLiteral("We read and answer every message."),
+                                   {Fonts::system(kTaglineSize), Theme::text2()}, header));
     row->addLayout(titles, 1);
 
     const auto symbolFace = [](const QString &symbol, qreal size) {
@@ -391,7 +391,7 @@ QWidget *SupportPanel::buildHeader()
     menu->addAction(QStringLiteral("New conversation"), this, &SupportPanel::newConversation);
     menu->addAction(QStringLiteral("Email us instead"), this, &SupportPanel::emailInstead);
     connect(m_menu, &QAbstractButton::clicked, this,
-            [this, menu] { menu->popup(m_menu->mapToGlobal(QPoint(0, m_menu->height()))); });
+            [this, menu] { Menus::openUnder(menu, m_menu); });
     row->addWidget(m_menu, 0, Qt::AlignVCenter);
 
     m_close = new FaceButton(kHeaderButton, symbolFace(QStringLiteral("chevron.down"), 12), header);
@@ -413,14 +413,15 @@ QWidget *SupportPanel::buildWelcome()
     column->setContentsMargins(kWelcomePad, kWelcomePad, kWelcomePad, kWelcomePad);
     column->setSpacing(kWelcomeSpacing);
     column->addStretch(1);
-    column->addWidget(wrappedLabel(QStringLiteral("Hi, how can we help?"),
-                                   Fonts::system(kHelloSize, Fonts::Weight::Semibold),
-                                   Theme::text(), welcome));
-    column->addWidget(wrappedLabel(
+    column->addWidget(new TextView(
+        QStringLiteral("Hi, how can we help?"),
+        TextStyle::block(Fonts::system(kHelloSize, Fonts::Weight::Semibold), Theme::text()),
+        welcome));
+    column->addWidget(new TextView(
         QStringLiteral("Ask anything, report something that is not working, or tell us "
                        "what is missing. We answer here, and you get the answer by "
                        "email too."),
-        Fonts::system(kIntroSize), Theme::text2(), welcome));
+        TextStyle::block(Fonts::system(kIntroSize), Theme::text2()), welcome));
     auto *chips = new QVBoxLayout;
     chips->setContentsMargins(0, kChipsAbove, 0, 0);
     chips->setSpacing(kChipSpacing);
@@ -442,14 +443,16 @@ QWidget *SupportPanel::buildMailFallback()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(wrappedLabel(QStringLiteral("No mail program opened on this computer. Write "
+    column->addWidget(new TextView(QStringLiteral("No mail program opened on this computer. Write "
                                                   "to us at:"),
-                                   Fonts::system(kErrorSize), Theme::text2(), box));
+                                   TextStyle::block(Fonts::system(kErrorSize), Theme::text2()),
+                                   box));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    auto *address
-        = wrappedLabel(SupportChat::supportEmail(),
-                       Fonts::system(kClosedTextSize, Fonts::Weight::Medium), Theme::text(), box);
+    // A stock label, so the address can be selected and copied by hand.
+    QLabel *address
+        = plainLabel(SupportChat::supportEmail(),
+                     Fonts::system(kClosedTextSize, Fonts::Weight::Medium), Theme::text(), box);
     address->setObjectName(QStringLiteral("support.mailAddress"));
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(address, 1);
@@ -476,13 +479,14 @@ QWidget *SupportPanel::buildUnavailable()
     column->addWidget(
         new SymbolView(QStringLiteral("envelope"), kEnvelopeSize, Theme::text2(), page), 0,
         Qt::AlignHCenter);
-    auto *title = new TextLine(QStringLiteral("Chat is not open yet"),
-                               Fonts::system(kClosedTitleSize, Fonts::Weight::Semibold),
-                               Theme::text(), page);
+    auto *title = new TextView(
+        QStringLiteral("Chat is not open yet"),
+        {Fonts::system(kClosedTitleSize, Fonts::Weight::Semibold), Theme::text()}, page);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
-    auto *text = wrappedLabel(QStringLiteral("Write to us by email and one of us answers."),
-                              Fonts::system(kClosedTextSize), Theme::text2(), page);
+    auto *text
+        = new TextView(QStringLiteral("Write to us by email and one of us answers."),
+                       TextStyle::block(Fonts::system(kClosedTextSize), Theme::text2()), page);
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
     column->addSpacing(kEmailAbove);
@@ -504,18 +508,11 @@ QWidget *SupportPanel::buildComposer()
     column->setSpacing(kComposerSpacing);
     column->addWidget(buildMailFallback());
 
-    m_errorRow = new QWidget(composer);
-    auto *errorLine = new QHBoxLayout(m_errorRow);
-    errorLine->setContentsMargins(0, 0, 0, 0);
-    errorLine->setSpacing(5);
-    errorLine->addWidget(new SymbolView(QStringLiteral("exclamationmark.circle"), kErrorSize,
-                                        Theme::red(), m_errorRow),
-                         0, Qt::AlignTop);
-    m_error = wrappedLabel(QString(), Fonts::system(kErrorSize), Theme::red(), m_errorRow);
+    m_error = new Notice({.tone = Theme::red(), .size = kErrorSize}, composer);
     m_error->setObjectName(QStringLiteral("support.error"));
-    errorLine->addWidget(m_error, 1);
-    column->addWidget(m_errorRow);
-    m_note = wrappedLabel(QString(), Fonts::system(kErrorSize), Theme::text3(), composer);
+    column->addWidget(m_error);
+    m_note = new TextView(QString(), TextStyle::block(Fonts::system(kErrorSize), Theme::text3()),
+                          composer);
     m_note->setObjectName(QStringLiteral("support.note"));
     column->addWidget(m_note);
 
@@ -559,8 +556,8 @@ QWidget *SupportPanel::buildComposer()
     row->addWidget(m_send, 0, Qt::AlignBottom);
     column->addLayout(row);
 
-    column->addWidget(new TextLine(QStringLiteral("Return sends, Shift+Return starts a new line."),
-                                   Fonts::system(kHintSize), Theme::text4(), composer));
+    column->addWidget(new TextView(QStringLiteral("Return sends, Shift+Return starts a new line."),
+                                   {Fonts::system(kHintSize), Theme::text4()}, composer));
 
     connect(m_field, &ReplyField::textEdited, this, [this](const QString &text) {
         if (m_chat && text != m_chat->draft())
@@ -644,8 +641,10 @@ void SupportPanel::refreshThread()
         stack->addWidget(entry);
     }
     if (const auto status = statusLine(messages, solved)) {
-        auto *line = wrappedLabel(*status, Fonts::system(solved ? kSolvedSize : kSentSize),
-                                  Theme::text3(), column);
+        auto *line = new TextView(
+            *status,
+            TextStyle::block(Fonts::system(solved ? kSolvedSize : kSentSize), Theme::text3()),
+            column);
         line->setObjectName(QStringLiteral("support.status"));
         line->setAlignment(solved ? Qt::AlignHCenter : Qt::AlignRight);
         line->setContentsMargins(0, solved ? kSolvedAbove : kSentAbove, 0, 0);
@@ -692,7 +691,6 @@ void SupportPanel::refreshComposer()
                                     ? QStringLiteral("Write a message…")
                                     : QStringLiteral("Reply…"));
     const auto error = m_chat->error();
-    m_errorRow->setVisible(error.has_value());
     m_error->setText(error.value_or(QString()));
     const auto note = error ? std::nullopt : m_chat->note();
     m_note->setVisible(note.has_value());
@@ -705,7 +703,7 @@ void SupportPanel::refreshComposer()
 
 std::optional<QString> SupportPanel::shownError() const
 {
-    if (m_errorRow->isHidden())
+    if (m_error->isHidden())
         return std::nullopt;
     return m_error->text();
 }
@@ -721,7 +719,7 @@ std::optional<QString> SupportPanel::shownStatus() const
 {
     if (content() != Content::thread || !m_threadColumn)
         return std::nullopt;
-    const auto *line = m_threadColumn->findChild<QLabel *>(QStringLiteral("support.status"));
+    const auto *line = m_threadColumn->findChild<TextView *>(QStringLiteral("support.status"));
     if (!line)
         return std::nullopt;
     return line->text();

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Animation;
+class Notice;
 class QAbstractButton;
 class QLabel;
 class QPainter;
@@ -17,6 +18,7 @@ class QVBoxLayout;
 class ReplyField;
 class SpinnerClock;
 class SupportChat;
+class TextView;
 
 // The support chat's panel over the corner bubble: a header with a menu and a close button,
 // the thread (or a welcome with suggestions, or the e-mail fallback while the chat is not
@@ -114,9 +116,8 @@ private:
     QWidget *m_unavailable;
     QWidget *m_lowerRule;
     QWidget *m_composer;
-    QLabel *m_error;
-    QWidget *m_errorRow;
-    QLabel *m_note = nullptr;
+    Notice *m_error;
+    TextView *m_note = nullptr;
     ReplyField *m_field;
     QAbstractButton *m_send;
     SpinnerClock *m_sendSpinner = nullptr;

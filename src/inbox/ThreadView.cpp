@@ -4,7 +4,7 @@
 #include "Dates.h"
 #include "Fonts.h"
 #include "Hairline.h"
-#include "Icons.h"
+#include "Notice.h"
 #include "Paint.h"
 #include "Spinner.h"
 #include "Text.h"
@@ -32,8 +32,6 @@ constexpr qreal kPadBottom = 20;
 constexpr qreal kEndMarker = 4;
 constexpr qreal kHeadAbove = 40; // the spinner and the empty text
 constexpr qreal kErrorAbove = 12;
-constexpr qreal kErrorSize = 12.5;
-constexpr qreal kErrorSymbolGap = 5;
 constexpr qreal kEmptySize = 13;
 
 // One bubble row.
@@ -85,10 +83,19 @@ const QFont &dividerFont()
     return font;
 }
 
-const QFont &errorFont()
+// The thread's failure, or a note that a send went through after all, centred under the
+// messages.
+const Notice::Style &errorStyle()
 {
-    static const QFont font = Fonts::system(kErrorSize);
-    return font;
+    static const Notice::Style style{.tone = Theme::red(), .centred = true};
+    return style;
+}
+
+const Notice::Style &noteStyle()
+{
+    static const Notice::Style style{
+        .symbol = QStringLiteral("checkmark.circle.fill"), .tone = Theme::text3(), .centred = true};
+    return style;
 }
 
 qreal textLineHeight()
@@ -322,11 +329,9 @@ qreal ThreadView::errorHeight() const
     const auto &line = lineText();
     if (!line)
         return 0;
-    const qreal symbol = Icons::extent(kErrorSize);
-    const qreal width = qMax<qreal>(1, viewportWidth() - 2 * kPadX - symbol - kErrorSymbolGap);
-    const QRectF text = QFontMetricsF(errorFont())
-                            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, *line);
-    return kErrorAbove + qMax(text.height(), symbol);
+    return kErrorAbove
+        + Notice::heightFor(*line, (m_error ? errorStyle() : noteStyle()),
+                            viewportWidth() - 2 * kPadX);
 }
 
 qreal ThreadView::blocksTop() const
@@ -731,24 +736,11 @@ void ThreadView::paintEvent(QPaintEvent *event)
 
     if (const auto &line = lineText()) {
         const qreal top = blockTop(messageCount()) + kErrorAbove;
-        const qreal symbol = Icons::extent(kErrorSize);
-        const qreal available = qMax<qreal>(1, contentWidth - symbol - kErrorSymbolGap);
-        const QRectF measured = QFontMetricsF(errorFont())
-                                    .boundingRect(QRectF(0, 0, available, 1e6),
-                                                  Qt::TextWordWrap | Qt::AlignHCenter, *line);
-        const qreal textWidth = qMin<qreal>(available, qCeil(measured.width()));
-        const qreal left = contentLeft + (contentWidth - symbol - kErrorSymbolGap - textWidth) / 2;
-        const QFontMetricsF metrics(errorFont());
-        const bool failed = m_error.has_value();
-        const QColor ink = failed ? Theme::red() : Theme::text3();
-        Icons::draw(painter, QRectF(left, top + (metrics.height() - symbol) / 2, symbol, symbol),
-                    failed ? QStringLiteral("exclamationmark.circle")
-                           : QStringLiteral("checkmark.circle.fill"),
-                    kErrorSize, ink);
-        painter.setFont(errorFont());
-        painter.setPen(ink);
-        painter.drawText(QRectF(left + symbol + kErrorSymbolGap, top, textWidth, measured.height()),
-                         Qt::TextWordWrap | Qt::AlignHCenter, *line);
+        Notice::paint(
+            painter,
+            QRectF(contentLeft, top, contentWidth,
+                   Notice::heightFor(*line, (m_error ? errorStyle() : noteStyle()), contentWidth)),
+            *line, (m_error ? errorStyle() : noteStyle()));
     }
 }
 

@@ -2,12 +2,12 @@
 
 #include "Brand.h"
 #include "Fonts.h"
+#include "FrameTicker.h"
 #include "ListeningRings.h"
 #include "Motion.h"
 #include "Paint.h"
 #include "Shadow.h"
 #include "SkyMesh.h"
-#include "Ticker.h"
 
 #include <QAccessibleWidget>
 #include <QDateTime>
@@ -172,7 +172,6 @@ IntroView::Metrics IntroView::metrics(IntroMode mode)
 IntroView::IntroView(IntroMode mode, const QString &headline, QWidget *parent)
     : QWidget(parent)
     , m_mode(mode)
-    , m_ticker(new Ticker(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     static const bool accessible = [] {
@@ -182,7 +181,6 @@ IntroView::IntroView(IntroMode mode, const QString &headline, QWidget *parent)
     Q_UNUSED(accessible)
     setAccessibleDescription(QStringLiteral("Opens the app"));
     setHeadline(headline);
-    connect(m_ticker, &Ticker::tick, this, &IntroView::advance);
 }
 
 IntroView::~IntroView() = default;
@@ -202,7 +200,7 @@ qint64 IntroView::elapsedMs() const
     if (!m_playing)
         return 0;
     // Never backwards, even if the wall clock is set back.
-    m_lastMs = std::max(m_lastMs, Ticker::nowMs() - m_originMs);
+    m_lastMs = std::max(m_lastMs, FrameTicker::nowMs() - m_originMs);
     return m_lastMs;
 }
 
@@ -211,7 +209,7 @@ void IntroView::play()
     if (m_playing)
         return;
     m_playing = true;
-    m_originMs = Ticker::nowMs();
+    m_originMs = FrameTicker::nowMs();
     m_reduced = Motion::reduce();
     const Form &form = formOf(m_mode);
     using Ease = Tween::Ease;
@@ -335,8 +333,8 @@ void IntroView::done()
         return;
     m_finished = true;
     m_steps.clear();
-    m_ticker->setRunning(false);
-    m_ticker->cancelWake();
+    FrameTicker::shared().leave(this);
+    FrameTicker::shared().cancelWake(this);
     Q_EMIT finished();
 }
 
@@ -361,23 +359,34 @@ void IntroView::afterChange()
     if (m_doneAtMs >= 0)
         next = next < 0 ? m_doneAtMs : std::min(next, m_doneAtMs);
     if (next >= 0)
-        m_ticker->wakeAt(m_originMs + std::max(next, now + 1));
+        FrameTicker::shared().wakeAt(this, m_originMs + std::max(next, now + 1),
+                                     [this] { advance(); });
     else
-        m_ticker->cancelWake();
+        FrameTicker::shared().cancelWake(this);
     const double t = double(now) / 1000.0;
-    m_ticker->setRunning(isVisible() && movesAt(t));
+    setFrames(isVisible() && movesAt(t));
     updateOpacity(frameAt(t));
     update();
 }
 
+void IntroView::setFrames(bool running)
+{
+    if (running == FrameTicker::shared().hasJoined(this))
+        return;
+    if (running)
+        FrameTicker::shared().join(this, 1, [this] { advance(); });
+    else
+        FrameTicker::shared().leave(this);
+}
+
 bool IntroView::isAnimating() const
 {
-    return m_ticker->isRunning();
+    return FrameTicker::shared().hasJoined(this);
 }
 
 bool IntroView::hasPendingWake() const
 {
-    return m_ticker->hasWake();
+    return FrameTicker::shared().hasWake(this);
 }
 
 IntroView::Frame IntroView::frameAt(double seconds) const
@@ -429,7 +438,7 @@ void IntroView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // Out of sight nothing needs drawing; the steps still come at their moments.
-    m_ticker->setRunning(false);
+    setFrames(false);
 }
 
 void IntroView::mousePressEvent(QMouseEvent *event)

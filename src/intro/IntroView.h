@@ -13,8 +13,6 @@
 #include <optional>
 #include <vector>
 
-class Ticker;
-
 // The animated brand intro. Over the sky the four pieces of the mark fly in and lock together,
 // the mark turns upright, a glow and (full form) rings appear, the name and the headline rise,
 // a glint crosses the mark, and the picture opens like an iris from the centre to show what
@@ -105,6 +103,8 @@ private:
     void cutShort(double seconds);
     void done();
     void afterChange();
+    // Takes a beat of the frame clock on every frame while it moves.
+    void setFrames(bool running);
     [[nodiscard]] bool movesAt(double seconds) const;
     void updateOpacity(const Frame &frame);
 
@@ -128,7 +128,6 @@ private:
 
     IntroMode m_mode;
     QString m_headline;
-    Ticker *m_ticker;
     bool m_playing = false;
     bool m_reduced = false;
     bool m_finished = false;

@@ -4,13 +4,11 @@
 #include "Fonts.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "SymbolView.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -33,7 +31,8 @@ ConnectCard::ConnectCard(OrvaneStore &store, const QString &message, QWidget *pa
     : QWidget(parent)
     , m_store(&store)
     , m_message(message)
-    , m_text(wrappingLabel(QString(), Fonts::system(kTextSize), Theme::text2(), this))
+    , m_text(new TextView(
+          QString(), {.font = Fonts::system(kTextSize), .color = Theme::text2(), .lines = 0}, this))
     , m_button(new BlueButton(QStringLiteral("Connect LinkedIn"), this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -47,8 +46,8 @@ ConnectCard::ConnectCard(OrvaneStore &store, const QString &message, QWidget *pa
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(kTextSpacing);
-    auto *heading = new TextLine(title, Fonts::system(kTitleSize, Fonts::Weight::Semibold),
-                                 Theme::text(), this);
+    auto *heading = new TextView(
+        title, {Fonts::system(kTitleSize, Fonts::Weight::Semibold), Theme::text()}, this);
     heading->setObjectName(QStringLiteral("connect.title"));
     texts->addWidget(heading);
     m_text->setObjectName(QStringLiteral("connect.text"));

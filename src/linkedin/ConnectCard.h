@@ -5,7 +5,7 @@
 
 class BlueButton;
 class OrvaneStore;
-class QLabel;
+class TextView;
 
 // The card that asks the user to connect their LinkedIn account. Its button only raises the
 // store's sign-in flag (the shell then shows the sign-in sheet); while a sign-in goes on in the
@@ -34,6 +34,6 @@ private:
 
     QPointer<OrvaneStore> m_store;
     QString m_message;
-    QLabel *m_text;
+    TextView *m_text;
     BlueButton *m_button;
 };

@@ -5,15 +5,16 @@
 #include "Fonts.h"
 #include "Hairline.h"
 #include "LinkedinTile.h"
+#include "Notice.h"
 #include "PlainLabel.h"
 #include "PrecisionButtonStyle.h"
 #include "RoundedBlock.h"
-#include "SheetErrorLine.h"
 #include "SheetField.h"
 #include "SheetPageLink.h"
 #include "Spinner.h"
 #include "SymbolView.h"
 #include "Text.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -75,6 +76,14 @@ void showText(QLineEdit *edit, const QString &text)
 {
     if (edit->text() != text)
         edit->setText(text);
+}
+
+// The red line under the inputs: a symbol and the failure's text as it came, fading in.
+Notice *errorNotice(QWidget *parent)
+{
+    auto *line = new Notice({.tone = Theme::red(), .size = kSmallSize, .fade = true}, parent);
+    line->setObjectName(QStringLiteral("errorLine"));
+    return line;
 }
 
 } // namespace
@@ -141,7 +150,9 @@ QWidget *LinkedinSignInSheet::buildHeader()
     m_title = plainLabel(QString(), Fonts::system(kTitleSize, Fonts::Weight::Bold), Theme::text(),
                          header);
     m_title->setObjectName(QStringLiteral("title"));
-    m_subtitle = wrappingLabel(QString(), Fonts::system(kSubtitleSize), Theme::text2(), header);
+    m_subtitle = new TextView(
+        QString(), {.font = Fonts::system(kSubtitleSize), .color = Theme::text2(), .lines = 0},
+        header);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
@@ -168,7 +179,7 @@ QWidget *LinkedinSignInSheet::buildCredentials()
                                   | Qt::ImhNoAutoUppercase);
     column->addWidget(m_passwordField);
 
-    auto *errorLine = new SheetErrorLine(m_credentials);
+    auto *errorLine = errorNotice(m_credentials);
     m_errorLines.append(errorLine);
     column->addWidget(errorLine);
     auto *pageLink = new SheetPageLink(m_credentials);
@@ -180,7 +191,9 @@ QWidget *LinkedinSignInSheet::buildCredentials()
     auto *lockRow = rowOf(lock, kSymbolGap);
     lockRow->addWidget(new SymbolView(QStringLiteral("lock"), kLockNoteSize, Theme::text3(), lock),
                        0, Qt::AlignTop);
-    auto *lockText = wrappingLabel(kLockNote, Fonts::system(kLockNoteSize), Theme::text3(), lock);
+    auto *lockText = new TextView(
+        kLockNote, {.font = Fonts::system(kLockNoteSize), .color = Theme::text3(), .lines = 0},
+        lock);
     lockText->setObjectName(QStringLiteral("lockText"));
     lockRow->addWidget(lockText, 1);
     column->addWidget(lock);
@@ -224,11 +237,13 @@ QWidget *LinkedinSignInSheet::buildCheckForm()
     connect(m_codeField->edit(), &QLineEdit::textChanged, m_login, &LinkedinLogin::setCode);
     column->addWidget(m_codeField);
 
-    m_deadEnd = wrappingLabel(QString(), Fonts::system(kSmallSize), Theme::text2(), m_checkForm);
+    m_deadEnd = new TextView(
+        QString(), {.font = Fonts::system(kSmallSize), .color = Theme::text2(), .lines = 0},
+        m_checkForm);
     m_deadEnd->setObjectName(QStringLiteral("deadEnd"));
     column->addWidget(m_deadEnd);
 
-    auto *errorLine = new SheetErrorLine(m_checkForm);
+    auto *errorLine = errorNotice(m_checkForm);
     m_errorLines.append(errorLine);
     column->addWidget(errorLine);
     auto *pageLink = new SheetPageLink(m_checkForm);
@@ -300,8 +315,8 @@ void LinkedinSignInSheet::busyChanged(bool busy)
 
 void LinkedinSignInSheet::showError()
 {
-    for (SheetErrorLine *line : std::as_const(m_errorLines))
-        line->setText(m_login->error());
+    for (Notice *line : std::as_const(m_errorLines))
+        line->setText(m_login->error().value_or(QString()));
 }
 
 void LinkedinSignInSheet::showPageLink()

@@ -7,17 +7,18 @@
 
 #include <optional>
 
-class BlueButton;
 class AccentLink;
+class BlueButton;
 class LinkedinTile;
+class Notice;
 class OrvaneStore;
 class PrecisionButton;
 class QLabel;
 class QLineEdit;
-class SheetErrorLine;
 class SheetField;
 class SheetPageLink;
 class Spinner;
+class TextView;
 
 // The window of the LinkedIn sign-in: it renders a LinkedinLogin (the form, each verification
 // check, the approval box, the error line) and passes the user's typing and keys to it. Shown
@@ -62,7 +63,7 @@ private:
 
     LinkedinTile *m_tile = nullptr;
     QLabel *m_title = nullptr;
-    QLabel *m_subtitle = nullptr;
+    TextView *m_subtitle = nullptr;
     QWidget *m_credentials = nullptr;
     SheetField *m_emailField = nullptr;
     SheetField *m_passwordField = nullptr;
@@ -71,11 +72,11 @@ private:
     QLabel *m_approvalText = nullptr;
     Spinner *m_approvalSpinner = nullptr;
     SheetField *m_codeField = nullptr;
-    QLabel *m_deadEnd = nullptr;
+    TextView *m_deadEnd = nullptr;
     QWidget *m_resendRow = nullptr;
     QLabel *m_noteLabel = nullptr;
     AccentLink *m_resend = nullptr;
-    QList<SheetErrorLine *> m_errorLines;
+    QList<Notice *> m_errorLines;
     QList<SheetPageLink *> m_pageLinks;
     PrecisionButton *m_cancel = nullptr;
     PrecisionButton *m_other = nullptr;

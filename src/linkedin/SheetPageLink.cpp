@@ -2,13 +2,12 @@
 
 #include "AccentLink.h"
 #include "Fonts.h"
-#include "PlainLabel.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -37,7 +36,8 @@ SheetPageLink::SheetPageLink(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kFieldSpacing);
-    column->addWidget(wrappingLabel(kPageHint, Fonts::system(kSmallSize), Theme::text2(), this));
+    column->addWidget(new TextView(
+        kPageHint, {.font = Fonts::system(kSmallSize), .color = Theme::text2(), .lines = 0}, this));
     auto *row = new QHBoxLayout;
     row->setSpacing(kFooterSpacing);
     row->addWidget(m_address, 1);

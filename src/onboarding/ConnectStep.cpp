@@ -2,18 +2,17 @@
 
 #include "BlueButton.h"
 #include "Brand.h"
+#include "BulletRow.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "LinkedinTile.h"
 #include "OrvaneStore.h"
-#include "Point.h"
 #include "Spinner.h"
 #include "StepHeader.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -110,14 +109,14 @@ ConnectStep::ConnectStep(OrvaneStore &store, std::function<void()> skip, QWidget
     auto *points = new QVBoxLayout;
     points->setContentsMargins(0, 0, 0, 0);
     points->setSpacing(kPointsSpacing);
-    points->addWidget(new Point(
+    points->addWidget(new BulletRow(
         QStringLiteral("gauge.with.dots.needle.33percent"), QStringLiteral("Safe limits"),
         QStringLiteral("Starts slowly in the first week and stays under what LinkedIn tolerates."),
         this));
-    points->addWidget(new Point(QStringLiteral("clock"), QStringLiteral("Your hours"),
-                                QStringLiteral("Only inside the days and hours you set next."),
-                                this));
-    points->addWidget(new Point(
+    points->addWidget(new BulletRow(QStringLiteral("clock"), QStringLiteral("Your hours"),
+                                    QStringLiteral("Only inside the days and hours you set next."),
+                                    this));
+    points->addWidget(new BulletRow(
         QStringLiteral("pause.circle"), QStringLiteral("Always in your hands"),
         QStringLiteral("Pause a campaign or everything, any time, from here or the web."), this));
     column->addLayout(points);
@@ -128,7 +127,7 @@ ConnectStep::ConnectStep(OrvaneStore &store, std::function<void()> skip, QWidget
     waiting->setSpacing(kWaitingSpacing);
     waiting->addWidget(new Spinner(Spinner::Size::Small, m_waiting), 0, Qt::AlignVCenter);
     waiting->addWidget(
-        new TextLine(waitingText, Fonts::system(kWaitingSize), Theme::text2(), m_waiting), 1,
+        new TextView(waitingText, {Fonts::system(kWaitingSize), Theme::text2()}, m_waiting), 1,
         Qt::AlignVCenter);
     column->addWidget(m_waiting);
 

@@ -1,21 +1,19 @@
 #include "FirstCampaignStep.h"
 
 #include "BlueButton.h"
-#include "ClampedText.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "NewCampaignSheet.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "StepChain.h"
 #include "StepHeader.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -45,6 +43,7 @@ public:
         setAccessibleDescription(playbook.detail);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        FocusRing::attach(this, kCardRadius);
         // As tall as the detail's two lines need at the card's width.
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -54,12 +53,14 @@ public:
         row->setSpacing(kCardSpacing);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(kCardTextSpacing);
-        auto *name = wrappedLabel(playbook.name, Fonts::system(kNameSize, Fonts::Weight::Medium),
-                                  Theme::text(), this);
+        auto *name = new TextView(
+            playbook.name,
+            TextStyle::block(Fonts::system(kNameSize, Fonts::Weight::Medium), Theme::text()), this);
         name->setObjectName(QStringLiteral("playbook.name"));
         texts->addWidget(name);
-        auto *detail = new ClampedText(playbook.detail, Fonts::system(kDetailSize), Theme::text3(),
-                                       kDetailLines, this);
+        auto *detail = new TextView(
+            playbook.detail,
+            TextStyle::block(Fonts::system(kDetailSize), Theme::text3(), kDetailLines), this);
         detail->setObjectName(QStringLiteral("playbook.detail"));
         texts->addWidget(detail);
         row->addLayout(texts, 1);
@@ -77,8 +78,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF card = rect();
         Paint::fillRounded(painter, card, kCardRadius, Theme::card());
-        Paint::innerBorder(painter, card, kCardRadius,
-                           hasFocus() ? Theme::blueLine() : Theme::line());
+        Paint::innerBorder(painter, card, kCardRadius, Theme::line());
     }
 };
 

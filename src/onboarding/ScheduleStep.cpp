@@ -2,13 +2,14 @@
 
 #include "BlueButton.h"
 #include "Failure.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "PlainLabel.h"
 #include "StepHeader.h"
 #include "Surfaces.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
@@ -70,6 +71,7 @@ public:
         setFixedSize(kDaySide, kDaySide);
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
+        FocusRing::attach(this, kDaySide / 2.0);
     }
 
 protected:
@@ -83,8 +85,6 @@ protected:
         Paint::fillRounded(painter, circle, radius, chosen ? Theme::blue() : Theme::surface());
         if (!chosen)
             Paint::innerBorder(painter, circle, radius, Theme::line());
-        if (hasFocus())
-            Paint::innerBorder(painter, circle, radius, Theme::blueLine(), 2);
         Paint::textLine(painter, circle, Fonts::system(kDayLetterSize, Fonts::Weight::Semibold),
                         chosen ? Qt::white : Theme::text3(), text(), Qt::AlignCenter);
     }
@@ -119,7 +119,8 @@ ScheduleStep::ScheduleStep(OrvaneStore &store, std::function<void()> done, QWidg
     card->setParent(this);
     column->addWidget(card);
 
-    m_errorLine = wrappingLabel(QString(), Fonts::system(kLabelSize), Theme::orange(), this);
+    m_errorLine = new TextView(
+        QString(), {.font = Fonts::system(kLabelSize), .color = Theme::orange(), .lines = 0}, this);
     m_errorLine->setObjectName(QStringLiteral("schedule.error"));
     m_errorLine->setContentsMargins(0, kErrorAbove, 0, 0);
     column->addWidget(m_errorLine);
@@ -195,7 +196,7 @@ QWidget *ScheduleStep::buildHours()
     zoneColumn->setContentsMargins(0, 0, 0, 0);
     zoneColumn->setSpacing(kHourColumnSpacing);
     zoneColumn->addWidget(groupLabel(QStringLiteral("Time zone"), zone));
-    m_zone = new TextLine(QString(), Fonts::system(kZoneSize), Theme::text(), zone);
+    m_zone = new TextView(QString(), {Fonts::system(kZoneSize), Theme::text()}, zone);
     m_zone->setObjectName(QStringLiteral("schedule.zone"));
     // As tall as a picker, so that its text lines up with theirs.
     m_zone->setFixedHeight(qMax(kZoneHeight, m_from->sizeHint().height()));
@@ -216,8 +217,8 @@ QWidget *ScheduleStep::buildPace()
     top->setSpacing(0);
     top->addWidget(groupLabel(QStringLiteral("Connection requests a day"), group));
     top->addStretch(1);
-    m_paceValue = new TextLine(QString(), Fonts::system(kPaceValueSize, Fonts::Weight::Semibold),
-                               Theme::text(), group);
+    m_paceValue = new TextView(
+        QString(), {Fonts::system(kPaceValueSize, Fonts::Weight::Semibold), Theme::text()}, group);
     m_paceValue->setObjectName(QStringLiteral("schedule.paceValue"));
     m_paceValue->setTabular(true);
     m_paceValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -237,7 +238,9 @@ QWidget *ScheduleStep::buildPace()
     column->addWidget(m_slider);
     connect(m_slider, &QSlider::valueChanged, this, &ScheduleStep::setPace);
 
-    m_caption = wrappingLabel(QString(), Fonts::system(kCaptionSize), Theme::text3(), group);
+    m_caption = new TextView(
+        QString(), {.font = Fonts::system(kCaptionSize), .color = Theme::text3(), .lines = 0},
+        group);
     m_caption->setObjectName(QStringLiteral("schedule.caption"));
     column->addWidget(m_caption);
     return group;

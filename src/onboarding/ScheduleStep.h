@@ -14,9 +14,8 @@
 class BlueButton;
 class OrvaneStore;
 class QComboBox;
-class QLabel;
 class QSlider;
-class TextLine;
+class TextView;
 
 // The onboarding page "Sending hours": the days of the week, the hours and the daily number of
 // connection requests the backend may send with. It starts from the account's current
@@ -68,10 +67,10 @@ public:
     [[nodiscard]] QComboBox *fromPicker() const { return m_from; }
     [[nodiscard]] QComboBox *toPicker() const { return m_to; }
     [[nodiscard]] QSlider *slider() const { return m_slider; }
-    [[nodiscard]] TextLine *paceValue() const { return m_paceValue; }
-    [[nodiscard]] QLabel *paceCaption() const { return m_caption; }
-    [[nodiscard]] TextLine *zoneLine() const { return m_zone; }
-    [[nodiscard]] QLabel *errorLine() const { return m_errorLine; }
+    [[nodiscard]] TextView *paceValue() const { return m_paceValue; }
+    [[nodiscard]] TextView *paceCaption() const { return m_caption; }
+    [[nodiscard]] TextView *zoneLine() const { return m_zone; }
+    [[nodiscard]] TextView *errorLine() const { return m_errorLine; }
     [[nodiscard]] BlueButton *saveButton() const { return m_save; }
 
 protected:
@@ -99,10 +98,10 @@ private:
     QList<QWidget *> m_dayButtons;
     QComboBox *m_from = nullptr;
     QComboBox *m_to = nullptr;
-    TextLine *m_zone = nullptr;
+    TextView *m_zone = nullptr;
     QSlider *m_slider = nullptr;
-    TextLine *m_paceValue = nullptr;
-    QLabel *m_caption = nullptr;
-    QLabel *m_errorLine = nullptr;
+    TextView *m_paceValue = nullptr;
+    TextView *m_caption = nullptr;
+    TextView *m_errorLine = nullptr;
     BlueButton *m_save = nullptr;
 };

@@ -1,11 +1,9 @@
 #include "StepHeader.h"
 
 #include "Fonts.h"
-#include "Paragraph.h"
-#include "PlainLabel.h"
+#include "TextView.h"
 #include "Theme.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,15 +22,23 @@ constexpr qreal kDetailLineSpacing = 2;
 StepHeader::StepHeader(const QString &eyebrow, const QString &title, const QString &detail,
                        QWidget *parent)
     : QWidget(parent)
-    , m_eyebrow(
-          wrappedLabel(eyebrow.toUpper(),
-                       Fonts::tracked(kEyebrowSize, kEyebrowTracking, Fonts::Weight::Semibold),
-                       Theme::blue(), this))
-    , m_title(wrappedLabel(title,
-                           Fonts::tracked(kTitleSize, kTitleTracking, Fonts::Weight::Semibold),
-                           Theme::text(), this))
-    , m_detail(new Paragraph(detail, Fonts::system(kDetailSize), Theme::text2(), kDetailLineSpacing,
-                             this))
+    , m_eyebrow(new TextView(
+          eyebrow.toUpper(),
+          TextStyle::block(Fonts::tracked(kEyebrowSize, kEyebrowTracking, Fonts::Weight::Semibold),
+                           Theme::blue()),
+          this))
+    , m_title(new TextView(
+          title,
+          TextStyle::block(Fonts::tracked(kTitleSize, kTitleTracking, Fonts::Weight::Semibold),
+                           Theme::text()),
+          this))
+    , m_detail(new TextView(detail,
+                            {.font = Fonts::system(kDetailSize),
+                             .color = Theme::text2(),
+                             .lines = 0,
+                             .lineSpacing = kDetailLineSpacing,
+                             .alignment = Qt::AlignLeft | Qt::AlignTop},
+                            this))
 {
     m_eyebrow->setObjectName(QStringLiteral("header.eyebrow"));
     m_title->setObjectName(QStringLiteral("header.title"));

@@ -2,8 +2,7 @@
 
 #include <QWidget>
 
-class Paragraph;
-class QLabel;
+class TextView;
 
 // The top of every onboarding page: a small blue eyebrow in capitals, a large title and a
 // detail text, the last two wrapping onto as many lines as they need.
@@ -19,12 +18,12 @@ public:
     [[nodiscard]] QString titleText() const;
     [[nodiscard]] QString detailText() const;
 
-    [[nodiscard]] QLabel *eyebrowLabel() const { return m_eyebrow; }
-    [[nodiscard]] QLabel *titleLabel() const { return m_title; }
-    [[nodiscard]] Paragraph *detail() const { return m_detail; }
+    [[nodiscard]] TextView *eyebrowLabel() const { return m_eyebrow; }
+    [[nodiscard]] TextView *titleLabel() const { return m_title; }
+    [[nodiscard]] TextView *detail() const { return m_detail; }
 
 private:
-    QLabel *m_eyebrow;
-    QLabel *m_title;
-    Paragraph *m_detail;
+    TextView *m_eyebrow;
+    TextView *m_title;
+    TextView *m_detail;
 };

@@ -1,18 +1,17 @@
 #include "TourStep.h"
 
 #include "BlueButton.h"
+#include "BulletRow.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Notifier.h"
-#include "PlainLabel.h"
-#include "Point.h"
 #include "StepHeader.h"
 #include "Surfaces.h"
 #include "SymbolView.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,9 +33,11 @@ TourStep::TourStep(std::function<void()> done, QWidget *parent)
     : QWidget(parent)
     , m_done(std::move(done))
     , m_bell(new SymbolView(QStringLiteral("bell"), kBellSize, Theme::text2(), this))
-    , m_title(wrappedLabel(notificationsTitle, Fonts::system(kTitleSize, Fonts::Weight::Medium),
-                           Theme::text(), this))
-    , m_detail(wrappedLabel(notificationsDetail, Fonts::system(kDetailSize), Theme::text3(), this))
+    , m_title(new TextView(
+          notificationsTitle,
+          TextStyle::block(Fonts::system(kTitleSize, Fonts::Weight::Medium), Theme::text()), this))
+    , m_detail(new TextView(notificationsDetail,
+                            TextStyle::block(Fonts::system(kDetailSize), Theme::text3()), this))
     , m_allow(
           new GhostButton(QStringLiteral("Allow notifications"), QString(), Theme::text(), this))
     , m_open(new BlueButton(QStringLiteral("Open Velto"), QStringLiteral("arrow.right"), QString(),
@@ -54,16 +55,17 @@ TourStep::TourStep(std::function<void()> done, QWidget *parent)
     auto *pointColumn = new QVBoxLayout(points);
     pointColumn->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     pointColumn->setSpacing(kPointsSpacing);
-    pointColumn->addWidget(new Point(QStringLiteral("tray"), QStringLiteral("Inbox"),
-                                     QStringLiteral("Every reply from every campaign. Answer from "
-                                                    "your computer; it sends from your LinkedIn."),
-                                     points));
-    pointColumn->addWidget(new Point(
+    pointColumn->addWidget(
+        new BulletRow(QStringLiteral("tray"), QStringLiteral("Inbox"),
+                      QStringLiteral("Every reply from every campaign. Answer from "
+                                     "your computer; it sends from your LinkedIn."),
+                      points));
+    pointColumn->addWidget(new BulletRow(
         QStringLiteral("point.3.connected.trianglepath.dotted"), QStringLiteral("Campaigns"),
         QStringLiteral("Build steps, add people, launch and pause. Edits to a running campaign "
                        "wait until you publish."),
         points));
-    pointColumn->addWidget(new Point(
+    pointColumn->addWidget(new BulletRow(
         QStringLiteral("chart.bar.xaxis.ascending"), QStringLiteral("Today"),
         QStringLiteral("What went out, who accepted, who replied, and the day's limits."), points));
     auto *card = veltoCard(points, kCardRadius);

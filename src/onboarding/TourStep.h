@@ -9,8 +9,8 @@
 
 class BlueButton;
 class GhostButton;
-class QLabel;
 class SymbolView;
+class TextView;
 
 // The last onboarding page, "You are set": the three places of the app, the offer to show
 // notifications, and "Open Velto", which ends the onboarding.
@@ -39,8 +39,8 @@ public:
     QCoro::Task<> allowNotifications();
 
     [[nodiscard]] SymbolView *bell() const { return m_bell; }
-    [[nodiscard]] QLabel *notificationTitle() const { return m_title; }
-    [[nodiscard]] QLabel *notificationDetail() const { return m_detail; }
+    [[nodiscard]] TextView *notificationTitle() const { return m_title; }
+    [[nodiscard]] TextView *notificationDetail() const { return m_detail; }
     [[nodiscard]] GhostButton *allowButton() const { return m_allow; }
     [[nodiscard]] BlueButton *openButton() const { return m_open; }
 
@@ -50,8 +50,8 @@ private:
     std::function<void()> m_done;
     Notifications m_notifications = Notifications::notAsked;
     SymbolView *m_bell;
-    QLabel *m_title;
-    QLabel *m_detail;
+    TextView *m_title;
+    TextView *m_detail;
     GhostButton *m_allow;
     BlueButton *m_open;
 };

@@ -6,18 +6,17 @@
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Hairline.h"
+#include "Notice.h"
 #include "OrvaneStore.h"
-#include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "Spinner.h"
 #include "SymbolView.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -60,15 +59,16 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
     , m_failed(std::move(failed))
     , m_picker(new PeoplePicker(store, false))
     , m_cancel(new GhostButton(QStringLiteral("Cancel"), QString(), Theme::text()))
-    , m_errorLine(PaneKit::notice(QStringLiteral("exclamationmark.circle"), QString(), Theme::red(),
-                                  kErrorSize))
-    , m_errorText(m_errorLine->findChild<QLabel *>())
+    , m_errorLine(new Notice(QString(),
+                             {.symbol = QStringLiteral("exclamationmark.circle"),
+                              .tone = Theme::red(),
+                              .size = kErrorSize}))
     , m_resultLine(new QWidget)
-    , m_resultText(new TextLine(QString(), Fonts::system(kResultSize, Fonts::Weight::Medium),
-                                Theme::green()))
+    , m_resultText(new TextView(
+          QString(), {Fonts::system(kResultSize, Fonts::Weight::Medium), Theme::green()}))
     , m_spinner(new Spinner(Spinner::Size::Small))
-    , m_fetching(new TextLine(QStringLiteral("Fetching from LinkedIn…"),
-                              Fonts::system(kFetchingSize), Theme::text2()))
+    , m_fetching(new TextView(QStringLiteral("Fetching from LinkedIn…"),
+                              {Fonts::system(kFetchingSize), Theme::text2()}))
     , m_add(new BlueButton)
 {
     setWindowTitle(QStringLiteral("Add people"));
@@ -82,12 +82,12 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
     auto *header = new QVBoxLayout;
     header->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     header->setSpacing(kTitleSpacing);
-    auto *title = new TextLine(QStringLiteral("Add people"),
-                               Fonts::system(kTitleSize, Fonts::Weight::Bold), Theme::text());
+    auto *title = new TextView(QStringLiteral("Add people"),
+                               {Fonts::system(kTitleSize, Fonts::Weight::Bold), Theme::text()});
     title->setObjectName(QStringLiteral("sheet.title"));
     header->addWidget(title);
-    auto *subtitle = new TextLine(QStringLiteral("To ") + Text::isolate(m_campaign.name),
-                                  Fonts::system(kSubtitleSize), Theme::text2());
+    auto *subtitle = new TextView(QStringLiteral("To ") + Text::isolate(m_campaign.name),
+                                  {Fonts::system(kSubtitleSize), Theme::text2()});
     subtitle->setObjectName(QStringLiteral("sheet.subtitle"));
     header->addWidget(subtitle);
     column->addLayout(header);
@@ -165,8 +165,7 @@ void AddPeopleSheet::refreshFooter()
 {
     m_add->setTitle(addTitle(m_choice.count()));
     m_add->setEnabled(!m_working && m_choice.count() > 0);
-    m_errorText->setText(m_error.value_or(QString()));
-    m_errorLine->setVisible(m_error.has_value());
+    m_errorLine->setText(m_error.value_or(QString()));
     if (m_result)
         m_resultText->setText(resultText(*m_result));
     m_resultLine->setVisible(m_result.has_value());

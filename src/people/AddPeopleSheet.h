@@ -13,12 +13,12 @@
 
 class BlueButton;
 class GhostButton;
+class Notice;
 class OrvaneStore;
 class PeoplePicker;
 class QHBoxLayout;
-class QLabel;
 class Spinner;
-class TextLine;
+class TextView;
 
 // Adds people to a campaign that exists: the people picker (without "Add people later"), the
 // number the choice stands for on the add button, then what was added and skipped.
@@ -80,11 +80,10 @@ private:
 
     PeoplePicker *m_picker;
     GhostButton *m_cancel;
-    QWidget *m_errorLine;
-    QLabel *m_errorText;
+    Notice *m_errorLine;
     QWidget *m_resultLine;
-    TextLine *m_resultText;
+    TextView *m_resultText;
     Spinner *m_spinner;
-    TextLine *m_fetching;
+    TextView *m_fetching;
     BlueButton *m_add;
 };

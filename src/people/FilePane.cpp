@@ -6,8 +6,8 @@
 #include "Hairline.h"
 #include "Icons.h"
 #include "LinkedinAddress.h"
+#include "Notice.h"
 #include "Paint.h"
-#include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "PeoplePreviewList.h"
 #include "RoundedBlock.h"
@@ -15,7 +15,7 @@
 #include "SymbolView.h"
 #include "Tag.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractListModel>
@@ -24,7 +24,6 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListView>
 #include <QMimeData>
 #include <QPainter>
@@ -83,7 +82,7 @@ QWidget *bullet(const QString &text)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kBulletSpacing);
     row->addWidget(new SymbolView(QStringLiteral("checkmark"), kBulletSymbol, Theme::green()));
-    row->addWidget(new TextLine(text, Fonts::system(kBulletText), Theme::text2()));
+    row->addWidget(new TextView(text, {Fonts::system(kBulletText), Theme::text2()}));
     return box;
 }
 
@@ -146,15 +145,15 @@ DropZone::DropZone(PeoplePicker &picker, QWidget *parent)
     column->addStretch(1);
     // Room for the symbol, which paints itself so that it can bounce.
     column->addSpacing(int(std::ceil(Icons::extent(kDropSymbol))));
-    auto *title = new TextLine(QStringLiteral("Drop a CSV here"),
-                               Fonts::system(kDropTitle, Fonts::Weight::Semibold), Theme::text());
+    auto *title = new TextView(QStringLiteral("Drop a CSV here"),
+                               {Fonts::system(kDropTitle, Fonts::Weight::Semibold), Theme::text()});
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
 
     auto *choose = new QHBoxLayout;
     choose->setSpacing(kOrSpacing);
     choose->addStretch(1);
-    choose->addWidget(new TextLine(QStringLiteral("or"), Fonts::system(kOrSize), Theme::text2()));
+    choose->addWidget(new TextView(QStringLiteral("or"), {Fonts::system(kOrSize), Theme::text2()}));
     m_choose->setObjectName(QStringLiteral("file.choose"));
     choose->addWidget(m_choose);
     choose->addWidget(m_spinner);
@@ -162,16 +161,14 @@ DropZone::DropZone(PeoplePicker &picker, QWidget *parent)
     column->addLayout(choose);
 
     if (picker.csvError()) {
-        QWidget *error = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
-                                         *picker.csvError(), Theme::red(), kErrorSize);
+        auto *error = new Notice(*picker.csvError(),
+                                 {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                                  .tone = Theme::red(),
+                                  .size = kErrorSize,
+                                  .centred = true});
         error->setObjectName(QStringLiteral("file.error"));
         // As wide as the text on one line, up to the limit, then onto more lines.
-        int oneLine = QFontMetrics(Fonts::system(kErrorSize)).horizontalAdvance(*picker.csvError());
-        if (const auto *mark = error->findChild<SymbolView *>())
-            oneLine += mark->sizeHint().width() + error->layout()->spacing();
-        error->setMaximumWidth(std::min(kErrorWidth, oneLine + 2));
-        if (auto *text = error->findChild<QLabel *>())
-            text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        error->setMaximumWidth(std::min(kErrorWidth, error->sizeHint().width() + 2));
         // Centred by stretches, not by an alignment: an aligned item is given the height of its
         // lines at the zone's width, and at its own narrower width it needs more of them.
         auto *centred = new QHBoxLayout;
@@ -216,7 +213,7 @@ void DropZone::paintEvent(QPaintEvent *)
 
     // The symbol above the title: a short hop and back each time a drag comes or goes.
     const qreal extent = Icons::extent(kDropSymbol);
-    const QWidget *title = findChild<TextLine *>();
+    const QWidget *title = findChild<TextView *>();
     const qreal bottom = title ? title->geometry().top() - kDropSpacing : height() / 2.0;
     const qreal lift = std::sin(M_PI * bounce()) * kBounceLift;
     QRectF box((width() - extent) / 2, bottom - extent, extent, extent);
@@ -346,8 +343,10 @@ FilePane::FilePane(PeoplePicker &picker, QWidget *parent)
         delete m_sampleError;
         m_sampleError = nullptr;
         if (m_picker.sampleError()) {
-            m_sampleError = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
-                                            *m_picker.sampleError(), Theme::red(), kErrorSize);
+            m_sampleError = new Notice(*m_picker.sampleError(),
+                                       {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                                        .tone = Theme::red(),
+                                        .size = kErrorSize});
             m_sampleError->setObjectName(QStringLiteral("file.sampleError"));
             m_sampleBox->insertWidget(1, m_sampleError);
         }
@@ -445,9 +444,9 @@ void FilePane::buildEmpty()
     m_sampleBox->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     m_sampleBox->setSpacing(kCardSpacing);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(new TextLine(QStringLiteral("What the file looks like"),
-                                    Fonts::system(kCardTitle, Fonts::Weight::Semibold),
-                                    Theme::text()));
+    heading->addWidget(
+        new TextView(QStringLiteral("What the file looks like"),
+                     {Fonts::system(kCardTitle, Fonts::Weight::Semibold), Theme::text()}));
     heading->addStretch(1);
     auto *download = new GhostButton(QStringLiteral("Download example CSV"),
                                      QStringLiteral("arrow.down.doc"), Theme::text());
@@ -455,8 +454,10 @@ void FilePane::buildEmpty()
     heading->addWidget(download);
     m_sampleBox->addLayout(heading);
     if (m_picker.sampleError()) {
-        m_sampleError = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
-                                        *m_picker.sampleError(), Theme::red(), kErrorSize);
+        m_sampleError = new Notice(*m_picker.sampleError(),
+                                   {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                                    .tone = Theme::red(),
+                                    .size = kErrorSize});
         m_sampleError->setObjectName(QStringLiteral("file.sampleError"));
         m_sampleBox->addWidget(m_sampleError);
     }
@@ -488,8 +489,8 @@ void FilePane::buildLoaded()
     summary->setSpacing(kSummarySpacing);
     summary->addWidget(
         new SymbolView(QStringLiteral("doc.text.fill"), kFileNameSize, Theme::blue()));
-    auto *name = new TextLine(csv.fileName(), Fonts::system(kFileNameSize, Fonts::Weight::Semibold),
-                              Theme::text());
+    auto *name = new TextView(
+        csv.fileName(), {Fonts::system(kFileNameSize, Fonts::Weight::Semibold), Theme::text()});
     name->setObjectName(QStringLiteral("file.name"));
     summary->addWidget(name);
     m_peopleTag = new Tag(QString(), Theme::green(), true);
@@ -515,7 +516,7 @@ void FilePane::buildLoaded()
     int row = 0;
     for (const CSVImport::Field field : CSVImport::allFields) {
         grid->addWidget(
-            new TextLine(fieldLabel(field), Fonts::system(kFieldLabelSize), Theme::text2()), row,
+            new TextView(fieldLabel(field), {Fonts::system(kFieldLabelSize), Theme::text2()}), row,
             0);
         auto *picker = new QComboBox;
         picker->setObjectName(QStringLiteral("file.column.") + CSVImport::fieldName(field));
@@ -537,9 +538,10 @@ void FilePane::buildLoaded()
     grid->setColumnStretch(2, 1);
     column->addLayout(grid);
 
-    m_warning = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
-                                QStringLiteral("Pick the column with LinkedIn profile links."),
-                                Theme::red(), kErrorSize);
+    m_warning = new Notice(QStringLiteral("Pick the column with LinkedIn profile links."),
+                           {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                            .tone = Theme::red(),
+                            .size = kErrorSize});
     m_warning->setObjectName(QStringLiteral("file.warning"));
     column->addWidget(m_warning);
 

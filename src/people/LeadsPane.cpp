@@ -5,15 +5,16 @@
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Icons.h"
+#include "Notice.h"
 #include "Paint.h"
 #include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "Spinner.h"
 #include "Text.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -148,7 +149,7 @@ LeadsPane::LeadsPane(PeoplePicker &picker, QWidget *parent)
     , m_select(new GhostButton(QString(), QString(), Theme::text()))
     , m_area(new QWidget)
     , m_areaBox(new QVBoxLayout(m_area))
-    , m_footnote(static_cast<QLabel *>(PeoplePicker::footnote(QString())))
+    , m_footnote(PeoplePicker::footnote(QString()))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -248,15 +249,17 @@ void LeadsPane::refreshArea()
         if (state == u"spinner") {
             inner = new Spinner(Spinner::Size::Regular);
         } else if (state == u"error") {
-            inner = PaneKit::notice(QStringLiteral("exclamationmark.circle"),
-                                    *m_picker.leadsError(), Theme::red(), kErrorSize);
+            inner = new Notice(*m_picker.leadsError(),
+                               {.symbol = QStringLiteral("exclamationmark.circle"),
+                                .tone = Theme::red(),
+                                .size = kErrorSize});
         } else {
-            inner = PaneKit::wrapped(m_picker.leads().isEmpty()
-                                         ? QStringLiteral("No leads yet. Velto finds them from "
-                                                          "your sources.")
-                                         : QStringLiteral("No one matches."),
-                                     Fonts::system(kErrorSize), Theme::text2());
-            static_cast<QLabel *>(inner)->setAlignment(Qt::AlignCenter);
+            inner = new TextView(m_picker.leads().isEmpty()
+                                     ? QStringLiteral("No leads yet. Velto finds them from "
+                                                      "your sources.")
+                                     : QStringLiteral("No one matches."),
+                                 TextStyle::block(Fonts::system(kErrorSize), Theme::text2()));
+            static_cast<TextView *>(inner)->setAlignment(Qt::AlignCenter);
         }
         inner->setObjectName(QStringLiteral("leads.") + state);
         centre->addWidget(inner, 0, Qt::AlignCenter);

@@ -6,10 +6,10 @@
 #include <QWidget>
 
 class Avatar;
+class TextView;
 class DarkField;
 class GhostButton;
 class PeoplePicker;
-class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -66,7 +66,7 @@ private:
     GhostButton *m_select;
     QWidget *m_area;
     QVBoxLayout *m_areaBox;
-    QLabel *m_footnote;
+    TextView *m_footnote;
     QString m_areaState;
     QList<Lead> m_shown;
     QScrollArea *m_scroll = nullptr;

@@ -2,14 +2,16 @@
 
 #include "Brand.h"
 #include "DarkField.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "LinkedinAddress.h"
+#include "Notice.h"
 #include "Paint.h"
 #include "PaneKit.h"
 #include "PeoplePicker.h"
 #include "PeoplePreviewList.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 #include "ToggleSwitch.h"
 
@@ -47,7 +49,22 @@ constexpr int kRingRoom = 3;
 class CheckBox : public QCheckBox
 {
 public:
-    using QCheckBox::QCheckBox;
+    explicit CheckBox(const QString &text)
+        : QCheckBox(text)
+    {
+        FocusRing::attach(this, {.radius = kBoxRadius, .area = [](const QWidget *control) {
+                                     return static_cast<const CheckBox *>(control)->box();
+                                 }});
+    }
+
+    // The box the mark is drawn in, after the room left for its focus ring.
+    [[nodiscard]] QRectF box() const
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect.adjust(kRingRoom, 0, 0, 0);
+        return style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    }
 
     QSize sizeHint() const override { return QCheckBox::sizeHint() + QSize(kRingRoom, 0); }
     QSize minimumSizeHint() const override
@@ -84,9 +101,6 @@ protected:
             Paint::fillRounded(painter, box, kBoxRadius,
                                Theme::withOpacity(text, ToggleSwitch::offOpacity));
         }
-        if (hasFocus())
-            Paint::innerBorder(painter, box.adjusted(-2, -2, 2, 2), kBoxRadius + 2,
-                               Brand::accent());
     }
 };
 
@@ -154,8 +168,8 @@ LinkedinPane::LinkedinPane(PeoplePicker &picker, QWidget *parent)
     : QWidget(parent)
     , m_picker(picker)
     , m_slider(new QSlider(Qt::Horizontal))
-    , m_limit(new TextLine(QString(), Fonts::system(kLimitSize, Fonts::Weight::Semibold),
-                           Theme::text()))
+    , m_limit(new TextView(QString(),
+                           {Fonts::system(kLimitSize, Fonts::Weight::Semibold), Theme::text()}))
     , m_preview(new GhostButton(QStringLiteral("Preview"), QStringLiteral("eye"), Theme::text()))
     , m_answerBox(new QVBoxLayout)
 {
@@ -189,7 +203,7 @@ LinkedinPane::LinkedinPane(PeoplePicker &picker, QWidget *parent)
     auto *size = new QHBoxLayout;
     size->setSpacing(kSizeSpacing);
     size->addWidget(
-        new TextLine(QStringLiteral("How many"), Fonts::system(kSmallSize), Theme::text2()));
+        new TextView(QStringLiteral("How many"), {Fonts::system(kSmallSize), Theme::text2()}));
     m_slider->setObjectName(QStringLiteral("linkedin.limit"));
     m_slider->setRange(1, 500 / kStep);
     m_slider->setPageStep(1);
@@ -279,25 +293,30 @@ void LinkedinPane::refreshAnswer(bool answerChanged)
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(kAnswerSpacing);
         auto *header = new QHBoxLayout;
-        auto *found = new TextLine(
-            foundText(preview), Fonts::system(kFoundSize, Fonts::Weight::Semibold), Theme::text());
+        auto *found
+            = new TextView(foundText(preview),
+                           {Fonts::system(kFoundSize, Fonts::Weight::Semibold), Theme::text()});
         found->setObjectName(QStringLiteral("linkedin.found"));
         header->addWidget(found);
         header->addStretch(1);
-        auto *shown = new TextLine(shownText(preview), Fonts::system(kShownSize), Theme::text3());
+        auto *shown = new TextView(shownText(preview), {Fonts::system(kShownSize), Theme::text3()});
         shown->setObjectName(QStringLiteral("linkedin.shown"));
         header->addWidget(shown);
         stack->addLayout(header);
         stack->addWidget(new PeoplePreviewList(preview.people, 0));
         m_answerBox->addWidget(answer);
     } else if (state == u"error") {
-        QWidget *line = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
-                                        *m_picker.previewError(), Theme::red(), kSmallSize);
+        QWidget *line = new Notice(*m_picker.previewError(),
+                                   {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                                    .tone = Theme::red(),
+                                    .size = kSmallSize});
         line->setObjectName(QStringLiteral("linkedin.error"));
         m_answerBox->addWidget(line);
     } else if (state == u"warning") {
-        QWidget *line = PaneKit::notice(QStringLiteral("exclamationmark.circle.fill"),
-                                        texts(spec.kind).warning, Theme::orange(), kSmallSize);
+        QWidget *line = new Notice(texts(spec.kind).warning,
+                                   {.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                                    .tone = Theme::orange(),
+                                    .size = kSmallSize});
         line->setObjectName(QStringLiteral("linkedin.warning"));
         m_answerBox->addWidget(line);
     }

@@ -10,7 +10,7 @@ class PeoplePicker;
 class QCheckBox;
 class QSlider;
 class QVBoxLayout;
-class TextLine;
+class TextView;
 
 // The pane of the four LinkedIn sources: the address (none for connections), for a post which
 // engagements count, how many people to fetch, and a preview of who the source holds.
@@ -51,7 +51,7 @@ private:
     QCheckBox *m_reactions = nullptr;
     QCheckBox *m_comments = nullptr;
     QSlider *m_slider;
-    TextLine *m_limit;
+    TextView *m_limit;
     GhostButton *m_preview;
     QVBoxLayout *m_answerBox;
     QString m_answerState;

@@ -9,7 +9,7 @@
 #include "PlainLabel.h"
 #include "RoundedBlock.h"
 #include "Tag.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QClipboard>
@@ -38,7 +38,7 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
     , m_editor(new PasteEditor)
     , m_placeholder(nullptr)
     , m_count(new Tag(QString(), Theme::text2(), true))
-    , m_note(new TextLine(QString(), Fonts::system(kNoteSize), Theme::orange()))
+    , m_note(new TextView(QString(), {Fonts::system(kNoteSize), Theme::orange()}))
     , m_paste(new GhostButton(QStringLiteral("Paste"), QStringLiteral("doc.on.clipboard"),
                               Theme::text()))
 {

@@ -8,7 +8,7 @@ class GhostButton;
 class PeoplePicker;
 class QLabel;
 class Tag;
-class TextLine;
+class TextView;
 
 // The "Paste profile links" pane: an editor for links in any arrangement, how many profiles it
 // holds, a note on lines that gave no one new, and a button that appends the clipboard.
@@ -38,7 +38,7 @@ private:
     PasteEditor *m_editor;
     QLabel *m_placeholder;
     Tag *m_count;
-    TextLine *m_note;
+    TextView *m_note;
     GhostButton *m_paste;
     bool m_typing = false; // the picker's text is coming from the editor
 };

@@ -1,7 +1,7 @@
 #include "PeoplePicker.h"
 
-#include "Animation.h"
 #include "ConnectCard.h"
+#include "Fade.h"
 #include "Failure.h"
 #include "FilePane.h"
 #include "FileRevealer.h"
@@ -9,19 +9,19 @@
 #include "LeadsPane.h"
 #include "LinkedinAddress.h"
 #include "LinkedinPane.h"
+#include "Notice.h"
 #include "OrvaneStore.h"
-#include "PaneKit.h"
 #include "PastePane.h"
 #include "PeopleFiles.h"
 #include "QuietState.h"
 #include "SourceList.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QSaveFile>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -195,10 +195,10 @@ PeoplePicker::PeoplePicker(OrvaneStore &store, bool allowLater, QWidget *parent)
     auto *card = new ConnectCard(store, allowLater ? connectLater : connectNow, m_connectBlock);
     connect->addWidget(card);
     if (allowLater) {
-        QWidget *note = PaneKit::notice(QStringLiteral("info.circle"),
-                                        QStringLiteral("Continue saves it as a draft with no one "
-                                                       "in it yet."),
-                                        Theme::text3(), kInfoSize);
+        QWidget *note = new Notice(
+            QStringLiteral("Continue saves it as a draft with no one "
+                           "in it yet."),
+            {.symbol = QStringLiteral("info.circle"), .tone = Theme::text3(), .size = kInfoSize});
         note->setObjectName(QStringLiteral("picker.draftNote"));
         connect->addWidget(note);
     }
@@ -340,21 +340,7 @@ void PeoplePicker::buildPane()
     m_pane->setParent(m_proper);
     m_paneBox->addWidget(m_pane, 1);
 
-    // A new pane fades in; the effect goes once it is fully there.
-    auto *effect = new QGraphicsOpacityEffect(m_pane);
-    effect->setOpacity(0);
-    m_pane->setGraphicsEffect(effect);
-    auto *fade = new Animation(m_pane);
-    fade->setDuration(kPaneFadeMs);
-    fade->setEasing(QEasingCurve::OutCubic);
-    QPointer<QWidget> pane = m_pane;
-    QObject::connect(fade, &Animation::valueChanged, effect,
-                     [effect](qreal value) { effect->setOpacity(value); });
-    QObject::connect(fade, &Animation::finished, m_pane, [pane] {
-        if (pane)
-            pane->setGraphicsEffect(nullptr);
-    });
-    fade->start(0, 1);
+    fadeIn(m_pane, kPaneFadeMs);
 }
 
 void PeoplePicker::sync()
@@ -390,19 +376,21 @@ QWidget *PeoplePicker::paneHeader(const QString &title, const QString &detail)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, kHeaderBottom);
     column->setSpacing(kHeaderSpacing);
-    auto *heading = new TextLine(title, Fonts::system(kHeaderTitleSize, Fonts::Weight::Semibold),
-                                 Theme::text());
+    auto *heading = new TextView(
+        title, {Fonts::system(kHeaderTitleSize, Fonts::Weight::Semibold), Theme::text()});
     heading->setObjectName(QStringLiteral("pane.title"));
     column->addWidget(heading);
-    QLabel *text = PaneKit::wrapped(detail, Fonts::system(kHeaderDetailSize), Theme::text2());
+    auto *text
+        = new TextView(detail, TextStyle::block(Fonts::system(kHeaderDetailSize), Theme::text2()));
     text->setObjectName(QStringLiteral("pane.detail"));
     column->addWidget(text);
     return box;
 }
 
-QWidget *PeoplePicker::footnote(const QString &text)
+TextView *PeoplePicker::footnote(const QString &text)
 {
-    QLabel *label = PaneKit::wrapped(text, Fonts::system(kFootnoteSize), Theme::text3());
+    auto *label
+        = new TextView(text, TextStyle::block(Fonts::system(kFootnoteSize), Theme::text3()));
     label->setObjectName(QStringLiteral("pane.footnote"));
     return label;
 }

@@ -17,6 +17,7 @@ class OrvaneStore;
 class QStackedLayout;
 class QVBoxLayout;
 class SourceList;
+class TextView;
 
 // Where the people of a campaign come from: the backend's leads, a people file, pasted profile
 // links, a LinkedIn source, or nobody yet. A list of sources on the left and the chosen
@@ -135,7 +136,7 @@ public:
 
     // What every pane puts first and (leads, paste, LinkedIn) last.
     [[nodiscard]] static QWidget *paneHeader(const QString &title, const QString &detail);
-    [[nodiscard]] static QWidget *footnote(const QString &text);
+    [[nodiscard]] static TextView *footnote(const QString &text);
 
 Q_SIGNALS:
     void choiceChanged(const PeopleChoice &choice);

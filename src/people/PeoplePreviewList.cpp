@@ -3,7 +3,7 @@
 #include "Avatar.h"
 #include "Fonts.h"
 #include "Hairline.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -34,13 +34,13 @@ QWidget *personRow(const PreviewPerson &person)
     content->addWidget(new Avatar(person.name, person.avatarUrl, std::nullopt, kAvatar));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto *name
-        = new TextLine(person.name, Fonts::system(kNameSize, Fonts::Weight::Medium), Theme::text());
+    auto *name = new TextView(person.name,
+                              {Fonts::system(kNameSize, Fonts::Weight::Medium), Theme::text()});
     name->setObjectName(QStringLiteral("preview.name"));
     texts->addWidget(name);
     if (person.subtitle && !person.subtitle->isEmpty()) {
         auto *subtitle
-            = new TextLine(*person.subtitle, Fonts::system(kSubtitleSize), Theme::text2());
+            = new TextView(*person.subtitle, {Fonts::system(kSubtitleSize), Theme::text2()});
         subtitle->setObjectName(QStringLiteral("preview.subtitle"));
         texts->addWidget(subtitle);
     }
@@ -65,7 +65,7 @@ PeoplePreviewList::PeoplePreviewList(const QList<PreviewPerson> &people, qint64 
     for (const PreviewPerson &person : people)
         column->addWidget(personRow(person));
     if (more >= 1) {
-        auto *closing = new TextLine(moreText(more), Fonts::system(kMoreSize), Theme::text3());
+        auto *closing = new TextView(moreText(more), {Fonts::system(kMoreSize), Theme::text3()});
         closing->setObjectName(QStringLiteral("preview.more"));
         auto *box = new QHBoxLayout;
         box->setContentsMargins(kPadX, kPadY, kPadX, kPadY);

@@ -4,7 +4,7 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -139,7 +139,7 @@ SourceList::SourceList(const QList<PeoplePicker::Source> &sources, QWidget *pare
             const bool first = group.isEmpty();
             group = title;
             m_groups.append(title.toUpper());
-            auto *heading = new TextLine(title.toUpper(), groupFont, Theme::text3(), this);
+            auto *heading = new TextView(title.toUpper(), {groupFont, Theme::text3()}, this);
             heading->setObjectName(QStringLiteral("source.group"));
             auto *box = new QHBoxLayout;
             box->setContentsMargins(kGroupLeading, first ? 0 : kGroupTop, 0, kGroupBottom);

@@ -3,9 +3,10 @@
 #include "Edge.h"
 #include "Fonts.h"
 #include "Icons.h"
+#include "Menus.h"
 #include "Paint.h"
 #include "StepNode.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QMenu>
@@ -73,9 +74,9 @@ protected:
 
 BranchColumn::BranchColumn(QWidget *parent)
     : QWidget(parent)
-    , m_header(new TextLine(QStringLiteral("If not accepted"),
-                            Fonts::system(11.5, Fonts::Weight::Medium), Theme::text2(), this))
-    , m_footer(new TextLine(footerText(), Fonts::system(11), Theme::text3(), this))
+    , m_header(new TextView(QStringLiteral("If not accepted"),
+                            {Fonts::system(11.5, Fonts::Weight::Medium), Theme::text2()}, this))
+    , m_footer(new TextView(footerText(), {Fonts::system(11), Theme::text3()}, this))
     , m_add(new AddButton(this))
     , m_menu(new QMenu(this))
 {
@@ -88,8 +89,7 @@ BranchColumn::BranchColumn(QWidget *parent)
                             QStringLiteral("Like their latest post"));
     connect(visit, &QAction::triggered, this, [this] { Q_EMIT addRequested(StepType::visit); });
     connect(like, &QAction::triggered, this, [this] { Q_EMIT addRequested(StepType::like); });
-    connect(m_add, &QAbstractButton::clicked, this,
-            [this] { m_menu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
+    connect(m_add, &QAbstractButton::clicked, this, [this] { Menus::openUnder(m_menu, m_add); });
 }
 
 QString BranchColumn::footerText()

@@ -9,7 +9,7 @@
 
 class QMenu;
 class StepNode;
-class TextLine;
+class TextView;
 class WaitChip;
 
 // The "If not accepted" branch beside the connection request's card: the follow-ups that run
@@ -55,8 +55,8 @@ private:
     CampaignStep m_request;
     int m_width = 200;
     OptionalSelection m_selection;
-    TextLine *m_header;
-    TextLine *m_footer;
+    TextView *m_header;
+    TextView *m_footer;
     QAbstractButton *m_add;
     QMenu *m_menu;
     QList<StepNode *> m_nodes;

@@ -3,18 +3,16 @@
 #include "Fonts.h"
 #include "Hairline.h"
 #include "MoreMenu.h"
-#include "Paint.h"
 #include "PrecisionButtonStyle.h"
 #include "ProblemList.h"
 #include "StepTextEditor.h"
 #include "TemplatePicker.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 #include "ToggleSwitch.h"
 #include "WaitField.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -33,23 +31,23 @@ constexpr qreal kTitleTracking = -0.15;
 constexpr qreal kExplanationSize = 12;
 constexpr qreal kProblemSize = 12;
 
-QLabel *wrappedText(const QString &text, const QColor &color, QWidget *parent,
-                    qreal size = kExplanationSize)
+TextView *wrappedText(const QString &text, const QColor &color, QWidget *parent,
+                      qreal size = kExplanationSize)
 {
-    return wrappedLabel(text, Fonts::system(size), color, parent);
+    return new TextView(text, TextStyle::block(Fonts::system(size), color), parent);
 }
 
 // Kicker over title on the leading side, the more-actions menu on the trailing side.
-QWidget *header(TextLine **kicker, TextLine **title, MoreMenu **menu, QWidget *parent)
+QWidget *header(TextView **kicker, TextView **title, MoreMenu **menu, QWidget *parent)
 {
     auto *head = new QWidget(parent);
     auto *row = new QHBoxLayout(head);
     row->setContentsMargins(0, 0, 0, 0);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(kHeaderSpacing);
-    *kicker = new TextLine(QString(), Fonts::system(11.5), Theme::text3(), head);
+    *kicker = new TextView(QString(), {Fonts::system(11.5), Theme::text3()}, head);
     QFont titleFont = Fonts::tracked(15, kTitleTracking, Fonts::Weight::Semibold);
-    *title = new TextLine(QString(), titleFont, Theme::text(), head);
+    *title = new TextView(QString(), {titleFont, Theme::text()}, head);
     texts->addWidget(*kicker);
     texts->addWidget(*title);
     row->addLayout(texts, 1);
@@ -167,8 +165,8 @@ void Inspector::buildStepPane()
     auto *switchLine = new QHBoxLayout(m_switchRow);
     switchLine->setContentsMargins(0, 0, 0, 0);
     auto *switchLabel
-        = new TextLine(QStringLiteral("Add a note"), Fonts::system(12, Fonts::Weight::Medium),
-                       Theme::text2(), m_switchRow);
+        = new TextView(QStringLiteral("Add a note"),
+                       {Fonts::system(12, Fonts::Weight::Medium), Theme::text2()}, m_switchRow);
     m_noteSwitch = new ToggleSwitch(m_switchRow, true);
     m_noteSwitch->setAccessibleName(QStringLiteral("Add a note"));
     switchLine->addWidget(switchLabel);
@@ -232,7 +230,7 @@ void Inspector::buildBranchPane()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing);
 
-    TextLine *kicker = nullptr;
+    TextView *kicker = nullptr;
     column->addWidget(header(&kicker, &m_branchTitle, &m_branchMenu, m_branchPane));
     kicker->setText(QStringLiteral("If not accepted"));
     QAction *remove = m_branchMenu->menu()->addAction(QStringLiteral("Remove"));

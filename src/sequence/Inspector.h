@@ -9,13 +9,12 @@ class MoreMenu;
 class PrecisionButton;
 class ProblemLine;
 class QAction;
-class QLabel;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 class StepTextEditor;
 class TemplatesMenu;
-class TextLine;
+class TextView;
 class ToggleSwitch;
 class WaitField;
 
@@ -80,22 +79,22 @@ private:
     bool m_previewing = false;
 
     QStackedLayout *m_stack;
-    QLabel *m_empty;
+    TextView *m_empty;
 
     // The main-line pane.
     QWidget *m_stepPane;
-    TextLine *m_stepKicker;
-    TextLine *m_stepTitle;
+    TextView *m_stepKicker;
+    TextView *m_stepTitle;
     MoreMenu *m_stepMenu;
     QAction *m_moveUp;
     QAction *m_moveDown;
     WaitField *m_stepWait;
     QScrollArea *m_scroll;
-    QLabel *m_typeText;
+    TextView *m_typeText;
     QWidget *m_switchRow;
     ToggleSwitch *m_noteSwitch;
     StepTextEditor *m_editor;
-    QLabel *m_noNote;
+    TextView *m_noNote;
     QVBoxLayout *m_problemColumn;
     QList<ProblemLine *> m_problemLines;
     QList<StepProblem> m_shownProblems;
@@ -104,9 +103,9 @@ private:
 
     // The branch pane.
     QWidget *m_branchPane;
-    TextLine *m_branchTitle;
+    TextView *m_branchTitle;
     MoreMenu *m_branchMenu;
     WaitField *m_branchWait;
-    QLabel *m_branchText;
+    TextView *m_branchText;
     PrecisionButton *m_branchRemove;
 };

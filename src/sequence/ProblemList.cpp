@@ -2,12 +2,11 @@
 
 #include "Fonts.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "SymbolView.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -34,7 +33,7 @@ ProblemLine::ProblemLine(const StepProblem &problem, qreal textSize, bool medium
 {
     const QFont font
         = Fonts::system(textSize, medium ? Fonts::Weight::Medium : Fonts::Weight::Regular);
-    m_label = wrappedLabel(problem.message, font, color(), this);
+    m_label = new TextView(problem.message, TextStyle::block(font, color()), this);
     auto *symbolView = new SymbolView(symbol(), textSize, color(), this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -120,8 +119,8 @@ void ProblemList::rebuild()
             m_column->addWidget(new ProblemLine(problem, kRowSize, true, this));
     }
     if (const QString closing = closingLine(m_problems); !closing.isEmpty())
-        m_column->addWidget(
-            wrappedLabel(closing, Fonts::system(kClosingSize), Theme::text3(), this));
+        m_column->addWidget(new TextView(
+            closing, TextStyle::block(Fonts::system(kClosingSize), Theme::text3()), this));
 }
 
 void ProblemList::paintEvent(QPaintEvent *)

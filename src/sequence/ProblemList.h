@@ -1,11 +1,10 @@
 #pragma once
 
 #include "CampaignSteps.h"
-#include "TextLine.h"
+#include "TextView.h"
 
 #include <QWidget>
 
-class QLabel;
 class QVBoxLayout;
 
 // The card of what stands between a sequence and its launch: a line for each finding about
@@ -53,5 +52,5 @@ public:
 
 private:
     StepProblem m_problem;
-    QLabel *m_label;
+    TextView *m_label;
 };

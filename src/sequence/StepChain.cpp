@@ -1,16 +1,14 @@
 #include "StepChain.h"
 
 #include "Icons.h"
-#include "Theme.h"
+#include "StepSymbols.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 
-constexpr int kSymbolBox = 20;
-constexpr qreal kSymbolSize = 10.5;
-constexpr int kSpacing = 4;
-constexpr int kConnector = 6;
+const StepSymbols::Row kRow{.box = 20, .symbolSize = 10.5, .padding = 4, .connector = 6};
 
 } // namespace
 
@@ -34,6 +32,7 @@ void StepChain::setSteps(const QList<CampaignStep> &steps)
     if (types == m_types)
         return;
     m_types = types;
+    m_steps = steps;
     setAccessibleName(symbols().join(u' '));
     updateGeometry();
     update();
@@ -49,26 +48,15 @@ QStringList StepChain::symbols() const
 
 QSize StepChain::sizeHint() const
 {
-    const qsizetype n = m_types.size();
-    if (n == 0)
-        return {0, kSymbolBox};
-    return {int(n * kSymbolBox + (n - 1) * (kConnector + 2 * kSpacing)), kSymbolBox};
+    return {qCeil(StepSymbols::width(m_steps.size(), kRow)), int(kRow.box)};
 }
 
 void StepChain::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int top = (height() - kSymbolBox) / 2;
-    int x = 0;
-    for (qsizetype i = 0; i < m_types.size(); ++i) {
-        if (i > 0) {
-            x += kSpacing;
-            painter.fillRect(QRect(x, top + kSymbolBox / 2, kConnector, 1), Theme::text4());
-            x += kConnector + kSpacing;
-        }
-        Icons::draw(painter, QRectF(x, top, kSymbolBox, kSymbolBox), Icons::forStep(m_types[i]),
-                    kSymbolSize, Theme::text2());
-        x += kSymbolBox;
-    }
+    const int top = (height() - int(kRow.box)) / 2;
+    StepSymbols::paint(
+        painter, StepSymbols::marks(m_steps, m_steps.size(), QPointF(0, top + kRow.box / 2), kRow),
+        kRow);
 }

@@ -26,4 +26,5 @@ protected:
 
 private:
     QList<StepType> m_types;
+    QList<CampaignStep> m_steps;
 };

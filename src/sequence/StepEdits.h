@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CampaignSteps.h"
+#include "StepSymbols.h"
 
 #include <QHashFunctions>
 #include <QList>

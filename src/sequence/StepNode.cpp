@@ -134,6 +134,15 @@ QString StepNode::previewText() const
     return {};
 }
 
+TextStyle StepNode::previewStyle() const
+{
+    return {.font = previewFont(),
+            .color = previewColor(),
+            .lines = kPreviewLines,
+            .alignment = Qt::AlignLeft | Qt::AlignTop,
+            .variables = true};
+}
+
 QColor StepNode::previewColor() const
 {
     if (!stepText(m_step).isEmpty())
@@ -171,8 +180,7 @@ int StepNode::cardHeight(int width) const
     const QString preview = previewText();
     // A request with no text shows no preview line; any other text, even blank, shows one.
     if (!(m_step.type == StepType::invite && stepText(m_step).isEmpty())) {
-        m_preview.layout(preview, previewFont(), qMax<qreal>(1, width - 2 * kPaddingX),
-                         kPreviewLines);
+        m_preview.layout(preview, previewStyle(), qMax<qreal>(1, width - 2 * kPaddingX));
         h += kSpacing + m_preview.height();
     }
     return qCeil(h);
@@ -249,9 +257,8 @@ void StepNode::draw(QPainter &painter)
                     titleFont(), Theme::text(), m_title);
 
     if (!(m_step.type == StepType::invite && stepText(m_step).isEmpty())) {
-        m_preview.layout(previewText(), previewFont(), qMax<qreal>(1, inner.width()),
-                         kPreviewLines);
-        m_preview.draw(painter, QPointF(inner.left(), row.bottom() + kSpacing), previewColor());
+        m_preview.layout(previewText(), previewStyle(), qMax<qreal>(1, inner.width()));
+        m_preview.draw(painter, QPointF(inner.left(), row.bottom() + kSpacing));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "CampaignSteps.h"
 #include "FaceCache.h"
-#include "VariableText.h"
+#include "TextLayout.h"
 
 #include <QAbstractButton>
 
@@ -35,6 +35,7 @@ public:
     // What the card shows under its header, and in which colour; empty when nothing.
     [[nodiscard]] QString previewText() const;
     [[nodiscard]] QColor previewColor() const;
+    [[nodiscard]] TextStyle previewStyle() const;
     // "Note · 12/300" or "No note" on a request, empty otherwise.
     [[nodiscard]] QString noteCounter() const;
     // The border's colour, by the first rule that holds: selected, blocking, hover.
@@ -64,6 +65,6 @@ private:
     bool m_selected = false;
     bool m_blocking = false;
     bool m_hover = false;
-    mutable VariableText m_preview; // laid out on demand, at the card's text width
+    mutable TextLayout m_preview; // laid out on demand, at the card's text width
     FaceCache m_face;
 };

@@ -4,16 +4,14 @@
 #include "Fonts.h"
 #include "Paint.h"
 #include "PillPicker.h"
-#include "ProblemList.h"
 #include "SymbolView.h"
-#include "TextLine.h"
 #include "TextMemory.h"
+#include "TextView.h"
 #include "Theme.h"
 #include "VariableTextView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -239,17 +237,24 @@ void VariableButton::leaveEvent(QEvent *)
 StepTextEditor::StepTextEditor(QWidget *parent)
     : QWidget(parent)
     , m_label(
-          new TextLine(QString(), Fonts::system(12, Fonts::Weight::Medium), Theme::text2(), this))
+          new TextView(QString(), {Fonts::system(12, Fonts::Weight::Medium), Theme::text2()}, this))
     , m_mode(new PillPicker(
           {{false, QStringLiteral("Edit"), {}}, {true, QStringLiteral("Preview"), {}}}, false,
           this))
     , m_editBox(new EditBox(this))
     , m_previewBox(new PreviewBox(this))
-    , m_preview(new QLabel(m_previewBox))
+    , m_preview(new TextView(QString(),
+                             {.font = Fonts::system(13),
+                              .color = Theme::text(),
+                              .lines = 0,
+                              .lineSpacing = kPreviewLeading,
+                              .alignment = Qt::AlignLeft | Qt::AlignTop},
+                             m_previewBox))
     , m_inserter(new TextInserter(this))
     , m_footer(new FooterRow(this))
-    , m_counter(new TextLine(QString(), Fonts::system(11.5), Theme::text3(), m_footer))
-    , m_caption(wrappedLabel(sampleCaption(), Fonts::system(11.5), Theme::text3(), this))
+    , m_counter(new TextView(QString(), {Fonts::system(11.5), Theme::text3()}, m_footer))
+    , m_caption(new TextView(sampleCaption(), TextStyle::block(Fonts::system(11.5), Theme::text3()),
+                             this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -266,14 +271,7 @@ StepTextEditor::StepTextEditor(QWidget *parent)
     editLayout->setContentsMargins(kBoxPaddingX, kBoxPaddingY, kBoxPaddingX, kBoxPaddingY);
     column->addWidget(m_editBox);
 
-    m_preview->setTextFormat(Qt::RichText);
-    m_preview->setWordWrap(true);
-    m_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_preview->setFont(Fonts::system(13));
-    QPalette previewColours = m_preview->palette();
-    previewColours.setColor(QPalette::WindowText, Theme::text());
-    m_preview->setPalette(previewColours);
+    m_preview->setSelectable(true);
     auto *previewLayout = new QVBoxLayout(m_previewBox);
     previewLayout->setContentsMargins(kBoxPaddingX, kBoxPaddingY, kBoxPaddingX, kBoxPaddingY);
     previewLayout->addWidget(m_preview, 0, Qt::AlignTop);
@@ -410,17 +408,12 @@ void StepTextEditor::syncBox()
 
 void StepTextEditor::syncPreview()
 {
-    const QString shown = previewText(m_text);
-    const int leading = qCeil(m_preview->fontMetrics().lineSpacing() + kPreviewLeading);
-    m_preview->setText(
-        QStringLiteral("<div style=\"white-space:pre-wrap; line-height:%1px\">").arg(leading)
-        + shown.toHtmlEscaped() + QStringLiteral("</div>"));
-    m_preview->setAccessibleName(shown);
+    m_preview->setText(previewText(m_text));
 }
 
 QString StepTextEditor::previewShown() const
 {
-    return m_preview->accessibleName();
+    return m_preview->text();
 }
 
 bool StepTextEditor::counterWrapped() const

@@ -5,9 +5,8 @@
 #include <QWidget>
 
 class PillPicker;
-class QLabel;
 class TextInserter;
-class TextLine;
+class TextView;
 class VariableTextView;
 
 // A chip that puts "{key}" where the caret is; it never takes the keyboard focus, so the text
@@ -60,7 +59,7 @@ public:
     [[nodiscard]] QString counterText() const;
     [[nodiscard]] QColor counterColor() const;
     [[nodiscard]] QString previewShown() const;
-    [[nodiscard]] QLabel *previewCaption() const { return m_caption; }
+    [[nodiscard]] TextView *previewCaption() const { return m_caption; }
     // Whether the counter sits under the chips because the row is too narrow for both.
     [[nodiscard]] bool counterWrapped() const;
 
@@ -86,15 +85,15 @@ private:
     QString m_key;
     QString m_text;
     bool m_previewing = false;
-    TextLine *m_label;
+    TextView *m_label;
     PillPicker *m_mode;
     QWidget *m_editBox;
     QWidget *m_previewBox;
-    QLabel *m_preview;
+    TextView *m_preview;
     QPointer<VariableTextView> m_view;
     TextInserter *m_inserter;
     QWidget *m_footer;
-    TextLine *m_counter;
-    QLabel *m_caption;
+    TextView *m_counter;
+    TextView *m_caption;
     QList<VariableButton *> m_buttons;
 };

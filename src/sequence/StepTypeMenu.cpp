@@ -3,8 +3,8 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "Paint.h"
+#include "TextLayout.h"
 #include "Theme.h"
-#include "VariableText.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -76,19 +76,21 @@ protected:
         const qreal top = inner.top() + (inner.height() - textHeight) / 2;
         Paint::textLine(painter, QRectF(x, top, inner.right() - x, titleHeight), titleFont(),
                         on ? Theme::text() : Theme::text3(), text());
-        description().draw(painter, QPointF(x, top + titleHeight + kLineGap), Theme::text3());
+        description().draw(painter, QPointF(x, top + titleHeight + kLineGap));
     }
 
 private:
     // What the kind does, wrapped to the room beside the symbol.
-    const VariableText &description() const
+    const TextLayout &description() const
     {
         const qreal width = kWidth - 2 * kPadding - 2 * kRowPadding - kSymbolFrame - kRowSpacing;
-        m_layout.layout(m_description, descriptionFont(), width, kDescriptionLines, false);
+        m_layout.layout(m_description,
+                        TextStyle::block(descriptionFont(), Theme::text3(), kDescriptionLines),
+                        width);
         return m_layout;
     }
 
-    mutable VariableText m_layout;
+    mutable TextLayout m_layout;
     StepType m_type;
     QString m_description;
 };

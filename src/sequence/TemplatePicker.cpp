@@ -5,8 +5,8 @@
 #include "Paint.h"
 #include "Popover.h"
 #include "PrecisionButtonStyle.h"
+#include "TextLayout.h"
 #include "Theme.h"
-#include "VariableText.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
@@ -131,8 +131,7 @@ protected:
                                    qMax<qreal>(0, inner.width() - situationWidth - kLabelGap),
                                    nameHeight),
                             nameFont(), Theme::text(), row.message->name);
-            row.body->draw(painter, QPointF(inner.left(), inner.top() + nameHeight + kRowLineGap),
-                           Theme::text2());
+            row.body->draw(painter, QPointF(inner.left(), inner.top() + nameHeight + kRowLineGap));
         }
         // Headers last, over the rows that scroll under them.
         for (qsizetype s = 0; s < m_headers.size(); ++s) {
@@ -167,7 +166,7 @@ private:
     {
         const TemplateLibrary::Message *message;
         QRect box; // in content coordinates
-        std::unique_ptr<VariableText> body;
+        std::unique_ptr<TextLayout> body;
     };
 
     [[nodiscard]] const Row *rowAt(QPoint point) const
@@ -202,8 +201,9 @@ private:
             y += headerHeight();
             for (const TemplateLibrary::Message &message : section.rows) {
                 y += kListSpacing;
-                auto body = std::make_unique<VariableText>();
-                body->layout(message.text, bodyFont(), textWidth, kRowLines, false);
+                auto body = std::make_unique<TextLayout>();
+                body->layout(message.text, TextStyle::block(bodyFont(), Theme::text2(), kRowLines),
+                             textWidth);
                 const int h = qCeil(2 * kRowPadding + Paint::lineHeight(nameFont()) + kRowLineGap
                                     + body->height());
                 m_rows.push_back({&message, QRect(0, y, w, h), std::move(body)});

@@ -2,7 +2,7 @@
 
 #include "Fonts.h"
 #include "Paint.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
@@ -84,9 +84,9 @@ WaitField::WaitField(QWidget *parent)
     : QWidget(parent)
     , m_up(new StepArrow(true, this))
     , m_down(new StepArrow(false, this))
-    , m_caption(new TextLine(QStringLiteral("Wait"), Fonts::system(12, Fonts::Weight::Medium),
-                             Theme::text2(), this))
-    , m_suffix(new TextLine(QString(), Fonts::system(13), Theme::text2(), this))
+    , m_caption(new TextView(QStringLiteral("Wait"),
+                             {Fonts::system(12, Fonts::Weight::Medium), Theme::text2()}, this))
+    , m_suffix(new TextView(QString(), {Fonts::system(13), Theme::text2()}, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);

@@ -5,7 +5,7 @@
 #include <optional>
 
 class QAbstractButton;
-class TextLine;
+class TextView;
 
 // How many days a step waits: the caption "Wait", the number in a box with a stepper beside
 // it, and what the days count from. The number only moves by the stepper, one day a press,
@@ -51,6 +51,6 @@ private:
     qint64 m_maximum = 30;
     QAbstractButton *m_up;
     QAbstractButton *m_down;
-    TextLine *m_caption;
-    TextLine *m_suffix;
+    TextView *m_caption;
+    TextView *m_suffix;
 };

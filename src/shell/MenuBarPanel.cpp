@@ -5,6 +5,7 @@
 #include "Avatar.h"
 #include "Brand.h"
 #include "Dates.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Icons.h"
 #include "OrvaneStore.h"
@@ -66,12 +67,6 @@ QLabel *textLabel(const QString &text, const QFont &font, bool secondary, QWidge
                       parent);
 }
 
-void paintFocus(QPainter &painter, const QWidget *widget)
-{
-    if (widget->hasFocus())
-        Paint::innerBorder(painter, widget->rect(), focusRadius, Brand::accent());
-}
-
 // The platform's divider: a faint rule across the panel.
 class Divider : public QWidget
 {
@@ -101,6 +96,7 @@ public:
         setText(title);
         setFont(Fonts::system(buttonTextSize));
         setFocusPolicy(Qt::TabFocus);
+        FocusRing::attach(this, focusRadius);
     }
 
     QSize sizeHint() const override
@@ -117,7 +113,6 @@ protected:
         const QColor colour
             = isDown() ? SystemLook::primary(palette()) : SystemLook::secondary(palette());
         Paint::textLine(painter, rect(), font(), colour, text(), Qt::AlignCenter);
-        paintFocus(painter, this);
     }
 };
 
@@ -135,6 +130,7 @@ MenuBarReplyRow::MenuBarReplyRow(const InboxItem &item, QWidget *parent)
     m_avatar = avatar;
     setText(item.name());
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, focusRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -217,7 +213,6 @@ void MenuBarReplyRow::paintEvent(QPaintEvent *)
                     SystemLook::primary(colours), m_item.name());
     Paint::textLine(painter, QRectF(left, top + nameHeight, width, campaignHeight), campaign,
                     SystemLook::secondary(colours), campaignText());
-    paintFocus(painter, this);
 }
 
 // MenuBarUpdateRow
@@ -227,6 +222,7 @@ MenuBarUpdateRow::MenuBarUpdateRow(QWidget *parent)
 {
     setFont(Fonts::system(updateTextSize, Fonts::Weight::Medium));
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, focusRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -256,7 +252,6 @@ void MenuBarUpdateRow::paintEvent(QPaintEvent *)
     const qreal x = inner.left() + symbol + updateGap;
     Paint::textLine(painter, QRectF(x, inner.top(), inner.right() - x, inner.height()), font(),
                     SystemLook::primary(palette()), text());
-    paintFocus(painter, this);
 }
 
 // MenuBarContent

@@ -7,6 +7,7 @@
 #include "IconButton.h"
 #include "Icons.h"
 #include "InitialsDisc.h"
+#include "Menus.h"
 #include "Navigation.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
@@ -14,7 +15,7 @@
 #include "ShellState.h"
 #include "Tag.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 #include "Updates.h"
 #include "UrlOpener.h"
@@ -342,9 +343,9 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     headerRow->setContentsMargins(headerPadding, 0, headerPadding, 0);
     headerRow->setSpacing(8);
     headerRow->addWidget(new VeltoTile(tileSize, header));
-    headerRow->addWidget(new TextLine(QStringLiteral("Velto"),
-                                      Fonts::system(productText, Fonts::Weight::Semibold),
-                                      Theme::text(), header));
+    headerRow->addWidget(
+        new TextView(QStringLiteral("Velto"),
+                     {Fonts::system(productText, Fonts::Weight::Semibold), Theme::text()}, header));
     headerRow->addStretch(1);
     m_sampleTag = new Tag(QStringLiteral("Sample data"), Theme::text2(), false, header);
     m_sampleTag->setVisible(store.isDemo());
@@ -366,9 +367,9 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     auto *campaignsHeader = new QHBoxLayout;
     campaignsHeader->setContentsMargins(campaignsHeaderLeft, campaignsHeaderAbove, 0,
                                         campaignsHeaderBelow);
-    campaignsHeader->addWidget(new TextLine(
-        QStringLiteral("Campaigns"), Fonts::system(campaignsHeaderText, Fonts::Weight::Medium),
-        Theme::text3(), this));
+    campaignsHeader->addWidget(new TextView(
+        QStringLiteral("Campaigns"),
+        {Fonts::system(campaignsHeaderText, Fonts::Weight::Medium), Theme::text3()}, this));
     campaignsHeader->addStretch(1);
     m_plus = new SidebarPlus(this);
     campaignsHeader->addWidget(m_plus);
@@ -415,8 +416,8 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     accountRow->addWidget(m_initials);
     auto *nameColumn = new QVBoxLayout;
     nameColumn->setSpacing(1);
-    m_accountName = new TextLine(QString(), Fonts::system(nameText, Fonts::Weight::Medium),
-                                 Theme::text(), m_account);
+    m_accountName = new TextView(
+        QString(), {Fonts::system(nameText, Fonts::Weight::Medium), Theme::text()}, m_account);
     passClicksThrough(m_accountName);
     auto *live = new LiveLine(store, m_account);
     passClicksThrough(live);
@@ -593,6 +594,5 @@ QMenu *Sidebar::accountMenu()
 void Sidebar::openAccountMenu()
 {
     QMenu *menu = accountMenu();
-    const QSize size = menu->sizeHint();
-    menu->popup(m_account->mapToGlobal(QPoint(0, -size.height())));
+    Menus::openAbove(menu, m_account);
 }

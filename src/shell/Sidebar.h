@@ -18,7 +18,7 @@ class QMenu;
 class QVBoxLayout;
 class ShellState;
 class Tag;
-class TextLine;
+class TextView;
 class Updates;
 
 // One row of the sidebar: an optional symbol or status dot, the title, and a count when there
@@ -163,7 +163,7 @@ private:
     QLabel *m_noCampaigns;
     QList<QPair<QString, SidebarRow *>> m_campaignRows;
     QAbstractButton *m_account;
-    TextLine *m_accountName;
+    TextView *m_accountName;
     InitialsDisc *m_initials;
     QAbstractButton *m_settings;
     QMenu *m_menu;

@@ -5,15 +5,13 @@
 #include "Clock.h"
 #include "Fonts.h"
 #include "GhostButton.h"
-#include "PlainLabel.h"
 #include "Spinner.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 #include "UrlOpener.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -29,8 +27,10 @@ constexpr int notesHeight = 200;
 UpdateDialog::UpdateDialog(Updates &updates, QWidget *parent)
     : QDialog(parent)
     , m_updates(&updates)
-    , m_headline(new TextLine(QString(), Fonts::system(15, Fonts::Weight::Semibold), Theme::text()))
-    , m_detail(wrappingLabel(QString(), Fonts::system(12.5), Theme::text2()))
+    , m_headline(
+          new TextView(QString(), {Fonts::system(15, Fonts::Weight::Semibold), Theme::text()}))
+    , m_detail(new TextView(QString(),
+                            {.font = Fonts::system(12.5), .color = Theme::text2(), .lines = 0}))
     , m_notes(new QPlainTextEdit)
     , m_spinner(new Spinner(Spinner::Size::Small))
     , m_secondary(new GhostButton(QString(), QString(), Theme::text()))

@@ -10,10 +10,9 @@
 
 class BlueButton;
 class GhostButton;
-class QLabel;
 class QPlainTextEdit;
 class Spinner;
-class TextLine;
+class TextView;
 
 // The user's update check: it asks the feed, then shows the newer release with its notes and
 // offers its download page in the browser, or says that this is the newest version, or why
@@ -57,8 +56,8 @@ private:
     Cancellation m_exchange;
     std::optional<quint64> m_session;
 
-    TextLine *m_headline;
-    QLabel *m_detail;
+    TextView *m_headline;
+    TextView *m_detail;
     QPlainTextEdit *m_notes;
     Spinner *m_spinner;
     GhostButton *m_secondary;

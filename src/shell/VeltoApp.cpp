@@ -10,7 +10,6 @@
 #include "Icons.h"
 #include "MainShell.h"
 #include "OrvaneStore.h"
-#include "Preferences.h"
 #include "RootView.h"
 #include "SessionModel.h"
 #include "SingleInstance.h"

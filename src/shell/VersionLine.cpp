@@ -3,18 +3,15 @@
 #include "Brand.h"
 #include "Fonts.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "Spinner.h"
 #include "Surfaces.h"
 #include "SymbolView.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
-#include "UpdateDialog.h"
 #include "Updates.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -117,11 +114,11 @@ VersionLine::VersionLine(Updates &updates, QWidget *parent)
     row->setSpacing(lineSpacing);
     m_dot = new Dot(m_line);
     m_dot->setToolTip(QStringLiteral("You have the latest version"));
-    m_version = new TextLine(QStringLiteral("Version ") + Updates::version(),
-                             Fonts::system(lineText), Theme::text3(), m_line);
+    m_version = new TextView(QStringLiteral("Version ") + Updates::version(),
+                             {Fonts::system(lineText), Theme::text3()}, m_line);
     m_spinner = new Spinner(Spinner::Size::Mini, m_line);
-    m_checking = new TextLine(QStringLiteral("Checking…"), Fonts::system(lineText), Theme::text3(),
-                              m_line);
+    m_checking = new TextView(QStringLiteral("Checking…"),
+                              {Fonts::system(lineText), Theme::text3()}, m_line);
     m_link = new LinkButton(QStringLiteral("Check for updates"), lineText, m_line);
     row->addWidget(m_dot);
     row->addWidget(m_version);
@@ -139,13 +136,15 @@ VersionLine::VersionLine(Updates &updates, QWidget *parent)
     header->setSpacing(6);
     header->addWidget(new SymbolView(QStringLiteral("arrow.down.circle.fill"), cardSymbol,
                                      Brand::accent(), m_cardBody));
-    m_cardTitle = new TextLine(QStringLiteral("Update ready"),
-                               Fonts::system(cardTitle, Fonts::Weight::Semibold), Theme::text(),
+    m_cardTitle = new TextView(QStringLiteral("Update ready"),
+                               {Fonts::system(cardTitle, Fonts::Weight::Semibold), Theme::text()},
                                m_cardBody);
     header->addWidget(m_cardTitle);
     header->addStretch(1);
     column->addLayout(header);
-    m_cardText = wrappingLabel(QString(), Fonts::system(cardBody), Theme::text2(), m_cardBody);
+    m_cardText = new TextView(
+        QString(), {.font = Fonts::system(cardBody), .color = Theme::text2(), .lines = 0},
+        m_cardBody);
     column->addWidget(m_cardText);
     column->addSpacing(buttonAbove);
     m_update = new QPushButton(QStringLiteral("Update now"), m_cardBody);

@@ -3,10 +3,9 @@
 #include <QAbstractButton>
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
 class Spinner;
-class TextLine;
+class TextView;
 class Updates;
 
 // The version line at the foot of the sidebar: the installed version with a link that starts
@@ -32,14 +31,14 @@ private:
     Updates &m_updates;
     QWidget *m_line;
     QWidget *m_dot;
-    TextLine *m_version;
+    TextView *m_version;
     Spinner *m_spinner;
-    TextLine *m_checking;
+    TextView *m_checking;
     QAbstractButton *m_link;
     QWidget *m_card;
     QWidget *m_cardBody;
-    TextLine *m_cardTitle;
-    QLabel *m_cardText;
+    TextView *m_cardTitle;
+    TextView *m_cardText;
     QPushButton *m_update;
 };
 

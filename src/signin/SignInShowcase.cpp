@@ -6,7 +6,6 @@
 #include "Fonts.h"
 #include "ListeningRings.h"
 #include "Paint.h"
-#include "PlainLabel.h"
 #include "SkyMesh.h"
 #include "Spring.h"
 #include "Surfaces.h"

@@ -7,6 +7,7 @@
 #include "Fonts.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "Notice.h"
 #include "Paint.h"
 #include "PlainLabel.h"
 #include "SessionModel.h"
@@ -14,9 +15,8 @@
 #include "Spinner.h"
 #include "Spring.h"
 #include "Surfaces.h"
-#include "SymbolView.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
@@ -405,8 +405,8 @@ QWidget *SignInView::buildCredentials()
     waitRow->setContentsMargins(0, 0, 0, 0);
     waitRow->setSpacing(kErrorSymbolGap);
     waitRow->addWidget(
-        new TextLine(QStringLiteral("Finish signing in with Google in your browser."),
-                     Fonts::system(kSmallSize), Theme::text2(), wait),
+        new TextView(QStringLiteral("Finish signing in with Google in your browser."),
+                     {Fonts::system(kSmallSize), Theme::text2()}, wait),
         1);
     auto *cancel = new AccentLink(QStringLiteral("Cancel"), kSmallSize, wait);
     cancel->setObjectName(QStringLiteral("googleCancel"));
@@ -444,18 +444,11 @@ QWidget *SignInView::buildCredentials()
     for (DarkField *field : {m_email, m_password})
         connect(field->lineEdit(), &QLineEdit::textChanged, this, &SignInView::refreshControls);
 
-    auto *error = new QWidget;
-    auto *errorRow = new QHBoxLayout(error);
-    errorRow->setContentsMargins(0, 0, 0, 0);
-    errorRow->setSpacing(kErrorSymbolGap);
-    errorRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.circle.fill"), kSmallSize,
-                                       Theme::red(), error),
-                        0, Qt::AlignTop);
-    m_error = plainLabel(QString(), Fonts::system(kSmallSize), Theme::red(), error);
+    m_error = new Notice({.symbol = QStringLiteral("exclamationmark.circle.fill"),
+                          .tone = Theme::red(),
+                          .size = kSmallSize});
     m_error->setObjectName(QStringLiteral("error"));
-    m_error->setWordWrap(true);
-    errorRow->addWidget(m_error, 1);
-    m_errorRow = new SignInReveal(error, 12, 0, panel);
+    m_errorRow = new SignInReveal(m_error, 12, 0, panel);
     m_errorRow->setObjectName(QStringLiteral("errorLine"));
     stack->addWidget(m_errorRow);
 
@@ -496,9 +489,9 @@ QWidget *SignInView::buildConfirmation()
     stack->addWidget(
         plainLabel(QStringLiteral("Check your email"), titleFont(), Theme::text(), panel));
     stack->addSpacing(8);
-    m_confirmationBody = plainLabel(QString(), Fonts::system(kBodySize), Theme::text2(), panel);
+    m_confirmationBody = new TextView(
+        QString(), TextStyle::block(Fonts::system(kBodySize), Theme::text2()), panel);
     m_confirmationBody->setObjectName(QStringLiteral("confirmationBody"));
-    m_confirmationBody->setWordWrap(true);
     stack->addWidget(m_confirmationBody);
     stack->addSpacing(26);
 

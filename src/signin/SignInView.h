@@ -5,15 +5,17 @@
 
 #include <optional>
 
+class AccentLink;
+class DarkField;
+class Notice;
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
 class SessionModel;
 class SignInButton;
-class DarkField;
-class AccentLink;
 class SignInReveal;
 class SignInShowcase;
+class TextView;
 
 // The screen shown while nobody is signed in: the showcase on the left, and on the right a form
 // that signs in with e-mail and password, creates an account, signs in with Google in the
@@ -86,10 +88,10 @@ private:
     DarkField *m_email;
     DarkField *m_password;
     SignInReveal *m_errorRow;
-    QLabel *m_error;
+    Notice *m_error;
     SignInButton *m_submit;
     QLabel *m_switchPrompt;
     AccentLink *m_switch;
 
-    QLabel *m_confirmationBody;
+    TextView *m_confirmationBody;
 };

@@ -8,8 +8,8 @@
 #include "Motion.h"
 #include "Paint.h"
 #include "Shadow.h"
+#include "TextLayout.h"
 #include "Theme.h"
-#include "Ticker.h"
 #include "TourScene.h"
 
 #include <QAbstractButton>
@@ -21,7 +21,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QShortcut>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -87,27 +86,13 @@ QFont bodyFont()
 qreal paragraph(QPainter *painter, QPointF topLeft, const QFont &font, const QColor &color,
                 const QString &text, qreal width, qreal extra)
 {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (y > 0)
-            y += extra;
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    if (painter) {
-        painter->save();
-        painter->setPen(color);
-        layout.draw(painter, topLeft);
-        painter->restore();
-    }
-    return y;
+    TextStyle style = TextStyle::block(font, color);
+    style.lineSpacing = extra;
+    TextLayout layout;
+    layout.layout(text, style, width);
+    if (painter)
+        layout.draw(*painter, topLeft);
+    return layout.height();
 }
 
 // Calls `onDone` `ms` later on the shared Clock, whatever has become of the tour by then.
@@ -318,10 +303,8 @@ const QList<WelcomeTour::Page> &WelcomeTour::pages()
 WelcomeTour::WelcomeTour(std::function<void()> onDone, QWidget *parent)
     : QWidget(parent)
     , m_onDone(std::move(onDone))
-    , m_ticker(new Ticker(this))
 {
     setFocusPolicy(Qt::StrongFocus);
-    connect(m_ticker, &Ticker::tick, this, &WelcomeTour::step);
     connect(&Motion::shared(), &Motion::reducedChanged, this, &WelcomeTour::step);
     buildCard();
 
@@ -336,8 +319,8 @@ WelcomeTour::WelcomeTour(std::function<void()> onDone, QWidget *parent)
     }
 
     m_dotsOn[0].jumpTo(1);
-    m_scene = TourScene::forPage(0, Ticker::nowMs());
-    m_scene->advance(Ticker::nowMs(), reduced());
+    m_scene = TourScene::forPage(0, FrameTicker::nowMs());
+    m_scene->advance(FrameTicker::nowMs(), reduced());
     showPage();
 }
 
@@ -426,7 +409,7 @@ void WelcomeTour::go(int index)
 {
     if (index < 0 || index >= pages().size() || index == m_page)
         return;
-    const qint64 nowMs = Ticker::nowMs();
+    const qint64 nowMs = FrameTicker::nowMs();
     const double t = double(nowMs) / 1000.0;
     m_forward = m_page < index;
     m_fromPage = m_page;
@@ -465,7 +448,7 @@ void WelcomeTour::showPage()
 
 void WelcomeTour::dismiss()
 {
-    const double t = Ticker::now();
+    const double t = FrameTicker::now();
     if (reduced())
         m_shown.jumpTo(0);
     else
@@ -476,7 +459,7 @@ void WelcomeTour::dismiss()
 
 void WelcomeTour::step()
 {
-    const qint64 nowMs = Ticker::nowMs();
+    const qint64 nowMs = FrameTicker::nowMs();
     const double t = double(nowMs) / 1000.0;
     const bool still = reduced();
     // A scene that glides to its new frame repaints where it moves (below); one that jumps
@@ -484,9 +467,9 @@ void WelcomeTour::step()
     if (m_scene && m_scene->advance(nowMs, still) && still)
         updateStage();
     if (m_scene && !still)
-        m_ticker->wakeAt(m_scene->loop().nextFrameAt(nowMs));
+        FrameTicker::shared().wakeAt(this, m_scene->loop().nextFrameAt(nowMs), [this] { step(); });
     else
-        m_ticker->cancelWake();
+        FrameTicker::shared().cancelWake(this);
     if (m_leaving && !m_turn.movingAt(t))
         m_leaving.reset();
 
@@ -583,7 +566,7 @@ bool WelcomeTour::isAnimating() const
 
 bool WelcomeTour::hasPendingWake() const
 {
-    return m_ticker->hasWake();
+    return FrameTicker::shared().hasWake(this);
 }
 
 void WelcomeTour::showEvent(QShowEvent *event)
@@ -596,7 +579,7 @@ void WelcomeTour::showEvent(QShowEvent *event)
         if (reduced())
             m_shown.jumpTo(1);
         else
-            m_shown.animateTo(1, Ticker::now(), openSpring);
+            m_shown.animateTo(1, FrameTicker::now(), openSpring);
         setFocus(Qt::OtherFocusReason);
     } else if (!holdsFocus()) {
         // Back with its window: the keys are the tour's for as long as it is open.
@@ -652,7 +635,7 @@ void WelcomeTour::placeCard()
 void WelcomeTour::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const double shown = clamp01(m_shown.valueAt(Ticker::now()));
+    const double shown = clamp01(m_shown.valueAt(FrameTicker::now()));
     painter.fillRect(rect(), Theme::withOpacity(Qt::black, backdropOpacity * shown));
 }
 
@@ -687,7 +670,7 @@ bool WelcomeTour::focusNextPrevChild(bool next)
 
 QRectF WelcomeTour::dotRect(int index) const
 {
-    const double t = Ticker::now();
+    const double t = FrameTicker::now();
     qreal x = 0;
     for (int i = 0; i < pages().size(); ++i) {
         const qreal width = dotSide + (dotCurrent - dotSide) * m_dotsOn[i].valueAt(t);
@@ -700,7 +683,7 @@ QRectF WelcomeTour::dotRect(int index) const
 
 void WelcomeTour::paintDots(QPainter &painter, const QRectF &)
 {
-    const double t = Ticker::now();
+    const double t = FrameTicker::now();
     for (int i = 0; i < pages().size(); ++i) {
         const double on = clamp01(m_dotsOn[i].valueAt(t));
         const QRectF capsule = dotRect(i);
@@ -732,7 +715,7 @@ qreal WelcomeTour::textHeight(int page) const
 
 void WelcomeTour::paintText(QPainter &painter, const QRectF &area)
 {
-    const double turn = clamp01(m_turn.valueAt(Ticker::now()));
+    const double turn = clamp01(m_turn.valueAt(FrameTicker::now()));
     const qreal width = area.width() - 2 * textSide;
     const auto block = [&](int page, qreal opacity) {
         if (opacity <= 0)
@@ -780,7 +763,7 @@ void WelcomeTour::paintStage(QPainter &painter, const QRectF &area, bool rounded
     }
     painter.drawPixmap(area.topLeft(), m_stageGround);
 
-    const double t = Ticker::now();
+    const double t = FrameTicker::now();
     const double turn = m_turn.valueAt(t);
     const qreal direction = m_forward ? 1 : -1;
     if (m_leaving && turn < 1) {

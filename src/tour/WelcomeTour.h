@@ -15,7 +15,6 @@
 class BlueButton;
 class GhostButton;
 class QAbstractButton;
-class Ticker;
 class TourCardLook;
 class TourScene;
 
@@ -63,6 +62,8 @@ public:
     // On the shared frame ticker's beats, and the wake-up for the scene's next frame.
     [[nodiscard]] bool isAnimating() const;
     [[nodiscard]] bool hasPendingWake() const;
+    // Moves on to the frame clock's time now, as the next beat or wake-up would.
+    void beat() { step(); }
     // Where the page indicator's capsule of `index` lies, in the indicator's coordinates.
     [[nodiscard]] QRectF dotRect(int index) const;
 
@@ -108,7 +109,6 @@ private:
     Tween m_dotsOn[4];
     std::unique_ptr<TourScene> m_scene;
     std::unique_ptr<TourScene> m_leaving;
-    Ticker *m_ticker;
     bool m_wasFading = false;
     bool m_wasTurning = false;
 

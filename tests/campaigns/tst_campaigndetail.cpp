@@ -6,10 +6,10 @@
 #include "AddPeopleSheet.h"
 #include "BlueButton.h"
 #include "DraftBar.h"
-#include "ErrorLine.h"
 #include "GhostButton.h"
 #include "HomeFixture.h"
 #include "Motion.h"
+#include "Notice.h"
 #include "PeoplePicker.h"
 #include "Samples.h"
 #include "SaveIndicator.h"
@@ -17,7 +17,7 @@
 #include "StepBuilder.h"
 #include "TabStrip.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

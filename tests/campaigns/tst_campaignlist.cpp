@@ -4,15 +4,16 @@
 #include "AppBus.h"
 #include "BlueButton.h"
 #include "CampaignDetailView.h"
+#include "CampaignStatus.h"
 #include "CampaignTable.h"
 #include "CampaignsView.h"
 #include "Dates.h"
 #include "DayChart.h"
-#include "ErrorLine.h"
 #include "Fonts.h"
 #include "HomeFixture.h"
 #include "Motion.h"
 #include "NewCampaignSheet.h"
+#include "Notice.h"
 #include "Paint.h"
 #include "PeoplePicker.h"
 #include "PeriodChart.h"
@@ -23,7 +24,6 @@
 #include "SequenceIcons.h"
 #include "Sparkline.h"
 #include "StartPage.h"
-#include "StatusLabel.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -109,6 +109,8 @@ private Q_SLOTS:
     // Table
     void rates_data();
     void rates();
+    void statusWords_data();
+    void statusWords();
     void subtitle_data();
     void subtitle();
     void sequenceIconsAndSparkColour();
@@ -379,6 +381,28 @@ void CampaignListTest::rowsRedrawWhatChanged()
 
 // Sequence icons and sparkline
 
+// Only "active" runs and only "draft" is a draft; any other status the backend sends reads as
+// paused, and the comparison is exact.
+void CampaignListTest::statusWords_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QColor>("dot");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("active") << "active" << Theme::green() << "Running";
+    QTest::newRow("draft") << "draft" << Theme::text4() << "Draft";
+    QTest::newRow("paused") << "paused" << Theme::text4() << "Paused";
+    QTest::newRow("unknown status") << "archived" << Theme::text4() << "Paused";
+    QTest::newRow("case matters") << "Active" << Theme::text4() << "Paused";
+}
+
+void CampaignListTest::statusWords()
+{
+    QFETCH(QString, status);
+    const StatusLabel::Look look = CampaignStatus::look(status);
+    QTEST(look.tone, "dot");
+    QTEST(look.label, "word");
+}
+
 void CampaignListTest::sequenceIcons_data()
 {
     QTest::addColumn<QList<CampaignStep>>("list");
@@ -567,9 +591,9 @@ void CampaignListTest::unreadableDayIsLeftOut()
 
 void CampaignListTest::metricNamesAreExact()
 {
-    QCOMPARE(PeriodChart::fromRawValue("Accepted"), PeriodChart::Metric::accepted);
-    QVERIFY(!PeriodChart::fromRawValue("accepted"));
-    QVERIFY(!PeriodChart::fromRawValue("Replies "));
+    QCOMPARE(PeriodChart::fromLabel("Accepted"), PeriodChart::Metric::accepted);
+    QVERIFY(!PeriodChart::fromLabel("accepted"));
+    QVERIFY(!PeriodChart::fromLabel("Replies "));
 }
 
 // Screen

@@ -9,7 +9,7 @@
 #include "QuietState.h"
 #include "Samples.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 
 #include <QMenu>
 #include <QTest>
@@ -396,7 +396,7 @@ void CampaignPeopleTest::whereFollowsTheStoresSteps()
     const auto whereText = [&] {
         return view.rows()[0]
             ->findChild<QWidget *>(QStringLiteral("where"))
-            ->findChild<TextLine *>()
+            ->findChild<TextView *>()
             ->text();
     };
     QCOMPARE(whereText(), QStringLiteral("Request sent"));

@@ -4,9 +4,9 @@
 #include "NewCampaignSheet.h"
 
 #include "Brand.h"
-#include "ClampedText.h"
 #include "HomeFixture.h"
 #include "Motion.h"
+#include "Notice.h"
 #include "PeoplePicker.h"
 #include "PlaybookCard.h"
 #include "ReviewPage.h"
@@ -15,7 +15,7 @@
 #include "StepBuilder.h"
 #include "StepIndicator.h"
 #include "TemplateLibrary.h"
-#include "TextLine.h"
+#include "TextView.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -436,7 +436,7 @@ void NewCampaignTest::launchRules()
     QCOMPARE(sheet()
                  .review()
                  ->findChild<QWidget *>(QStringLiteral("review.People"))
-                 ->findChild<ClampedText *>(QStringLiteral("tile.value"))
+                 ->findChild<TextView *>(QStringLiteral("tile.value"))
                  ->text(),
              peopleTile);
     // Return launches only what the button would.
@@ -453,7 +453,7 @@ void NewCampaignTest::reviewShowsTheNameAsTyped()
     auto *value = sheet()
                       .review()
                       ->findChild<QWidget *>(QStringLiteral("review.Campaign"))
-                      ->findChild<ClampedText *>(QStringLiteral("tile.value"));
+                      ->findChild<TextView *>(QStringLiteral("tile.value"));
     settle();
     QCOMPARE(value->text(), typed);
     QCOMPARE(value->lineCount(), 2);

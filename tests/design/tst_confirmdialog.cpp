@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "Sampling.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -89,11 +90,10 @@ private Q_SLOTS:
         QCOMPARE(dialog.windowTitle(), title);
         QCOMPARE(dialog.title(), title);
         QCOMPARE(dialog.message(), message);
-        auto *heading = dialog.findChild<QLabel *>(QStringLiteral("confirm.title"));
+        auto *heading = dialog.findChild<TextView *>(QStringLiteral("confirm.title"));
         QVERIFY(heading);
-        QCOMPARE(heading->textFormat(), Qt::PlainText);
-        QCOMPARE(heading->font().family(), Fonts::family());
-        const QFontMetrics metrics(heading->font());
+        QCOMPARE(heading->textFont().family(), Fonts::family());
+        const QFontMetrics metrics(heading->textFont());
         const int lines = qCeil(qreal(metrics.horizontalAdvance(title)) / heading->width());
         QVERIFY(heading->height() >= lines * metrics.lineSpacing());
         QCOMPARE(dialog.cancelButton()->title(), QStringLiteral("Cancel"));

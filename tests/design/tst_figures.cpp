@@ -12,7 +12,7 @@
 #include "StatStrip.h"
 #include "StatusLabel.h"
 #include "Tag.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -66,7 +66,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, title);
         PageBar bar;
-        TextLine *line = bar.setTitle(title);
+        TextView *line = bar.setTitle(title);
         auto *control = new QWidget;
         control->setFixedSize(120, 28);
         bar.trailing()->addWidget(control);
@@ -297,35 +297,29 @@ private Q_SLOTS:
         COMPARE_COLOR(image.pixelColor(x, bottom), Theme::bg());
     }
 
+    // The label shows the word and tone it is given; what a campaign's status reads as is the
+    // campaign screens' to say.
     void statusLabel_data()
     {
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QColor>("dot");
         QTest::addColumn<QString>("word");
-        QTest::newRow("active") << QStringLiteral("active") << Theme::green()
-                                << QStringLiteral("Running");
-        QTest::newRow("draft") << QStringLiteral("draft") << Theme::text4()
-                               << QStringLiteral("Draft");
-        QTest::newRow("paused") << QStringLiteral("paused") << Theme::text4()
-                                << QStringLiteral("Paused");
-        QTest::newRow("unknown status")
-            << QStringLiteral("archived") << Theme::text4() << QStringLiteral("Paused");
-        QTest::newRow("case matters")
-            << QStringLiteral("Active") << Theme::text4() << QStringLiteral("Paused");
+        QTest::addColumn<QColor>("tone");
+        QTest::newRow("green") << QStringLiteral("Running") << Theme::green();
+        QTest::newRow("faint") << QStringLiteral("Draft") << Theme::text4();
     }
     void statusLabel()
     {
-        QFETCH(QString, status);
-        QFETCH(QColor, dot);
         QFETCH(QString, word);
-        Campaign campaign;
-        campaign.status = status;
-        StatusLabel label(campaign);
-        QCOMPARE(StatusLabel::lookFor(status).dot, dot);
-        QCOMPARE(StatusLabel::lookFor(status).word, word);
+        QFETCH(QColor, tone);
+        StatusLabel label({word, tone});
+        QCOMPARE(label.look().label, word);
+        QCOMPARE(label.accessibleName(), word);
         label.resize(label.sizeHint());
         const QImage image = Sampling::render(&label);
-        COMPARE_COLOR(image.pixelColor(3, image.height() / 2), dot);
+        COMPARE_COLOR(image.pixelColor(3, image.height() / 2), tone);
+        // A new look changes the width with the word.
+        const int before = label.sizeHint().width();
+        label.setLook({word + QStringLiteral(" longer"), tone});
+        QVERIFY(label.sizeHint().width() > before);
     }
 
     // A filled tag has no border, an outlined one no fill.
@@ -431,7 +425,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         const QFont font = Fonts::system(13);
-        TextLine line(text, font, Theme::text());
+        TextView line(text, {font, Theme::text()});
         QCOMPARE(line.sizeHint().width(), qCeil(Paint::textWidth(font, text)));
         Tag tag(text, Theme::text2(), false);
         QCOMPARE(tag.sizeHint().width(),

@@ -52,20 +52,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::newRow("in a colour") << 0;
         QTest::newRow("in a palette role") << 1;
-        QTest::newRow("wrapping") << 2;
     }
     void labelsShowMarkupAsWritten()
     {
         QFETCH(int, kind);
         const QString text = QStringLiteral("<b>Ada</b> &amp;");
         const QFont font = Fonts::system(13);
-        std::unique_ptr<QLabel> label(kind == 0 ? plainLabel(text, font, Theme::text())
-                                          : kind == 1
-                                          ? plainLabel(text, font, QPalette::PlaceholderText)
-                                          : wrappingLabel(text, font, Theme::text()));
+        std::unique_ptr<QLabel> label(kind == 0
+                                          ? plainLabel(text, font, Theme::text())
+                                          : plainLabel(text, font, QPalette::PlaceholderText));
         QCOMPARE(label->text(), text);
         QCOMPARE(label->font(), font);
-        QCOMPARE(label->wordWrap(), kind == 2);
         const qreal literal = QFontMetricsF(font).horizontalAdvance(text);
         QVERIFY2(label->sizeHint().width() >= literal - 1,
                  qPrintable(QString::number(label->sizeHint().width())));

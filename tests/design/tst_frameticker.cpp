@@ -1,4 +1,6 @@
+#include "Clock.h"
 #include "FrameTicker.h"
+#include "Loop.h"
 
 #include <QTest>
 #include <QTimer>
@@ -69,6 +71,104 @@ private Q_SLOTS:
         QCOMPARE(onceBeats, 1);
         ticker.leave(&other);
         QVERIFY(!ticker.isRunning());
+    }
+
+    // A member that stands still until a chosen moment sleeps on the shared clock: one call
+    // at that moment and none before; a new moment replaces the old, and the same one keeps it.
+    void wakeUpsComeOnceAtTheirMoment()
+    {
+        FakeClock clock;
+        Clock::setShared(&clock);
+        FrameTicker &ticker = FrameTicker::shared();
+        QObject member;
+        int woken = 0;
+        const qint64 start = FrameTicker::nowMs();
+        ticker.wakeAt(&member, start + 500, [&] { ++woken; });
+        QVERIFY(ticker.hasWake(&member));
+        // Asked again for the same moment, it keeps the one it has.
+        ticker.wakeAt(&member, start + 500, [&] { ++woken; });
+        QCOMPARE(clock.sleepers(), 1);
+        clock.advance(std::chrono::milliseconds(499));
+        QCOMPARE(woken, 0);
+        clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(woken, 1);
+        QVERIFY(!ticker.hasWake(&member));
+
+        // A later moment replaces an earlier one: only the later comes.
+        int first = 0, second = 0;
+        ticker.wakeAt(&member, FrameTicker::nowMs() + 100, [&] { ++first; });
+        ticker.wakeAt(&member, FrameTicker::nowMs() + 300, [&] { ++second; });
+        clock.advance(std::chrono::milliseconds(400));
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+        // The frames never ran for it.
+        QVERIFY(!ticker.isRunning());
+        Clock::setShared(nullptr);
+    }
+
+    // A moment that has come sets nothing; a cancel or a member that goes away ends the wait.
+    void wakeUpsThatNeverCome_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("already come") << "past";
+        QTest::newRow("cancelled") << "cancel";
+        QTest::newRow("member gone") << "gone";
+    }
+    void wakeUpsThatNeverCome()
+    {
+        QFETCH(QString, how);
+        FakeClock clock;
+        Clock::setShared(&clock);
+        FrameTicker &ticker = FrameTicker::shared();
+        auto member = std::make_unique<QObject>();
+        int woken = 0;
+        const qint64 at = FrameTicker::nowMs() + (how == u"past" ? 0 : 200);
+        ticker.wakeAt(member.get(), at, [&] { ++woken; });
+        QCOMPARE(ticker.hasWake(member.get()), how != u"past");
+        if (how == u"cancel")
+            ticker.cancelWake(member.get());
+        else if (how == u"gone")
+            member.reset();
+        clock.advance(std::chrono::milliseconds(500));
+        QCOMPARE(woken, 0);
+        if (member)
+            QVERIFY(!ticker.hasWake(member.get()));
+        Clock::setShared(nullptr);
+    }
+
+    // A loop's frames follow the beat from the moment it began, and stand still on the last
+    // under reduce motion.
+    void loopFrames_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("periodMs");
+        QTest::addColumn<int>("atMs");
+        QTest::addColumn<bool>("reduce");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("nextMs");
+        QTest::newRow("frame 0 from the start") << 8 << 800 << 0 << false << 0 << 800;
+        QTest::newRow("frame 1 one beat later") << 8 << 800 << 800 << false << 1 << 1600;
+        QTest::newRow("frame 7 from 5.6 s") << 8 << 800 << 5600 << false << 7 << 6400;
+        QTest::newRow("still frame 7 at 6.399 s") << 8 << 800 << 6399 << false << 7 << 6400;
+        QTest::newRow("frame 0 again from 6.4 s") << 8 << 800 << 6400 << false << 0 << 7200;
+        QTest::newRow("a clock set back counts as the start")
+            << 8 << 800 << -5000 << false << 0 << 800;
+        QTest::newRow("reduce motion: the last frame") << 7 << 850 << 1700 << true << 6 << 2550;
+        QTest::newRow("one frame") << 1 << 900 << 4000 << false << 0 << 4500;
+    }
+
+    void loopFrames()
+    {
+        QFETCH(int, count);
+        QFETCH(int, periodMs);
+        QFETCH(int, atMs);
+        QFETCH(bool, reduce);
+        QFETCH(int, frame);
+        QFETCH(int, nextMs);
+        const qint64 start = 1'000'000;
+        const Loop loop(count, periodMs, start);
+        QCOMPARE(loop.frameAt(start + atMs, reduce), frame);
+        QCOMPARE(loop.nextFrameAt(start + atMs), start + nextMs);
     }
 };
 

@@ -19,7 +19,7 @@
 #include "StatusLabel.h"
 #include "TabStrip.h"
 #include "Tag.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractEventDispatcher>
@@ -219,9 +219,7 @@ private Q_SLOTS:
     void labelsArePlainText()
     {
         Shot shot;
-        const auto labels = shot.gallery->findChildren<QLabel *>();
-        QVERIFY(!labels.isEmpty());
-        for (QLabel *label : labels)
+        for (QLabel *label : shot.gallery->findChildren<QLabel *>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
         auto *row = qobject_cast<KeyValueRow *>(shot.find(QStringLiteral("keyValue.text")));
         QCOMPARE(row->value(), QStringLiteral("Northwind <Labs>"));
@@ -317,12 +315,14 @@ private Q_SLOTS:
         row(
             "status label",
             [] {
-                auto *s = new StatusLabel;
-                s->setStatus(QStringLiteral("active"));
-                return s;
+                return new StatusLabel({QStringLiteral("Running"), Theme::green()});
             },
-            [](QWidget *w) { static_cast<StatusLabel *>(w)->setStatus(QStringLiteral("active")); },
-            [](QWidget *w) { static_cast<StatusLabel *>(w)->setStatus(QStringLiteral("draft")); });
+            [](QWidget *w) {
+                static_cast<StatusLabel *>(w)->setLook({QStringLiteral("Running"), Theme::green()});
+            },
+            [](QWidget *w) {
+                static_cast<StatusLabel *>(w)->setLook({QStringLiteral("Draft"), Theme::text4()});
+            });
         row(
             "tag", [] { return new Tag(QStringLiteral("3"), Theme::green(), true); },
             [](QWidget *w) { static_cast<Tag *>(w)->setFilled(true); },
@@ -355,9 +355,12 @@ private Q_SLOTS:
             [](QWidget *w) { static_cast<SectionHead *>(w)->setNote(QStringLiteral("n")); },
             [](QWidget *w) { static_cast<SectionHead *>(w)->setNote(QString()); });
         row(
-            "text line", [] { return new TextLine(QStringLiteral("x"), QFont(), Theme::text()); },
-            [](QWidget *w) { static_cast<TextLine *>(w)->setText(QStringLiteral("x")); },
-            [](QWidget *w) { static_cast<TextLine *>(w)->setColor(Theme::text2()); });
+            "text line",
+            [] {
+                return new TextView(QStringLiteral("x"), {QFont(), Theme::text()});
+            },
+            [](QWidget *w) { static_cast<TextView *>(w)->setText(QStringLiteral("x")); },
+            [](QWidget *w) { static_cast<TextView *>(w)->setColor(Theme::text2()); });
         row(
             "avatar name",
             [] { return new Avatar(QStringLiteral("Ada"), std::nullopt, std::nullopt, 32); },

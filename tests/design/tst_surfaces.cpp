@@ -6,6 +6,7 @@
 #include "QuietState.h"
 #include "Sampling.h"
 #include "Surfaces.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QBuffer>
@@ -372,11 +373,11 @@ private Q_SLOTS:
         quiet.resize(900, 700);
         quiet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&quiet));
-        QLabel *label = quiet.messageLabel();
-        QCOMPARE(label->textFormat(), Qt::PlainText);
+        TextView *label = quiet.messageLabel();
         QCOMPARE(label->text(), message);
         QCOMPARE(label->width(), 320);
-        QVERIFY(label->height() > 2 * label->fontMetrics().height());
+        QVERIFY(label->lineCount() > 2);
+        QVERIFY(label->height() > 2 * QFontMetrics(label->textFont()).height());
         QVERIFY(label->alignment() & Qt::AlignHCenter);
         QCOMPARE(quiet.action(), action);
         const QRect block = label->geometry();

@@ -5,6 +5,7 @@
 #include "InboxFixture.h"
 #include "QuietState.h"
 #include "TabStrip.h"
+#include "TextView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -201,7 +202,6 @@ private Q_SLOTS:
         m_inbox->refresh();
         QCOMPARE(m_list->content(), ConversationList::Content::failure);
         QCOMPARE(m_list->failure()->message(), QStringLiteral("Down for now."));
-        QCOMPARE(m_list->failure()->messageLabel()->textFormat(), Qt::PlainText);
 
         m_inbox->source->answer("inbox", page(fiveConversations()));
         m_inbox->refresh();

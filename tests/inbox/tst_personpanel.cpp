@@ -2,6 +2,7 @@
 #include "GhostButton.h"
 #include "InboxFixture.h"
 #include "PersonPanel.h"
+#include "TextView.h"
 
 #include <QLabel>
 #include <QTest>
@@ -115,9 +116,9 @@ private Q_SLOTS:
         QCOMPARE(panel.roleText(), std::optional(QStringLiteral("Acme & <Co>")));
         for (const QLabel *label : panel.findChildren<QLabel *>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
-        auto *name = panel.findChild<QLabel *>(QStringLiteral("inbox.person.name"));
-        QVERIFY(name->wordWrap());
-        QVERIFY(name->height() > name->fontMetrics().height() * 1.5);
+        auto *name = panel.findChild<TextView *>(QStringLiteral("inbox.person.name"));
+        QCOMPARE(name->lines(), 0);
+        QVERIFY(name->height() > QFontMetrics(name->textFont()).height() * 1.5);
 
         QVERIFY(panel.profileButton());
         QTest::mouseClick(panel.profileButton(), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "BlueButton.h"
 #include "LinkedinSignInSheet.h"
 #include "LoginFixture.h"
+#include "TextView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,7 +57,13 @@ struct SheetFixture
         return sheet->findChild<T *>(QString::fromLatin1(name));
     }
     [[nodiscard]] QLineEdit *edit(const char *name) const { return find<QLineEdit>(name); }
-    [[nodiscard]] QString text(const char *label) const { return find<QLabel>(label)->text(); }
+    // The text of a stock label or of the kit's text widget.
+    [[nodiscard]] QString text(const char *label) const
+    {
+        if (auto *view = sheet->findChild<TextView *>(QString::fromLatin1(label)))
+            return view->text();
+        return find<QLabel>(label)->text();
+    }
     // Whether one of the widgets of that name is on screen (the error line is in both forms).
     [[nodiscard]] bool shows(const char *name) const { return shown<QWidget>(name) != nullptr; }
     template <typename T> T *shown(const char *name) const

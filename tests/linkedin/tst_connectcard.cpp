@@ -1,10 +1,10 @@
 #include "ConnectCard.h"
+#include "TextView.h"
 
 #include "BlueButton.h"
 #include "HomeFixture.h"
 #include "TodayView.h"
 
-#include <QLabel>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -60,7 +60,7 @@ void ConnectCardTest::browserSignInReplacesTheMessageWhileItRuns()
     const auto account = Account::sample({QStringLiteral("-notConnected")});
     account->load(desktop.clock);
     ConnectCard card(*account->store, kPickerMessage);
-    auto *text = card.findChild<QLabel *>("connect.text");
+    auto *text = card.findChild<TextView *>("connect.text");
 
     const auto started = launch(account->store->startLinkedinConnect(std::nullopt));
     QVERIFY(runUntil(desktop.clock, [&] { return started->done; }));

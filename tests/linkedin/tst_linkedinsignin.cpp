@@ -1,3 +1,4 @@
+#include "Notice.h"
 #include "SheetFixture.h"
 
 #include "APIError.h"
@@ -151,7 +152,7 @@ void LinkedinSignInTest::outcomesShow()
     f.signIn();
     QVERIFY(f.shows("credentials"));
     QVERIFY(f.shows("errorLine"));
-    QCOMPARE(f.shown<QLabel>("errorText")->text(), QStringLiteral("Not accepted."));
+    QCOMPARE(f.shown<Notice>("errorLine")->text(), QStringLiteral("Not accepted."));
 
     f.reach(codeCheck());
     QVERIFY(f.shows("checkForm"));
@@ -163,7 +164,7 @@ void LinkedinSignInTest::outcomesShow()
                        APIError(400, std::nullopt, QStringLiteral("That code is not right.")));
     f.type("code", QStringLiteral("1"));
     f.press("code");
-    QCOMPARE(f.shown<QLabel>("errorText")->text(), QStringLiteral("That code is not right."));
+    QCOMPARE(f.shown<Notice>("errorLine")->text(), QStringLiteral("That code is not right."));
     QCOMPARE(f.text("note"), QStringLiteral("Nothing arrived?"));
     // The typed code stays for another try.
     QCOMPARE(f.edit("code")->text(), QStringLiteral("1"));

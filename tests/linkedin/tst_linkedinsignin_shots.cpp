@@ -1,3 +1,4 @@
+#include "Notice.h"
 #include "SheetFixture.h"
 
 #include "Brand.h"
@@ -126,7 +127,7 @@ private Q_SLOTS:
 
         if (f.login()->error()) {
             // The error text is red.
-            const QWidget *text = f.shown<QLabel>("errorText");
+            const QWidget *text = f.shown<Notice>("errorLine");
             const QRect area = box(f.sheet, text);
             bool red = false;
             for (int x = area.left(); x < area.right() && !red; ++x) {

@@ -8,14 +8,13 @@
 #include "HomeFixture.h"
 #include "Motion.h"
 #include "OnboardingView.h"
-#include "Paragraph.h"
 #include "Preferences.h"
 #include "Samples.h"
 #include "ScheduleStep.h"
 #include "StepHeader.h"
 #include "SymbolView.h"
 #include "TemplateLibrary.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "TourStep.h"
 
 #include <QComboBox>
@@ -276,7 +275,8 @@ private Q_SLOTS:
         const QString words = QStringLiteral("word ").repeated(60);
         StepHeader wide(QStringLiteral("x"), words, words);
         QVERIFY(wide.heightForWidth(300) > wide.heightForWidth(600));
-        QVERIFY(wide.detail()->lineCount(300) > 2);
+        wide.detail()->resize(300, wide.detail()->heightForWidth(300));
+        QVERIFY(wide.detail()->lineCount() > 2);
     }
 
     // The sending hours start from the account's schedule as it is, the pace clamped into

@@ -1,15 +1,15 @@
 // The add-people sheet: the add button's title and state, the add with its result and its
 // failure, closing, keys, and `done` for an add that outlives the sheet.
 #include "AddPeopleSheet.h"
+#include "Notice.h"
 
 #include "BlueButton.h"
 #include "GhostButton.h"
 #include "PickerBench.h"
 #include "Spinner.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 
-#include <QLabel>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -52,12 +52,12 @@ struct SheetBench
     }
     [[nodiscard]] QString footerError() const
     {
-        auto *line = sheet->findChild<QWidget *>(u"sheet.error"_qs);
-        return line->isVisibleTo(sheet) ? line->findChild<QLabel *>()->text() : QString();
+        auto *line = sheet->findChild<Notice *>(u"sheet.error"_qs);
+        return line->isVisibleTo(sheet) ? line->text() : QString();
     }
     [[nodiscard]] QString footerResult() const
     {
-        auto *text = sheet->findChild<TextLine *>(u"sheet.result"_qs);
+        auto *text = sheet->findChild<TextView *>(u"sheet.result"_qs);
         return text->parentWidget()->isVisibleTo(sheet) ? text->text() : QString();
     }
 
@@ -100,8 +100,8 @@ void TestAddPeopleSheet::opening()
 {
     SheetBench bench;
     QCOMPARE(bench.sheet->size(), AddPeopleSheet::sheetSize);
-    QCOMPARE(bench.sheet->findChild<TextLine *>(u"sheet.title"_qs)->text(), u"Add people"_qs);
-    QCOMPARE(bench.sheet->findChild<TextLine *>(u"sheet.subtitle"_qs)->text(),
+    QCOMPARE(bench.sheet->findChild<TextView *>(u"sheet.title"_qs)->text(), u"Add people"_qs);
+    QCOMPARE(bench.sheet->findChild<TextView *>(u"sheet.subtitle"_qs)->text(),
              u"To "_qs + Text::isolate(u"Founders"_qs));
     QCOMPARE(bench.sheet->choice(), PeopleChoice::leads({}));
     QCOMPARE(bench.sheet->addButton()->title(), u"Add people"_qs);
@@ -161,7 +161,7 @@ void TestAddPeopleSheet::results()
     QVERIFY(bench.sheet->working());
     QVERIFY(!bench.sheet->addButton()->isEnabled());
     QVERIFY(bench.sheet->findChild<Spinner *>()->isVisibleTo(bench.sheet));
-    QVERIFY(!bench.sheet->findChild<TextLine *>(u"sheet.fetching"_qs)->isVisibleTo(bench.sheet));
+    QVERIFY(!bench.sheet->findChild<TextView *>(u"sheet.fetching"_qs)->isVisibleTo(bench.sheet));
 
     QVERIFY(runUntil(bench.desktop.clock, [&] { return bench.doneCalls > 0; }));
     QCOMPARE(bench.footerResult(), text);
@@ -205,8 +205,8 @@ void TestAddPeopleSheet::linkedinAddSaysSo()
     bench.sheet->picker()->setSource(Source::search);
     bench.sheet->picker()->setUrl(searchAddress);
     QTest::mouseClick(bench.sheet->addButton(), Qt::LeftButton);
-    QVERIFY(bench.sheet->findChild<TextLine *>(u"sheet.fetching"_qs)->isVisibleTo(bench.sheet));
-    QCOMPARE(bench.sheet->findChild<TextLine *>(u"sheet.fetching"_qs)->text(),
+    QVERIFY(bench.sheet->findChild<TextView *>(u"sheet.fetching"_qs)->isVisibleTo(bench.sheet));
+    QCOMPARE(bench.sheet->findChild<TextView *>(u"sheet.fetching"_qs)->text(),
              u"Fetching from LinkedIn…"_qs);
     QVERIFY(runUntil(bench.desktop.clock, [&] { return bench.doneCalls == 1; }));
     QCOMPARE(bench.footerResult(), u"250 added"_qs);

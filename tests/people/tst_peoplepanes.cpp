@@ -1,5 +1,6 @@
 // The file pane and the pasted-links pane: reading, the column pickers and their warning, drops,
 // the example file, the count row and the Paste button.
+#include "Notice.h"
 #include "PickerBench.h"
 
 #include "FilePane.h"
@@ -8,11 +9,10 @@
 #include "PastedLinks.h"
 #include "Tag.h"
 #include "Text.h"
-#include "TextLine.h"
+#include "TextView.h"
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -38,9 +38,8 @@ QString links(const QString &stem, int count)
 
 QString noticeText(QWidget *parent, const QString &name)
 {
-    auto *notice = parent->findChild<QWidget *>(name);
-    auto *label = notice ? notice->findChild<QLabel *>(u"notice.text"_qs) : nullptr;
-    return label && notice->isVisibleTo(parent) ? label->text() : QString();
+    auto *notice = parent->findChild<Notice *>(name);
+    return notice && notice->isVisibleTo(parent) ? notice->text() : QString();
 }
 
 } // namespace
@@ -131,14 +130,14 @@ void TestPeoplePanes::loadedFile()
     bench.picker->setSource(Source::csv);
     QVERIFY(readInto(bench, fixture(file)));
     auto *pane = qobject_cast<FilePane *>(bench.picker->pane());
-    QCOMPARE(pane->findChild<TextLine *>(u"file.name"_qs)->text(), file);
+    QCOMPARE(pane->findChild<TextView *>(u"file.name"_qs)->text(), file);
     QCOMPARE(pane->peopleTag()->text(), people);
     QCOMPARE(pane->skippedTag()->isVisibleTo(pane), !skipped.isEmpty());
     if (!skipped.isEmpty())
         QCOMPARE(pane->skippedTag()->text(), skipped);
     QCOMPARE(pane->warningShown(), warning);
     QStringList names;
-    for (TextLine *name : pane->findChildren<TextLine *>(u"preview.name"_qs))
+    for (TextView *name : pane->findChildren<TextView *>(u"preview.name"_qs))
         names.append(name->text());
     QCOMPARE(names, preview);
     QVERIFY(!pane->dropZone());

@@ -1,5 +1,6 @@
 // The people picker: its sources, the choice it writes for each, the connect card, the state
 // it keeps for its host, the leads and the LinkedIn preview.
+#include "Notice.h"
 #include "PickerBench.h"
 
 #include "Avatar.h"
@@ -11,10 +12,9 @@
 #include "PeoplePreviewList.h"
 #include "QuietState.h"
 #include "SourceList.h"
-#include "TextLine.h"
+#include "TextView.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStandardPaths>
@@ -136,7 +136,7 @@ void TestPeoplePicker::sources()
     QCOMPARE(shown, titles);
     QCOMPARE(list->groupTitles(), groups);
     QStringList headings;
-    for (TextLine *line : list->findChildren<TextLine *>(u"source.group"_qs))
+    for (TextView *line : list->findChildren<TextView *>(u"source.group"_qs))
         headings.append(line->text());
     QCOMPARE(headings, groups);
     QCOMPARE(list->width(), SourceList::fixedWidth);
@@ -392,7 +392,7 @@ void TestPeoplePicker::leadsFailureRetriesWithAFreshError()
     QVERIFY(bench.loaded());
     auto *pane = paneOf<LeadsPane>(bench.picker);
     QCOMPARE(pane->areaState(), u"error"_qs);
-    QCOMPARE(pane->findChild<QLabel *>(u"notice.text"_qs)->text(), u"Leads are resting."_qs);
+    QCOMPARE(pane->findChild<Notice *>()->text(), u"Leads are resting."_qs);
     QVERIFY(!bench.account->store->cachedLeads());
 
     bench.picker->setSource(Source::csv);
@@ -446,7 +446,7 @@ void TestPeoplePicker::selectAll()
     QVERIFY(bench.loaded());
     auto *pane = paneOf<LeadsPane>(bench.picker);
     const auto footnote = [&] {
-        return pane->findChild<QLabel *>(u"pane.footnote"_qs)->text().section(u' ', 0, 0);
+        return pane->findChild<TextView *>(u"pane.footnote"_qs)->text().section(u' ', 0, 0);
     };
     QCOMPARE(pane->selectButton()->title(), u"Select all 3"_qs);
     QTest::mouseClick(pane->selectButton(), Qt::LeftButton);
@@ -494,7 +494,7 @@ void TestPeoplePicker::leadsAreaTexts()
     QVERIFY(bench.loaded());
     auto *pane = paneOf<LeadsPane>(bench.picker);
     QCOMPARE(pane->areaState(), state);
-    QCOMPARE(pane->findChild<QLabel *>(u"leads.empty"_qs)->text(), text);
+    QCOMPARE(pane->findChild<TextView *>(u"leads.empty"_qs)->text(), text);
 }
 
 void TestPeoplePicker::previewButton_data()
@@ -555,7 +555,7 @@ void TestPeoplePicker::previewButton()
     QCOMPARE(pane->answerState(), answer);
     QCOMPARE(bench.last().count(), enabled ? 100 : 0);
     if (answer == u"warning")
-        QCOMPARE(pane->findChild<QLabel *>(u"notice.text"_qs)->text(),
+        QCOMPARE(pane->findChild<Notice *>()->text(),
                  u"That is not a LinkedIn people search address. It starts with "
                  u"linkedin.com/search/results/people."_qs);
 }
@@ -573,7 +573,7 @@ void TestPeoplePicker::previewRuns()
     QVERIFY(!pane->previewButton()->isEnabled());
     QVERIFY(runUntil(bench.desktop.clock, [&] { return !bench.picker->previewing(); }));
     QCOMPARE(pane->answerState(), u"preview"_qs);
-    QCOMPARE(pane->findChild<TextLine *>(u"linkedin.found"_qs)->text(),
+    QCOMPARE(pane->findChild<TextView *>(u"linkedin.found"_qs)->text(),
              u"About 1,240 people found"_qs);
     QCOMPARE(pane->findChildren<QWidget *>(u"preview.row"_qs).size(), 8);
     QCOMPARE(bench.source->callsOf(u"previewSource"_qs).first().arguments.first(),
@@ -626,13 +626,13 @@ void TestPeoplePicker::failureShowsOverAnEarlierPreview()
     bench.picker->runPreview();
     QVERIFY(runUntil(bench.desktop.clock, [&] { return bench.picker->preview().has_value(); }));
     auto *pane = paneOf<LinkedinPane>(bench.picker);
-    QCOMPARE(pane->findChild<TextLine *>(u"linkedin.found"_qs)->text(), u"2+ people found"_qs);
+    QCOMPARE(pane->findChild<TextView *>(u"linkedin.found"_qs)->text(), u"2+ people found"_qs);
 
     bench.picker->setLimit(50);
     bench.picker->runPreview();
     QVERIFY(runUntil(bench.desktop.clock, [&] { return !bench.picker->previewing(); }));
     QCOMPARE(pane->answerState(), u"error"_qs);
-    QCOMPARE(pane->findChild<QLabel *>(u"notice.text"_qs)->text(),
+    QCOMPARE(pane->findChild<Notice *>()->text(),
              u"That link is not the right kind for this source."_qs);
 
     // A new preview clears the error when it starts.
@@ -678,12 +678,12 @@ void TestPeoplePicker::previewList()
     };
     PeoplePreviewList plain(people, 0);
     QCOMPARE(plain.findChildren<QWidget *>(u"preview.row"_qs).size(), 3);
-    QCOMPARE(plain.findChildren<TextLine *>(u"preview.subtitle"_qs).size(), 1);
-    QVERIFY(!plain.findChild<TextLine *>(u"preview.more"_qs));
+    QCOMPARE(plain.findChildren<TextView *>(u"preview.subtitle"_qs).size(), 1);
+    QVERIFY(!plain.findChild<TextView *>(u"preview.more"_qs));
     QCOMPARE(plain.findChildren<Avatar *>().first()->content(), Avatar::Content::Initials);
 
     PeoplePreviewList more(people, 3);
-    QCOMPARE(more.findChild<TextLine *>(u"preview.more"_qs)->text(), u"and 3 more"_qs);
+    QCOMPARE(more.findChild<TextView *>(u"preview.more"_qs)->text(), u"and 3 more"_qs);
 }
 
 void TestPeoplePicker::limitSteps_data()
@@ -703,10 +703,10 @@ void TestPeoplePicker::limitSteps()
     bench.show();
     bench.picker->setSource(Source::search);
     auto *pane = paneOf<LinkedinPane>(bench.picker);
-    QCOMPARE(pane->findChild<TextLine *>(u"linkedin.limitText"_qs)->text(), u"100"_qs);
+    QCOMPARE(pane->findChild<TextView *>(u"linkedin.limitText"_qs)->text(), u"100"_qs);
     pane->slider()->setValue(steps);
     QCOMPARE(bench.picker->spec().limit, limit);
-    QCOMPARE(pane->findChild<TextLine *>(u"linkedin.limitText"_qs)->text(), QString::number(limit));
+    QCOMPARE(pane->findChild<TextView *>(u"linkedin.limitText"_qs)->text(), QString::number(limit));
     // Whole steps only, whatever is asked.
     bench.picker->setLimit(limit + 11);
     QCOMPARE(bench.picker->spec().limit % 25, 0);

@@ -3,6 +3,7 @@
 // insets). Every pane must fit the width it is given, with nothing cut at the right; the
 // pictures are kept under VELTO_SCREENSHOTS for a person to look at.
 #include "AddPeopleSheet.h"
+#include "Notice.h"
 
 #include "AppStyle.h"
 
@@ -75,15 +76,12 @@ void checkErrorWhole(PeoplePicker *picker)
     auto *pane = qobject_cast<FilePane *>(picker->pane());
     QWidget *zone = pane ? pane->dropZone() : nullptr;
     QVERIFY(zone);
-    auto *error = zone->findChild<QWidget *>(u"file.error"_qs);
+    auto *error = zone->findChild<Notice *>(u"file.error"_qs);
     QVERIFY(error && error->isVisible());
-    auto *text = error->findChild<QLabel *>(u"notice.text"_qs);
-    QVERIFY(text);
-    QCOMPARE(text->text(), *picker->csvError());
-    QVERIFY2(
-        text->height() >= text->heightForWidth(text->width()),
-        qPrintable(
-            u"%1 high, %2 needed"_qs.arg(text->height()).arg(text->heightForWidth(text->width()))));
+    QCOMPARE(error->text(), *picker->csvError());
+    QVERIFY2(error->height() >= error->heightForWidth(error->width()),
+             qPrintable(u"%1 high, %2 needed"_qs.arg(error->height())
+                            .arg(error->heightForWidth(error->width()))));
     const QRect box(error->mapTo(zone, QPoint()), error->size());
     QVERIFY(zone->rect().contains(box));
 }

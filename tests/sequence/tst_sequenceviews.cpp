@@ -13,7 +13,6 @@
 #include "TemplateLibrary.h"
 #include "TemplatePicker.h"
 #include "Theme.h"
-#include "VariableText.h"
 #include "VariableTextView.h"
 #include "WaitField.h"
 
@@ -24,8 +23,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using Spans = QList<VariableText::Span>;
-Q_DECLARE_METATYPE(Spans)
 Q_DECLARE_METATYPE(QList<StepProblem>)
 
 namespace {
@@ -91,8 +88,6 @@ class TestSequenceViews : public QObject
 private slots:
     void initTestCase() { Motion::shared().setOverride(true); }
 
-    void variableSpans_data();
-    void variableSpans();
     void dotGrid_data();
     void dotGrid();
     void stepCard_data();
@@ -117,28 +112,6 @@ private slots:
     void narrowFooter();
     void caretInAccent();
 };
-
-void TestSequenceViews::variableSpans_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<Spans>("spans");
-    QTest::newRow("one variable") << "Hi {first_name}, thanks" << Spans{{3, 12}};
-    QTest::newRow("two") << "{company} and {title}" << Spans{{0, 9}, {14, 7}};
-    QTest::newRow("a name the system does not fill") << "{team_size}" << Spans{{0, 11}};
-    QTest::newRow("a second brace belongs to its pair") << "{a{b}" << Spans{{0, 5}};
-    QTest::newRow("no closing brace") << "Hi {first_name" << Spans{};
-    QTest::newRow("only a closing brace") << "Hi first_name}" << Spans{};
-    QTest::newRow("closing before opening") << "} then {x}" << Spans{{7, 3}};
-    QTest::newRow("a brace with a combining mark is no brace")
-        << QStringLiteral("{\u0301x} {y}") << Spans{{5, 3}};
-}
-
-void TestSequenceViews::variableSpans()
-{
-    QFETCH(QString, text);
-    QFETCH(Spans, spans);
-    QCOMPARE(VariableText::spans(text), spans);
-}
 
 void TestSequenceViews::dotGrid_data()
 {
@@ -653,4 +626,5 @@ void TestSequenceViews::caretInAccent()
 }
 
 QTEST_MAIN(TestSequenceViews)
+#include "StepSymbols.h"
 #include "tst_sequenceviews.moc"

@@ -7,11 +7,11 @@
 #include "OrvaneStore.h"
 #include "ShellFixture.h"
 #include "StepHeader.h"
+#include "TextView.h"
 #include "TodayView.h"
 #include "Updates.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -76,7 +76,7 @@ private Q_SLOTS:
         } else {
             LinkedinSignInSheet sheet(store);
             text = sheet.findChild<QWidget *>(QStringLiteral("lockNote"))
-                       ->findChild<QLabel *>()
+                       ->findChild<TextView *>()
                        ->text();
         }
         QVERIFY2(text.contains(QStringLiteral(

@@ -5,6 +5,9 @@
 #include "SecretStore.h"
 #include "SessionModel.h"
 #include "SignInView.h"
+
+#include "Notice.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
@@ -158,7 +161,7 @@ void TestSignIn::type(const char *name, const QString &text)
 
 QString TestSignIn::errorLine() const
 {
-    return part("errorLine")->isVisible() ? m_view->findChild<QLabel *>("error")->text()
+    return part("errorLine")->isVisible() ? m_view->findChild<Notice *>("error")->text()
                                           : QString();
 }
 
@@ -359,7 +362,7 @@ void TestSignIn::longErrorWrapsAsPlainText()
     const QString oneLine = QStringLiteral("Short.");
     m_session->setError(oneLine);
     QTRY_COMPARE(errorLine(), oneLine);
-    auto *label = m_view->findChild<QLabel *>(QStringLiteral("error"));
+    auto *label = m_view->findChild<Notice *>(QStringLiteral("error"));
     QTRY_VERIFY(label->height() > 0);
     const int lineHeight = label->height();
 
@@ -369,7 +372,6 @@ void TestSignIn::longErrorWrapsAsPlainText()
     m_session->setError(markup);
     QTRY_VERIFY(label->height() >= 3 * lineHeight);
     QCOMPARE(label->text(), markup);
-    QCOMPARE(label->textFormat(), Qt::PlainText);
     // The line makes room for the whole text, and the submit button moves down below it.
     const QWidget *line = part("errorLine");
     QTRY_COMPARE(line->height(), 12 + label->heightForWidth(label->width()));
@@ -412,7 +414,7 @@ void TestSignIn::confirmationPanelButtons()
     QTRY_VERIFY(!m_session->busy());
     QVERIFY(part("confirmation")->isVisible());
     QVERIFY(!part("credentials")->isVisible());
-    const auto *body = m_view->findChild<QLabel *>(QStringLiteral("confirmationBody"));
+    const auto *body = m_view->findChild<TextView *>(QStringLiteral("confirmationBody"));
     QCOMPARE(body->text(),
              QStringLiteral("We sent a link to grace@example.com. Click it to confirm your "
                             "address, then sign in here with your password."));

@@ -1,15 +1,14 @@
 #include "BlueButton.h"
 #include "FlowRow.h"
+#include "FrameTicker.h"
 #include "GhostButton.h"
 #include "HomeFixture.h"
-#include "Loop.h"
 #include "Motion.h"
 #include "PeopleScene.h"
 #include "ReplyScene.h"
 #include "SafeScene.h"
 #include "StepsScene.h"
 #include "TestTime.h"
-#include "Ticker.h"
 #include "TourScene.h"
 #include "WelcomeTour.h"
 
@@ -124,8 +123,6 @@ private Q_SLOTS:
     void shots_data();
     void shots();
 
-    void loopFrames_data();
-    void loopFrames();
     void stepsFrames_data();
     void stepsFrames();
     void peopleFrames_data();
@@ -556,7 +553,7 @@ void TestTour::sceneMotionRepaintsOnlyTheStage()
         widget->installEventFilter(&counter);
     // Into the glide of the scene's next frame.
     host.wait(std::chrono::milliseconds(host.tour->scene()->loop().periodMs()));
-    QVERIFY(host.tour->scene()->movesAt(Ticker::now()));
+    QVERIFY(host.tour->scene()->movesAt(FrameTicker::now()));
     // The first beats after the clock moved may still end the opening (its last repaint).
     QVERIFY(QTest::qWaitFor([&] { return counter.paints.value(moving.last()) >= 2; }, 30000));
     counter.paints.clear();
@@ -589,10 +586,8 @@ void TestTour::partialRepaintsMatchAWholePaint()
     Host host(clock(), false);
     host.tour->go(page);
     host.wait(1500ms);
-    auto *ticker = host.tour->findChild<Ticker *>();
-    QVERIFY(ticker);
     const auto beat = [&] {
-        Q_EMIT ticker->tick();
+        host.tour->beat();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     };
@@ -624,7 +619,7 @@ void TestTour::partialRepaintsMatchAWholePaint()
                 }
             }
         }
-        partial += host.tour->scene()->movesAt(Ticker::now()) ? 1 : 0;
+        partial += host.tour->scene()->movesAt(FrameTicker::now()) ? 1 : 0;
     }
     // The loop did move while it was looked at.
     QVERIFY(partial > 10);
@@ -704,38 +699,6 @@ void TestTour::shots()
     const QWidget *text = host.tour->findChild<QWidget *>(QStringLiteral("text"));
     const QPoint beside = text->mapTo(&host.window, QPoint(8, 30));
     QVERIFY(qAbs(shot.pixelColor(beside).red() - Theme::card().red()) <= 1);
-}
-
-void TestTour::loopFrames_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("periodMs");
-    QTest::addColumn<int>("atMs");
-    QTest::addColumn<bool>("reduce");
-    QTest::addColumn<int>("frame");
-    QTest::addColumn<int>("nextMs");
-    QTest::newRow("frame 0 from the start") << 8 << 800 << 0 << false << 0 << 800;
-    QTest::newRow("frame 1 one beat later") << 8 << 800 << 800 << false << 1 << 1600;
-    QTest::newRow("frame 7 from 5.6 s") << 8 << 800 << 5600 << false << 7 << 6400;
-    QTest::newRow("still frame 7 at 6.399 s") << 8 << 800 << 6399 << false << 7 << 6400;
-    QTest::newRow("frame 0 again from 6.4 s") << 8 << 800 << 6400 << false << 0 << 7200;
-    QTest::newRow("a clock set back counts as the start") << 8 << 800 << -5000 << false << 0 << 800;
-    QTest::newRow("reduce motion: the last frame") << 7 << 850 << 1700 << true << 6 << 2550;
-    QTest::newRow("one frame") << 1 << 900 << 4000 << false << 0 << 4500;
-}
-
-void TestTour::loopFrames()
-{
-    QFETCH(int, count);
-    QFETCH(int, periodMs);
-    QFETCH(int, atMs);
-    QFETCH(bool, reduce);
-    QFETCH(int, frame);
-    QFETCH(int, nextMs);
-    const qint64 start = 1'000'000;
-    const Loop loop(count, periodMs, start);
-    QCOMPARE(loop.frameAt(start + atMs, reduce), frame);
-    QCOMPARE(loop.nextFrameAt(start + atMs), start + nextMs);
 }
 
 void TestTour::stepsFrames_data()

@@ -29,7 +29,7 @@
 #include "Surfaces.h"
 #include "TabStrip.h"
 #include "Tag.h"
-#include "TextLine.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -53,9 +53,9 @@ constexpr int kItemGap = 12;
 constexpr int kRowLabelWidth = 104;
 constexpr int kStateWidth = 106;
 
-TextLine *caption(const QString &text, QWidget *parent)
+TextView *caption(const QString &text, QWidget *parent)
 {
-    auto *line = new TextLine(text, Fonts::system(11.5), Theme::text3(), parent);
+    auto *line = new TextView(text, {Fonts::system(11.5), Theme::text3()}, parent);
     line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return line;
 }
@@ -310,14 +310,12 @@ QWidget *Gallery::figures()
                           QStringLiteral("limit.over")));
 
     auto *statuses = row(16);
-    statuses->addWidget(named(new StatusLabel(this), QStringLiteral("status.active")));
-    qobject_cast<StatusLabel *>(statuses->itemAt(0)->widget())->setStatus(QStringLiteral("active"));
-    auto *draft = new StatusLabel(this);
-    draft->setStatus(QStringLiteral("draft"));
-    statuses->addWidget(named(draft, QStringLiteral("status.draft")));
-    auto *paused = new StatusLabel(this);
-    paused->setStatus(QStringLiteral("paused"));
-    statuses->addWidget(named(paused, QStringLiteral("status.paused")));
+    statuses->addWidget(named(new StatusLabel({QStringLiteral("Running"), Theme::green()}, this),
+                              QStringLiteral("status.active")));
+    statuses->addWidget(named(new StatusLabel({QStringLiteral("Draft"), Theme::text4()}, this),
+                              QStringLiteral("status.draft")));
+    statuses->addWidget(named(new StatusLabel({QStringLiteral("Paused"), Theme::text4()}, this),
+                              QStringLiteral("status.paused")));
     statuses->addSpacing(8);
     statuses->addWidget(named(new Tag(QStringLiteral("Sample data"), Theme::text2(), false, this),
                               QStringLiteral("tag.outlined")));
@@ -449,21 +447,21 @@ QWidget *Gallery::surfaces()
     auto *cardText = new QWidget;
     auto *cardColumn = new QVBoxLayout(cardText);
     cardColumn->setContentsMargins(14, 12, 14, 12);
-    cardColumn->addWidget(new TextLine(QStringLiteral("Card surface"),
-                                       Fonts::system(13, Fonts::Weight::Semibold), Theme::text(),
+    cardColumn->addWidget(new TextView(QStringLiteral("Card surface"),
+                                       {Fonts::system(13, Fonts::Weight::Semibold), Theme::text()},
                                        cardText));
-    cardColumn->addWidget(new TextLine(QStringLiteral("card ground, 1-point line inside the edge"),
-                                       Fonts::system(12), Theme::text2(), cardText));
+    cardColumn->addWidget(new TextView(QStringLiteral("card ground, 1-point line inside the edge"),
+                                       {Fonts::system(12), Theme::text2()}, cardText));
     body->addWidget(named(veltoCard(cardText, 10), QStringLiteral("surface.card")));
 
     auto *glassText = new QWidget;
     auto *glassColumn = new QVBoxLayout(glassText);
     glassColumn->setContentsMargins(14, 12, 14, 12);
-    glassColumn->addWidget(new TextLine(QStringLiteral("Glass, fallback look"),
-                                        Fonts::system(13, Fonts::Weight::Semibold), Theme::text(),
+    glassColumn->addWidget(new TextView(QStringLiteral("Glass, fallback look"),
+                                        {Fonts::system(13, Fonts::Weight::Semibold), Theme::text()},
                                         glassText));
-    glassColumn->addWidget(new TextLine(QStringLiteral("material and a thin white border"),
-                                        Fonts::system(12), Theme::text2(), glassText));
+    glassColumn->addWidget(new TextView(QStringLiteral("material and a thin white border"),
+                                        {Fonts::system(12), Theme::text2()}, glassText));
     body->addWidget(
         named(veltoGlass(glassText, 16, Theme::blue(), true), QStringLiteral("surface.glass")));
 
@@ -556,8 +554,8 @@ QWidget *Gallery::people()
     auto *deferred = new Deferred(
         0,
         [](QWidget *parent) {
-            return new TextLine(QStringLiteral("Deferred content, faded in"), Fonts::system(12),
-                                Theme::text2(), parent);
+            return new TextView(QStringLiteral("Deferred content, faded in"),
+                                {Fonts::system(12), Theme::text2()}, parent);
         },
         this);
     deferred->setObjectName(QStringLiteral("deferred"));

@@ -1,13 +1,12 @@
-#include "Point.h"
+#include "BulletRow.h"
 
 #include "Fonts.h"
-#include "PlainLabel.h"
 #include "RoundedBlock.h"
 #include "SymbolView.h"
+#include "TextView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,12 +20,15 @@ constexpr qreal kDetailSize = 12.5;
 
 } // namespace
 
-Point::Point(const QString &symbol, const QString &title, const QString &detail, QWidget *parent)
+BulletRow::BulletRow(const QString &symbol, const QString &title, const QString &detail,
+                     QWidget *parent)
     : QWidget(parent)
     , m_symbol(symbol)
-    , m_title(wrappedLabel(title, Fonts::system(kTitleSize, Fonts::Weight::Medium), Theme::text(),
-                           nullptr))
-    , m_detail(wrappedLabel(detail, Fonts::system(kDetailSize), Theme::text3(), nullptr))
+    , m_title(new TextView(
+          title, TextStyle::block(Fonts::system(kTitleSize, Fonts::Weight::Medium), Theme::text()),
+          nullptr))
+    , m_detail(new TextView(detail, TextStyle::block(Fonts::system(kDetailSize), Theme::text3()),
+                            nullptr))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -51,12 +53,12 @@ Point::Point(const QString &symbol, const QString &title, const QString &detail,
     row->addLayout(texts, 1);
 }
 
-QString Point::titleText() const
+QString BulletRow::titleText() const
 {
     return m_title->text();
 }
 
-QString Point::detailText() const
+QString BulletRow::detailText() const
 {
     return m_detail->text();
 }

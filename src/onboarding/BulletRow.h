@@ -2,18 +2,18 @@
 
 #include <QWidget>
 
-class QLabel;
+class TextView;
 
 // One bullet of an onboarding page: a symbol on a small raised tile, then a title over a
 // detail text that wraps.
-class Point : public QWidget
+class BulletRow : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int tileSide = 30;
 
-    Point(const QString &symbol, const QString &title, const QString &detail,
-          QWidget *parent = nullptr);
+    BulletRow(const QString &symbol, const QString &title, const QString &detail,
+              QWidget *parent = nullptr);
 
     [[nodiscard]] QString symbol() const { return m_symbol; }
     [[nodiscard]] QString titleText() const;
@@ -21,6 +21,6 @@ public:
 
 private:
     QString m_symbol;
-    QLabel *m_title;
-    QLabel *m_detail;
+    TextView *m_title;
+    TextView *m_detail;
 };
