@@ -7,10 +7,16 @@
 #include <QPixmap>
 #include <QtMath>
 
+#include <vector>
+
 namespace {
 
 constexpr int blurPasses = 3;
 constexpr int cacheEntries = 64;
+// Rows filled at once, each under the raster engine's 96 spans: a shape's edge rows hold a few
+// spans each, a plain rectangle's one.
+constexpr int shapeBand = 12;
+constexpr int tintBand = 64;
 
 // A Gaussian of standard deviation blur / 2, approximated by three box blurs.
 int boxRadius(qreal blur)
@@ -31,7 +37,8 @@ void boxBlurAlpha(QImage &image, int radius)
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const auto at = [bits, stride](int x, int y) -> uchar & { return bits[y * stride + x]; };
-    QList<int> line(qMax(w, h));
+    // A plain array: a list would check for sharing at every write.
+    std::vector<int> line(size_t(qMax(w, h)));
     const int span = 2 * radius + 1;
     for (int pass = 0; pass < blurPasses; ++pass) {
         for (int y = 0; y < h; ++y) {
@@ -80,10 +87,17 @@ QPixmap silhouette(QSizeF size, qreal cornerRadius, const QColor &color, qreal b
     {
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
-        p.drawRoundedRect(QRectF(QPointF(margin, margin), size), cornerRadius, cornerRadius);
+        // The raster engine hands a fill of many spans to its thread pool and waits for every
+        // thread, which costs more than a shadow's pixels (and, for the first one, the threads'
+        // start): the shape is filled a few rows at a time instead, to the same pixels.
+        for (int y = 0; y < pixels.height(); y += shapeBand) {
+            p.resetTransform();
+            p.setClipRect(QRect(0, y, pixels.width(), shapeBand));
+            p.scale(dpr, dpr);
+            p.drawRoundedRect(QRectF(QPointF(margin, margin), size), cornerRadius, cornerRadius);
+        }
     }
     boxBlurAlpha(mask, boxRadius(blur * dpr));
 
@@ -93,7 +107,8 @@ QPixmap silhouette(QSizeF size, qreal cornerRadius, const QColor &color, qreal b
         QPainter p(&tinted);
         p.drawImage(0, 0, mask);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(tinted.rect(), color);
+        for (int y = 0; y < pixels.height(); y += tintBand)
+            p.fillRect(QRect(0, y, pixels.width(), qMin(tintBand, pixels.height() - y)), color);
     }
     auto *pix = new QPixmap(QPixmap::fromImage(tinted));
     pix->setDevicePixelRatio(dpr);

@@ -1,11 +1,17 @@
 #include "FirstFrame.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
 namespace {
+
+// A window that is never painted (on a workspace out of sight, say) does not keep the tray,
+// the buses or the data waiting for long.
+constexpr int unseenMs = 2000;
 
 struct Waiting
 {
@@ -31,7 +37,12 @@ State &state()
 
 void FirstFrame::expect()
 {
-    state().expected = true;
+    State &s = state();
+    if (s.expected)
+        return;
+    s.expected = true;
+    if (QCoreApplication::instance())
+        QTimer::singleShot(unseenMs, QCoreApplication::instance(), [] { drawn(); });
 }
 
 void FirstFrame::drawn()

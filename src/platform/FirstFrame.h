@@ -9,7 +9,8 @@
 // announced one, the work runs at once.
 namespace FirstFrame {
 
-// A window will draw the first frame and say so with drawn().
+// A window will draw the first frame and say so with drawn(). Should it not be painted within
+// two seconds, what waits runs all the same.
 void expect();
 // The first frame is on screen: what waited runs now (in the order it was handed in).
 void drawn();

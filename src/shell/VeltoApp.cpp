@@ -219,9 +219,15 @@ bool VeltoApp::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window && event->type() == QEvent::Paint && !m_framed) {
         m_framed = true;
         m_window->removeEventFilter(this);
-        // After the whole frame, children included, is drawn and shown.
+        // After the whole frame, children included, is drawn and shown, and after what the
+        // frame itself set going: one turn of the event loop later.
         QMetaObject::invokeMethod(
-            this, [] { FirstFrame::drawn(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [] { FirstFrame::drawn(); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
