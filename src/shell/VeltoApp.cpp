@@ -94,7 +94,6 @@ void VeltoApp::configureApplication()
     // The desktop's own look stays for the Settings window and the tray panel.
     SystemLook::capture();
     QApplication::setPalette(Theme::palette());
-    QApplication::setWindowIcon(AppIcon::themed());
     DesktopServices::install();
 }
 
@@ -158,6 +157,9 @@ VeltoApp::VeltoApp(SingleInstance *instance, Screens screens, QObject *parent)
     // its buses and its tray.
     m_window->installEventFilter(this);
     FirstFrame::after(nullptr, [] { DesktopServices::attachBus(); });
+    // An X11 window takes its icon as pixels when it is made, and finding the theme's icon
+    // walks the icon folders: the icon comes once the window is up, as a change of it would.
+    FirstFrame::after(nullptr, [] { QApplication::setWindowIcon(AppIcon::themed()); });
 
     QPointer<VeltoApp> self(this);
     m_tray = new TrayIcon(
