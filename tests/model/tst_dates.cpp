@@ -263,7 +263,8 @@ void TestDates::stamp()
     // Every field padded, short years included; an invalid moment has no stamp.
     const QDateTime early(QDate(987, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
     QCOMPARE(Dates::stamp(early), u"0987-01-02T03:04:05.006Z"_qs);
-    QCOMPARE(Dates::dayStamp(early.toLocalTime()), early.toLocalTime().date().toString(Qt::ISODate));
+    QCOMPARE(Dates::dayStamp(early.toLocalTime()),
+             early.toLocalTime().date().toString(Qt::ISODate));
     QCOMPARE(Dates::stamp(QDateTime()), QString());
 }
 
