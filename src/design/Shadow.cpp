@@ -40,6 +40,10 @@ void boxBlurAlpha(QImage &image, int radius)
     // A plain array: a list would check for sharing at every write.
     std::vector<int> line(size_t(qMax(w, h)));
     const int span = 2 * radius + 1;
+    // Every mean the passes take, looked up: a division at each pixel costs more than the rest.
+    std::vector<uchar> mean(size_t(255 * span + 1));
+    for (size_t sum = 0; sum < mean.size(); ++sum)
+        mean[sum] = uchar(sum / size_t(span));
     for (int pass = 0; pass < blurPasses; ++pass) {
         for (int y = 0; y < h; ++y) {
             uchar *row = bits + y * stride;
@@ -47,7 +51,7 @@ void boxBlurAlpha(QImage &image, int radius)
             for (int x = -radius; x <= radius; ++x)
                 sum += row[qBound(0, x, w - 1)];
             for (int x = 0; x < w; ++x) {
-                line[x] = sum / span;
+                line[x] = mean[size_t(sum)];
                 sum += row[qMin(x + radius + 1, w - 1)] - row[qMax(x - radius, 0)];
             }
             for (int x = 0; x < w; ++x)
@@ -58,7 +62,7 @@ void boxBlurAlpha(QImage &image, int radius)
             for (int y = -radius; y <= radius; ++y)
                 sum += at(x, qBound(0, y, h - 1));
             for (int y = 0; y < h; ++y) {
-                line[y] = sum / span;
+                line[y] = mean[size_t(sum)];
                 sum += at(x, qMin(y + radius + 1, h - 1)) - at(x, qMax(y - radius, 0));
             }
             for (int y = 0; y < h; ++y)
