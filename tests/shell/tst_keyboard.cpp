@@ -12,6 +12,7 @@
 #include "SupportCorner.h"
 #include "SupportPanel.h"
 #include "VeltoApp.h"
+#include "WelcomeTour.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -292,6 +293,41 @@ private Q_SLOTS:
         QVERIFY(has(QRegularExpression(
             QStringLiteral("^[\\d,]+ actions in the last year, \\d+-day streak$"))));
         QVERIFY(has(QRegularExpression(QStringLiteral("^Waiting for you: \\d+$"))));
+    }
+
+    // The welcome tour holds the keys over the screen: Tab stays in it, and Escape still
+    // closes it after the window was hidden and shown again.
+    void tourKeepsKeys()
+    {
+        showSection(QStringLiteral("home"));
+        QMainWindow *window = m_app->mainWindow();
+        MainShell *shell = m_app->rootView()->shell();
+        Q_EMIT AppBus::shared().showTour();
+        QVERIFY(waitUntil([shell] { return shell->tourOpen(); }));
+        auto *tour = shell->findChild<WelcomeTour *>();
+        QVERIFY(tour && waitUntil([tour] { return tour->isVisible(); }));
+        const auto inTour = [tour] {
+            const QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == tour || tour->isAncestorOf(focus));
+        };
+        QVERIFY(waitUntil(inTour));
+        KeyboardWalk::tab();
+        for (const auto &stop : KeyboardWalk::walk())
+            QVERIFY2(tour->isAncestorOf(stop.widget), qPrintable(stop.name));
+
+        window->hide();
+        QCoreApplication::processEvents();
+        window->show();
+        // The offscreen platform keeps its focus window through the hide, so the activation a
+        // desktop gives a window shown again is made here.
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY2(waitUntil(inTour), qPrintable(KeyboardWalk::nameOf(QApplication::focusWidget())));
+        KeyboardWalk::tab();
+        QVERIFY(inTour());
+        KeyboardWalk::press(Qt::Key_Escape);
+        QVERIFY(waitUntil([shell] { return !shell->tourOpen(); }));
+        QCOMPARE(screen()->objectName(), QStringLiteral("home"));
     }
 
     // The focus look on a sidebar button, the period pill, a figure and a row, for the eye.
