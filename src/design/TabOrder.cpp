@@ -147,9 +147,8 @@ void TabOrder::arrange(QWidget *focus, QWidget *window)
     }
     QList<QWidget *> stops;
     order(outermost, stops);
-    QWidget *previous = outermost;
-    for (QWidget *stop : std::as_const(stops)) {
-        QWidget::setTabOrder(previous, stop);
-        previous = stop;
-    }
+    // The first stop keeps its place in the window's chain and the others follow it. (Not the
+    // region itself: one with a focus proxy counts its whole chain as its own in setTabOrder.)
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }

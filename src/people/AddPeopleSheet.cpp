@@ -97,6 +97,8 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("sheet.scroll"));
+    // Its panes' controls are the stops; it scrolls to the one with the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -76,7 +76,10 @@ LeadRow::LeadRow(const Lead &lead, bool ticked, QWidget *parent)
     setAccessibleName(displayName(lead));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
-    FocusRing::attach(this, kRowRadius);
+    // Just inside the row's edges: a row fills its list, which would cut a ring outside it.
+    FocusRing::attach(this, {.radius = kRowRadius - 2, .area = [](const QWidget *control) {
+                                 return QRectF(control->rect()).adjusted(3, 3, -3, -3);
+                             }});
     KeyboardFocus::pressOnReturn(this);
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -205,6 +205,9 @@ LinkedinPane::LinkedinPane(PeoplePicker &picker, QWidget *parent)
     size->addWidget(
         new TextView(QStringLiteral("How many"), {Fonts::system(kSmallSize), Theme::text2()}));
     m_slider->setObjectName(QStringLiteral("linkedin.limit"));
+    m_slider->setAccessibleName(QStringLiteral("How many"));
+    // The stock slider marks no focus in the app's look; it wears the kit's ring.
+    FocusRing::attach(m_slider, 4);
     m_slider->setRange(1, 500 / kStep);
     m_slider->setPageStep(1);
     m_slider->setFixedWidth(kSliderWidth);

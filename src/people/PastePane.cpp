@@ -1,5 +1,6 @@
 #include "PastePane.h"
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "GhostButton.h"
 #include "LinkedinAddress.h"
@@ -56,6 +57,7 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
     const int edge = kInset - (kPlaceholderX - kInset);
     inside->setContentsMargins(kInset, edge, kInset, edge);
     m_editor->setObjectName(QStringLiteral("paste.editor"));
+    m_editor->setAccessibleName(QStringLiteral("Profile links"));
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setFont(Fonts::system(kTextSize));
     m_editor->setTabChangesFocus(true);
@@ -70,6 +72,11 @@ PastePane::PastePane(PeoplePicker &picker, QWidget *parent)
     m_editor->whenIn = [this] { handOn(); };
     m_editor->fill(picker.pasted());
     inside->addWidget(m_editor);
+    // The field draws no frame of its own: the ring goes round the card it stands in.
+    FocusRing::attach(m_editor, {.radius = kEditorRadius, .area = [card](const QWidget *editor) {
+                                     return QRectF(editor->mapFrom(card, QPoint(0, 0)),
+                                                   QSizeF(card->size()));
+                                 }});
 
     const QString &prefix = LinkedinAddress::profilePrefix();
     m_placeholder = plainLabel(prefix + QStringLiteral("robin-ashby\n") + prefix

@@ -1,0 +1,70 @@
+// Add people with the keyboard alone, in the sample account: each pane's stops on screen,
+// ringed and named, and Escape closes the sheet.
+#include "AddPeopleSheet.h"
+#include "AppStyle.h"
+#include "Fonts.h"
+#include "HomeFixture.h"
+#include "KeyboardWalk.h"
+#include "Motion.h"
+#include "PeoplePicker.h"
+#include "Theme.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Home;
+using Source = PeoplePicker::Source;
+
+class TestPeopleKeys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QApplication::setStyle(new AppStyle);
+        QApplication::setFont(Fonts::system(AppStyle::menuTextSize));
+        QApplication::setPalette(Theme::palette());
+        Motion::shared().setOverride(true);
+    }
+    void cleanupTestCase() { Motion::shared().setOverride(std::nullopt); }
+
+    void panes_data()
+    {
+        QTest::addColumn<Source>("source");
+        for (const Source source : {Source::leads, Source::csv, Source::paste, Source::search,
+                                    Source::salesNavigator, Source::post, Source::connections})
+            QTest::newRow(qPrintable(PeoplePicker::title(source))) << source;
+    }
+    void panes()
+    {
+        QFETCH(Source, source);
+        FakeDesktop desktop;
+        const auto account = Account::sample();
+        account->load(desktop.clock);
+        AddPeopleSheet sheet(*account->store, account->store->campaigns().first(), {});
+        sheet.show();
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        PeoplePicker *picker = sheet.picker();
+
+        picker->setSource(source);
+        desktop.clock.advance(std::chrono::seconds(1));
+        settle();
+        KeyboardWalk::tab();
+        const auto stops = KeyboardWalk::walk(400);
+        const QStringList unseen = KeyboardWalk::unseen(stops);
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral(", "))));
+        for (const auto &stop : stops)
+            QVERIFY2(stop.name != QString::fromLatin1(stop.widget->metaObject()->className())
+                         && stop.name != stop.widget->objectName(),
+                     qPrintable(stop.name + QStringLiteral(" has no name")));
+        // Escape closes the sheet.
+        KeyboardWalk::press(Qt::Key_Escape);
+        QVERIFY(!sheet.isVisible());
+    }
+};
+
+QTEST_MAIN(TestPeopleKeys)
+#include "tst_peoplekeys.moc"
