@@ -52,14 +52,30 @@ bool before(const QRect &a, const QRect &b)
     return sameLine ? a.left() < b.left() : a.top() < b.top();
 }
 
+// Where `widget` lies in `root` as laid out, scrolling aside: the order must not change as a
+// list scrolls to the stop with the focus.
+QPoint laidAt(const QWidget *widget, const QWidget *root)
+{
+    QPoint at;
+    for (const QWidget *w = widget; w && w != root; w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        const bool scrolled
+            = parent && parent->objectName() == QLatin1String("qt_scrollarea_viewport");
+        if (!scrolled)
+            at += w->pos();
+    }
+    return at;
+}
+
 void collect(QWidget *root, QWidget *under, QList<Unit> &units)
 {
     for (QObject *object : under->children()) {
         auto *widget = qobject_cast<QWidget *>(object);
         if (!widget || widget->isWindow() || !widget->isVisibleTo(root))
             continue;
-        const QRect box(widget->mapTo(root, QPoint(0, 0)), widget->size());
-        if (regions().contains(widget)) {
+        const QRect box(laidAt(widget, root), widget->size());
+        // A scrolled list is a block too: its rows in their order, the list in the page's.
+        if (regions().contains(widget) || qobject_cast<const QScrollArea *>(widget)) {
             units.append({widget, box, true});
             continue;
         }

@@ -6,6 +6,7 @@
 #include "Icons.h"
 #include "KeyboardFocus.h"
 #include "Paint.h"
+#include "TabOrder.h"
 #include "TextView.h"
 #include "Theme.h"
 
@@ -130,6 +131,8 @@ void SourceRow::hideEvent(QHideEvent *event)
 SourceList::SourceList(const QList<PeoplePicker::Source> &sources, QWidget *parent)
     : QWidget(parent)
 {
+    // The sources are read down the column before the pane beside them.
+    TabOrder::byReading(this);
     setFixedWidth(fixedWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
