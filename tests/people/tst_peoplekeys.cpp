@@ -2,6 +2,7 @@
 // ringed and named, and Escape closes the sheet.
 #include "AddPeopleSheet.h"
 #include "AppStyle.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "HomeFixture.h"
 #include "KeyboardWalk.h"
@@ -9,6 +10,7 @@
 #include "PeoplePicker.h"
 #include "Theme.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -60,6 +62,21 @@ private Q_SLOTS:
             QVERIFY2(stop.name != QString::fromLatin1(stop.widget->metaObject()->className())
                          && stop.name != stop.widget->objectName(),
                      qPrintable(stop.name + QStringLiteral(" has no name")));
+        // The focus look on the paste field's card, for the eye.
+        const QString folder = qEnvironmentVariable("VELTO_SCREENSHOTS");
+        if (source == Source::paste && !folder.isEmpty()) {
+            for (int i = 0;
+                 i < 400 && KeyboardWalk::nameOf(KeyboardWalk::focus()) != u"Profile links"; ++i)
+                KeyboardWalk::tab();
+            FocusRing *ring = FocusRing::shown();
+            QVERIFY(ring);
+            const QRect around = QRect(ring->mapTo(&sheet, QPoint(0, 0)), ring->size())
+                                     .adjusted(-16, -16, 16, 16)
+                                     .intersected(sheet.rect());
+            const QImage image = sheet.grab(around).toImage();
+            QVERIFY(
+                image.scaled(image.size() * 2).save(QDir(folder).filePath(u"focus-card.png"_qs)));
+        }
         // Escape closes the sheet.
         KeyboardWalk::press(Qt::Key_Escape);
         QVERIFY(!sheet.isVisible());
