@@ -1,5 +1,7 @@
 #include "TabOrder.h"
 
+#include "KeyboardFocus.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -108,6 +110,8 @@ void order(QWidget *root, QList<QWidget *> &out)
 
 void TabOrder::byReading(QWidget *root)
 {
+    // The order is made as each Tab arrives, which the shared keyboard watch sees first.
+    Q_UNUSED(KeyboardFocus::shared());
     if (regions().contains(root))
         return;
     regions().insert(root);
