@@ -1,10 +1,14 @@
 #include "StepNode.h"
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Icons.h"
+#include "KeyboardFocus.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "Theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -60,6 +64,9 @@ StepNode::StepNode(QWidget *parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    FocusRing::attach(this, {kRadius, [](const QWidget *control) {
+                                 return QRectF(static_cast<const StepNode *>(control)->cardRect());
+                             }});
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -205,6 +212,28 @@ void StepNode::setCardGeometry(const QRect &card)
 QRect StepNode::cardRect() const
 {
     return rect().adjusted(ring, ring, -ring, -ring);
+}
+
+void StepNode::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain
+        = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+        return;
+    }
+    if (KeyboardList::isMenuKey(event)) {
+        if (contextMenuPolicy() == Qt::CustomContextMenu)
+            Q_EMIT customContextMenuRequested(cardRect().center());
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        // Only a card whose ring shows is deleted: never one the focus rests on unseen.
+        if (KeyboardFocus::shared().shows(this) && isVisible())
+            Q_EMIT deleteRequested();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 bool StepNode::hitButton(const QPoint &pos) const

@@ -1,7 +1,9 @@
 #include "StepTextEditor.h"
 
 #include "CampaignSteps.h"
+#include "FocusRing.h"
 #include "Fonts.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "PillPicker.h"
 #include "SymbolView.h"
@@ -26,6 +28,7 @@ constexpr int kTextMinHeight = 150;
 constexpr int kTextMaxHeight = 260;
 constexpr qreal kBoxRadius = 6;
 constexpr qreal kPreviewLeading = 3;
+constexpr qreal kModeRingRadius = 4;
 constexpr int kChipSpacing = 4;
 constexpr int kCountGap = 8; // the least room between the chips and the count
 constexpr int kWrappedSpacing = 6;
@@ -193,12 +196,14 @@ VariableButton::VariableButton(const QString &key, QWidget *parent)
     : QAbstractButton(parent)
 {
     setText(key);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const QString help = QStringLiteral("Insert {") + key + QStringLiteral("} where the cursor is");
     setToolTip(Paint::plainToolTip(help));
     setAccessibleName(help);
+    FocusRing::attach(this, kChipRadius);
+    KeyboardList::pressOnReturn(this);
 }
 
 QSize VariableButton::sizeHint() const
@@ -301,6 +306,7 @@ StepTextEditor::StepTextEditor(QWidget *parent)
         setPreviewing(previewing);
         Q_EMIT previewingChanged(previewing);
     });
+    KeyboardList::choices(m_mode, kModeRingRadius);
     makeTextView();
     syncCounter();
 }
@@ -340,6 +346,8 @@ void StepTextEditor::makeTextView()
     m_editBox->layout()->addWidget(m_view);
     // A child made after its parent was shown stays hidden until told.
     m_view->show();
+    // A new text view takes its place after the switch, not at the end of the focus chain.
+    QWidget::setTabOrder(m_mode, m_view);
     connect(m_view, &VariableTextView::textEdited, this, &StepTextEditor::textChanged);
     connect(m_view, &VariableTextView::contentHeightChanged, this, &StepTextEditor::syncBox);
     syncBox();

@@ -1,7 +1,9 @@
 #include "TemplatePicker.h"
 
+#include "AccessibleParts.h"
 #include "DarkField.h"
 #include "Fonts.h"
+#include "KeyboardFocus.h"
 #include "Paint.h"
 #include "Popover.h"
 #include "PrecisionButtonStyle.h"
@@ -10,6 +12,8 @@
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -74,6 +78,8 @@ public:
         viewport()->setAutoFillBackground(false);
         viewport()->setMouseTracking(true);
         verticalScrollBar()->setSingleStep(20);
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(QStringLiteral("Templates"));
     }
 
     void setSections(const QList<Section> &sections, const TemplateLibrary *library)
@@ -81,11 +87,90 @@ public:
         m_sections = sections;
         m_library = library;
         m_width = -1;
+        m_current = -1;
         verticalScrollBar()->setValue(0);
         relayout();
         viewport()->update();
     }
     [[nodiscard]] const QList<Section> &sections() const { return m_sections; }
+
+    // The row the keys are on, -1 for none.
+    [[nodiscard]] int current() const { return m_current; }
+    [[nodiscard]] int count()
+    {
+        relayout();
+        return int(m_rows.size());
+    }
+    [[nodiscard]] const TemplateLibrary::Message *message(int index)
+    {
+        relayout();
+        return index >= 0 && index < int(m_rows.size()) ? m_rows[size_t(index)].message : nullptr;
+    }
+    // In viewport coordinates at the current scroll position.
+    [[nodiscard]] QRect rowBox(int index)
+    {
+        relayout();
+        if (index < 0 || index >= int(m_rows.size()))
+            return {};
+        return m_rows[size_t(index)].box.translated(0, -verticalScrollBar()->value());
+    }
+
+    void setCurrent(int index)
+    {
+        relayout();
+        index = m_rows.empty() ? -1 : std::clamp(index, 0, int(m_rows.size()) - 1);
+        if (index == m_current)
+            return;
+        m_current = index;
+        if (index >= 0) {
+            // In view below the pinned header.
+            const QRect box = m_rows[size_t(index)].box;
+            const int top = verticalScrollBar()->value();
+            if (box.top() - headerHeight() < top)
+                verticalScrollBar()->setValue(box.top() - headerHeight());
+            else if (box.bottom() > top + viewport()->height())
+                verticalScrollBar()->setValue(box.bottom() - viewport()->height() + 1);
+        }
+        viewport()->update();
+        AccessibleParts::partFocused(this, index);
+    }
+
+    // Up, Down, Home, End, Page Up and Page Down move the current row; true when taken.
+    bool move(int key)
+    {
+        const int rows = count();
+        if (rows == 0)
+            return false;
+        const int page = qMax(1, viewport()->height() / 60);
+        switch (key) {
+        case Qt::Key_Up:
+            setCurrent(m_current < 0 ? rows - 1 : m_current - 1);
+            return true;
+        case Qt::Key_Down:
+            setCurrent(m_current + 1);
+            return true;
+        case Qt::Key_Home:
+            setCurrent(0);
+            return true;
+        case Qt::Key_End:
+            setCurrent(rows - 1);
+            return true;
+        case Qt::Key_PageUp:
+            setCurrent(m_current - page);
+            return true;
+        case Qt::Key_PageDown:
+            setCurrent(m_current + page);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void pickCurrent()
+    {
+        if (const TemplateLibrary::Message *chosen = message(m_current < 0 ? 0 : m_current))
+            Q_EMIT static_cast<TemplatePicker *>(parentWidget())->picked(chosen->text);
+    }
 
     // In viewport coordinates at the current scroll position.
     [[nodiscard]] QRect rowRect(const QString &id)
@@ -132,6 +217,8 @@ protected:
                                    nameHeight),
                             nameFont(), Theme::text(), row.message->name);
             row.body->draw(painter, QPointF(inner.left(), inner.top() + nameHeight + kRowLineGap));
+            if (&row - m_rows.data() == m_current && KeyboardFocus::shared().shows(this))
+                Paint::focusRingInside(painter, box, kRowRadius);
         }
         // Headers last, over the rows that scroll under them.
         for (qsizetype s = 0; s < m_headers.size(); ++s) {
@@ -151,6 +238,35 @@ protected:
     {
         viewport()->setCursor(rowAt(event->position().toPoint()) ? Qt::PointingHandCursor
                                                                  : Qt::ArrowCursor);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool plain
+            = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+        if (plain && move(event->key()))
+            return;
+        if (plain
+            && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+                || event->key() == Qt::Key_Space)) {
+            pickCurrent();
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractScrollArea::focusInEvent(event);
+        if (m_current < 0)
+            setCurrent(0);
+        viewport()->update();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractScrollArea::focusOutEvent(event);
+        viewport()->update();
     }
 
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -217,9 +333,71 @@ private:
     QList<Section> m_sections;
     const TemplateLibrary *m_library = nullptr;
     int m_width = -1;
+    int m_current = -1;
     std::vector<Row> m_rows;
     QList<int> m_headers; // where each section's header sits in the content
 };
+
+namespace {
+
+// The list as the templates it shows, each named with its situation and its text.
+class TemplateListAccessible : public AccessibleParts
+{
+public:
+    explicit TemplateListAccessible(QWidget *list)
+        : AccessibleParts(list, QAccessible::List, QAccessible::ListItem)
+    { }
+
+    int partCount() const override { return const_cast<TemplatePicker::List *>(list())->count(); }
+    QString partText(int index, QAccessible::Text t) const override
+    {
+        const TemplateLibrary::Message *m
+            = const_cast<TemplatePicker::List *>(list())->message(index);
+        if (!m)
+            return {};
+        if (t == QAccessible::Name)
+            return m->name;
+        if (t == QAccessible::Description)
+            return m->text;
+        return {};
+    }
+    QRect partRect(int index) const override
+    {
+        auto *l = const_cast<TemplatePicker::List *>(list());
+        return l->rowBox(index).translated(l->viewport()->pos());
+    }
+    QAccessible::State partState(int index) const override
+    {
+        QAccessible::State state = AccessibleParts::partState(index);
+        state.focused = list()->hasFocus() && list()->current() == index;
+        state.selected = list()->current() == index;
+        return state;
+    }
+    void partAction(int index) override
+    {
+        auto *l = const_cast<TemplatePicker::List *>(list());
+        l->setCurrent(index);
+        l->pickCurrent();
+    }
+
+private:
+    const TemplatePicker::List *list() const
+    {
+        return static_cast<const TemplatePicker::List *>(object());
+    }
+};
+
+} // namespace
+
+QAccessibleInterface *TemplatePicker::listAccessible(const QString &className, QObject *object)
+{
+    // The list has no meta-object of its own: it is asked for as its base.
+    if (className != QLatin1String("QAbstractScrollArea"))
+        return nullptr;
+    if (auto *list = dynamic_cast<List *>(object))
+        return new TemplateListAccessible(list);
+    return nullptr;
+}
 
 TemplatePicker::TemplatePicker(const QString &kind, QWidget *parent)
     : QWidget(parent)
@@ -229,6 +407,11 @@ TemplatePicker::TemplatePicker(const QString &kind, QWidget *parent)
                              this))
     , m_list(new List(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(listAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setFixedSize(kWidth, kHeight);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -236,7 +419,39 @@ TemplatePicker::TemplatePicker(const QString &kind, QWidget *parent)
     column->addWidget(m_search);
     column->addWidget(m_list, 1);
     connect(m_search, &DarkField::textChanged, this, &TemplatePicker::refresh);
+    // Typing stays in the search while the arrows walk the list and Return picks.
+    m_search->lineEdit()->installEventFilter(this);
     refresh();
+}
+
+bool TemplatePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain
+            = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (plain && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+            m_list->setFocus(Qt::OtherFocusReason);
+            if (key->key() == Qt::Key_Up)
+                m_list->move(Qt::Key_End);
+            return true;
+        }
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            m_list->pickCurrent();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QAbstractScrollArea *TemplatePicker::list() const
+{
+    return m_list;
+}
+
+int TemplatePicker::currentRow() const
+{
+    return m_list->current();
 }
 
 QList<TemplatePicker::Section> TemplatePicker::sections(const TemplateLibrary &library,
