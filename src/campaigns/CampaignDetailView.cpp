@@ -9,6 +9,7 @@
 #include "DraftBar.h"
 #include "Failure.h"
 #include "GhostButton.h"
+#include "KeyboardList.h"
 #include "MoreMenu.h"
 #include "Notice.h"
 #include "OrvaneStore.h"
@@ -40,6 +41,8 @@ constexpr int kTabsPaddingX = 24;
 constexpr int kRenameMaxWidth = 260;
 constexpr qreal kChevronSize = 10.5;
 constexpr double kContentDelay = 0.12;
+constexpr qreal kTabRingRadius = 4;
+constexpr qreal kButtonRingRadius = 6;
 
 const QString kActive = QStringLiteral("active");
 
@@ -260,6 +263,10 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
         m_error->setNote(text);
     });
 
+    m_more->setAccessibleName(QStringLiteral("More actions"));
+    KeyboardList::choices(m_tabs, kTabRingRadius);
+    KeyboardList::markButtons(m_screen, kButtonRingRadius);
+
     loadSteps();
     refresh();
     // A fresh screen starts blank: a "Saved" belongs to the visit that saw the save.
@@ -343,6 +350,7 @@ void CampaignDetailView::showTab()
         break;
     }
     m_tabHost->addWidget(m_tabView);
+    KeyboardList::markButtons(m_tabView, kButtonRingRadius);
     m_tabView->show();
 }
 

@@ -280,6 +280,8 @@ CampaignOverview::CampaignOverview(OrvaneStore &store, const Campaign &campaign,
     stack->setSpacing(0);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The rows and buttons take the focus, not the area they scroll in.
+    page.scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(page.scroll);
 
     // Totals strip

@@ -1,8 +1,11 @@
 #include "PeriodChart.h"
 
+#include "AccessibleParts.h"
 #include "ChartDays.h"
 #include "DayChart.h"
+#include "FocusRing.h"
 #include "Fonts.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "PillPicker.h"
 #include "Rates.h"
@@ -11,6 +14,7 @@
 #include "Theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedLayout>
@@ -34,6 +38,8 @@ constexpr int kSpacing = 16;
 constexpr qreal kPlaceholderRadius = 4;
 constexpr qreal kAreaOpacity = 0.07;
 constexpr qreal kTipSpacing = 8;
+constexpr qreal kTabRingRadius = 4;
+constexpr qreal kPickerRingRadius = 6;
 
 QFont labelFont()
 {
@@ -52,7 +58,7 @@ QFont badgeFont()
 
 } // namespace
 
-// The four metric tabs, drawn side by side; a click picks a metric.
+// The four metric tabs, drawn side by side; a click picks a metric, as do the arrows.
 class PeriodChart::Tabs : public QWidget
 {
 public:
@@ -61,7 +67,24 @@ public:
         , m_chart(chart)
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(QStringLiteral("Metric"));
+        ring();
     }
+
+    // The ring goes round the chosen tab's label and figure.
+    void ring()
+    {
+        FocusRing::attach(this, {kTabRingRadius, [](const QWidget *control) {
+                                     const auto *tabs = static_cast<const Tabs *>(control);
+                                     const Metric m = tabs->m_chart->selectedMetric();
+                                     const QRectF box = tabs->rectOf(m);
+                                     return QRectF(box.left(), box.top(), tabs->contentWidth(m),
+                                                   box.height());
+                                 }});
+    }
+
+    [[nodiscard]] PeriodChart *chart() const { return m_chart; }
 
     [[nodiscard]] qreal contentWidth(Metric metric) const
     {
@@ -94,15 +117,59 @@ public:
         return {qCeil(w), qCeil(h)};
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
+    [[nodiscard]] std::optional<Metric> metricAt(QPointF point) const
     {
         for (const Metric each : metrics) {
-            if (rectOf(each).contains(event->position())) {
-                m_chart->setMetric(each);
-                return;
-            }
+            if (rectOf(each).contains(point))
+                return each;
         }
+        return std::nullopt;
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressed = event->button() == Qt::LeftButton ? metricAt(event->position()) : std::nullopt;
+    }
+
+    // Picks only the tab the press was on.
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const std::optional<Metric> pressed = std::exchange(m_pressed, std::nullopt);
+        if (event->button() == Qt::LeftButton && pressed && metricAt(event->position()) == pressed)
+            m_chart->setMetric(*pressed);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool plain
+            = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+        const auto at = qsizetype(
+            std::find(metrics.begin(), metrics.end(), m_chart->selectedMetric()) - metrics.begin());
+        qsizetype next = -1;
+        switch (plain ? event->key() : 0) {
+        case Qt::Key_Left:
+            next = qMax<qsizetype>(0, at - 1);
+            break;
+        case Qt::Key_Right:
+            next = qMin<qsizetype>(qsizetype(metrics.size()) - 1, at + 1);
+            break;
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = qsizetype(metrics.size()) - 1;
+            break;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            next = at;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        m_chart->setMetric(metrics[size_t(next)]);
     }
 
     void paintEvent(QPaintEvent *) override
@@ -140,7 +207,66 @@ protected:
 
 private:
     PeriodChart *m_chart;
+    std::optional<Metric> m_pressed;
 };
+
+namespace {
+
+// The metric tabs as page tabs, each named with its figure and change.
+class TabsAccessible : public AccessibleParts
+{
+public:
+    explicit TabsAccessible(QWidget *tabs)
+        : AccessibleParts(tabs, QAccessible::PageTabList, QAccessible::PageTab)
+    { }
+
+    int partCount() const override { return int(PeriodChart::metrics.size()); }
+    QString partText(int index, QAccessible::Text t) const override
+    {
+        const PeriodChart::Metric m = PeriodChart::metrics[size_t(index)];
+        if (t == QAccessible::Name)
+            return PeriodChart::label(m);
+        if (t == QAccessible::Value)
+            return PeriodChart::spokenTotal(PeriodChart::totals(chart()->summary(), m));
+        return {};
+    }
+    QRect partRect(int index) const override
+    {
+        const PeriodChart::Metric m = PeriodChart::metrics[size_t(index)];
+        const QPoint origin = static_cast<QWidget *>(object())->mapTo(chart(), QPoint());
+        return chart()->tabRect(m).translated(-QPointF(origin)).toAlignedRect();
+    }
+    QAccessible::State partState(int index) const override
+    {
+        QAccessible::State state = AccessibleParts::partState(index);
+        const bool chosen = PeriodChart::metrics[size_t(index)] == chart()->selectedMetric();
+        state.selected = chosen;
+        state.checkable = true;
+        state.checked = chosen;
+        state.focused = chosen && static_cast<QWidget *>(object())->hasFocus();
+        return state;
+    }
+    void partAction(int index) override { chart()->setMetric(PeriodChart::metrics[size_t(index)]); }
+
+private:
+    PeriodChart *chart() const
+    {
+        QObject *up = object()->parent();
+        while (up && !qobject_cast<PeriodChart *>(up))
+            up = up->parent();
+        return static_cast<PeriodChart *>(up);
+    }
+};
+
+QAccessibleInterface *tabsFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("QWidget") || !object
+        || object->objectName() != QLatin1String("campaigns.metrics"))
+        return nullptr;
+    return new TabsAccessible(static_cast<QWidget *>(object));
+}
+
+} // namespace
 
 PeriodChart::PeriodChart(QWidget *parent)
     : QWidget(parent)
@@ -149,7 +275,13 @@ PeriodChart::PeriodChart(QWidget *parent)
     , m_placeholder(new RoundedBlock(kPlaceholderRadius, Theme::card(), std::nullopt, this))
     , m_chart(new DayChart(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(tabsFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("campaigns.chart"));
+    m_tabs->setObjectName(QStringLiteral("campaigns.metrics"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing);
@@ -176,6 +308,7 @@ PeriodChart::PeriodChart(QWidget *parent)
     m_picker->setOptions(options);
     m_picker->setSelection(StatsPeriods::rawValue(m_period));
     m_picker->setObjectName(QStringLiteral("campaigns.period"));
+    KeyboardList::choices(m_picker, kPickerRingRadius);
     connect(m_picker, &ChoiceRow::selectionChanged, this, [this](const QVariant &value) {
         if (const auto picked = StatsPeriods::fromRawValue(value.toLongLong()))
             Q_EMIT periodPicked(*picked);
@@ -310,7 +443,30 @@ void PeriodChart::setMetric(Metric metric)
     m_metric = metric;
     m_tabs->updateGeometry();
     m_tabs->update();
+    if (m_tabs->hasFocus())
+        m_tabs->ring();
+    AccessibleParts::partFocused(
+        m_tabs, int(std::find(metrics.begin(), metrics.end(), metric) - metrics.begin()));
     refreshChart();
+}
+
+QString PeriodChart::spokenTotal(const Totals &totals)
+{
+    QString text = QString::number(totals.current);
+    if (const auto b = badge(totals)) {
+        QString change = b->text;
+        change.remove(u'+').remove(u'-').remove(u'%');
+        text += (b->rising ? QStringLiteral(", up ") : QStringLiteral(", down ")) + change
+            + QStringLiteral(" %");
+    }
+    return text;
+}
+
+QString PeriodChart::spokenSummary() const
+{
+    return label(m_metric)
+        + QStringLiteral(", last %1 days: ").arg(StatsPeriods::rawValue(m_period))
+        + spokenTotal(totals(m_summary, m_metric));
 }
 
 bool PeriodChart::showsPlaceholder() const
@@ -323,8 +479,15 @@ QRectF PeriodChart::tabRect(Metric metric) const
     return m_tabs->rectOf(metric).translated(m_tabs->mapTo(this, QPoint()));
 }
 
+QWidget *PeriodChart::tabs() const
+{
+    return m_tabs;
+}
+
 void PeriodChart::refreshChart()
 {
+    m_chart->setAccessibleName(spokenSummary());
+    m_placeholder->setAccessibleName(spokenSummary());
     const ChartDays::Readable readable = ChartDays::readable(
         m_summary ? m_summary->days.value_or(QList<CampaignDay>()) : QList<CampaignDay>());
     m_shownDays = readable.days;

@@ -13,10 +13,7 @@ public:
     bool isValid() const override { return m_owner->isValid(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_owner->window(); }
-    QAccessibleInterface *parent() const override
-    {
-        return const_cast<AccessibleParts *>(m_owner);
-    }
+    QAccessibleInterface *parent() const override { return const_cast<AccessibleParts *>(m_owner); }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
@@ -41,8 +38,9 @@ public:
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
-                                                    : nullptr;
+        return type == QAccessible::ActionInterface
+            ? static_cast<QAccessibleActionInterface *>(this)
+            : nullptr;
     }
 
     QStringList actionNames() const override { return {pressAction()}; }

@@ -3,6 +3,7 @@
 #include "ChoiceAccessible.h"
 #include "ChoiceRow.h"
 #include "FocusRing.h"
+#include "MoreMenu.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -148,21 +149,36 @@ QList<QWidget *> KeyboardList::readingOrder(QWidget *root)
     return out;
 }
 
-void KeyboardList::markButtons(QWidget *root, qreal ringRadius)
+QList<QWidget *> KeyboardList::chainOrder(QWidget *root)
+{
+    QList<QWidget *> out;
+    if (!root)
+        return out;
+    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            out.append(w);
+    }
+    return out;
+}
+
+void KeyboardList::markButtons(QWidget *root, qreal ringRadius, bool returnPresses)
 {
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
         if (!(button->focusPolicy() & Qt::TabFocus))
             continue;
         if (!FocusRing::isAttached(button))
             FocusRing::attach(button, ringRadius);
-        pressOnReturn(button);
+        if (returnPresses)
+            pressOnReturn(button);
+        // The "…" of a row or a bar says what it holds.
+        if (button->accessibleName().isEmpty() && qobject_cast<MoreMenu *>(button))
+            button->setAccessibleName(QStringLiteral("More actions"));
         if (button->accessibleName().isEmpty() && button->text().isEmpty()
             && !button->toolTip().isEmpty()) {
             QTextDocument help;
             help.setHtml(button->toolTip());
-            button->setAccessibleName(Qt::mightBeRichText(button->toolTip())
-                                          ? help.toPlainText()
-                                          : button->toolTip());
+            button->setAccessibleName(Qt::mightBeRichText(button->toolTip()) ? help.toPlainText()
+                                                                             : button->toolTip());
         }
     }
 }

@@ -33,9 +33,12 @@ public:
     // The controls under `root` that Tab stops at, in the order its layouts read (a widget
     // outside any layout after those that are in one), hidden ones included.
     [[nodiscard]] static QList<QWidget *> readingOrder(QWidget *root);
-    // Every button under `root` that Tab reaches wears the ring, presses on Return and, when it
-    // has no name of its own, is named by its tooltip.
-    static void markButtons(QWidget *root, qreal ringRadius);
+    // The controls under `root` that Tab stops at, in the focus chain's present order.
+    [[nodiscard]] static QList<QWidget *> chainOrder(QWidget *root);
+    // Every button under `root` that Tab reaches wears the ring, presses on Return (unless its
+    // host gives Return to an action of its own) and, when it has no name of its own, is named
+    // by its tooltip.
+    static void markButtons(QWidget *root, qreal ringRadius, bool returnPresses = true);
     // Tab goes through `stops` in this order.
     static void chain(const QList<QWidget *> &stops);
 
