@@ -586,7 +586,9 @@ void CampaignTable::ringCurrent()
                                  const int i = table->currentRow();
                                  if (i < 0)
                                      return QRectF(control->rect());
-                                 return table->rowRect(i).adjusted(0, kRingInset, 0, -kRingInset);
+                                 return KeyboardList::fitRing(
+                                     control,
+                                     table->rowRect(i).adjusted(0, kRingInset, 0, -kRingInset));
                              }});
 }
 

@@ -79,8 +79,10 @@ public:
                                      const auto *tabs = static_cast<const Tabs *>(control);
                                      const Metric m = tabs->m_chart->selectedMetric();
                                      const QRectF box = tabs->rectOf(m);
-                                     return QRectF(box.left(), box.top(), tabs->contentWidth(m),
-                                                   box.height());
+                                     return KeyboardList::fitRing(control,
+                                                                  QRectF(box.left(), box.top(),
+                                                                         tabs->contentWidth(m),
+                                                                         box.height()));
                                  }});
     }
 

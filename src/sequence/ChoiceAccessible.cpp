@@ -40,6 +40,17 @@ void ChoiceAccessible::selectionMoved(ChoiceRow *row)
     AccessibleParts::partFocused(row, row->selectedIndex());
 }
 
+QString ChoiceAccessible::text(QAccessible::Text t) const
+{
+    const QString own = AccessibleParts::text(t);
+    if (t != QAccessible::Name || !own.isEmpty())
+        return own;
+    QStringList labels;
+    for (const ChoiceRow::Option &option : row()->options())
+        labels << option.label;
+    return labels.join(QStringLiteral(" / "));
+}
+
 int ChoiceAccessible::partCount() const
 {
     return int(row()->options().size());

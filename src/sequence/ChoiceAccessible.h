@@ -14,6 +14,8 @@ public:
     static void install();
     static void selectionMoved(ChoiceRow *row);
 
+    // The row's own name, else its options' labels: "Edit / Preview".
+    QString text(QAccessible::Text t) const override;
     int partCount() const override;
     QString partText(int index, QAccessible::Text t) const override;
     QRect partRect(int index) const override;

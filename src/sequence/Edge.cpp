@@ -191,10 +191,11 @@ void Edge::openMenu()
     if (!m_canInsert || m_popover)
         return;
     auto *menu = new StepTypeMenu(m_hasInvite);
-    // The popover's keys start on its first row it offers; the focus comes back here on close.
+    m_popover = new Popover(menu, this);
+    KeyboardList::returnFocus(m_popover, m_plus);
+    // The popover's keys start on the first row it offers; the focus comes back here on close.
     if (QAbstractButton *first = menu->firstRow())
         first->setFocus(Qt::PopupFocusReason);
-    m_popover = new Popover(menu, this);
     m_popover->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu, &StepTypeMenu::picked, this, [this](StepType type) {
         // The menu goes first, so the new step is not drawn under an open popover.

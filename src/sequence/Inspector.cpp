@@ -118,6 +118,8 @@ Inspector::Inspector(QWidget *parent)
     m_stack->setCurrentIndex(0);
     // "Remove step" and the menus show where the keyboard is before a key can act on them.
     KeyboardList::markButtons(this, PrecisionButtonStyle::cornerRadius);
+    KeyboardList::guardUnseen(m_stepRemove);
+    KeyboardList::guardUnseen(m_branchRemove);
 }
 
 void Inspector::buildStepPane()

@@ -3,12 +3,17 @@
 #include "ChoiceAccessible.h"
 #include "ChoiceRow.h"
 #include "FocusRing.h"
+#include "KeyboardFocus.h"
 #include "MoreMenu.h"
+#include "Theme.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -28,7 +33,9 @@ void ringChoice(ChoiceRow *row, qreal radius)
     FocusRing::attach(row, {radius, [](const QWidget *control) {
                                 const auto *choice = static_cast<const ChoiceRow *>(control);
                                 const int i = choice->selectedIndex();
-                                return i >= 0 ? choice->optionRect(i) : QRectF(control->rect());
+                                return KeyboardList::fitRing(control,
+                                                             i >= 0 ? choice->optionRect(i)
+                                                                    : QRectF(control->rect()));
                             }});
 }
 
@@ -75,6 +82,37 @@ void KeyboardList::choices(ChoiceRow *row, qreal ringRadius)
     });
 }
 
+void KeyboardList::guardUnseen(QWidget *control)
+{
+    auto *guard = new KeyboardList(Kind::guard, control);
+    guard->setObjectName(QStringLiteral("veltoGuard"));
+    control->installEventFilter(guard);
+    QPointer<KeyboardList> self(guard);
+    connect(&KeyboardFocus::shared(), &KeyboardFocus::changed, guard, [self, control](bool keys) {
+        if (!keys) {
+            self->arm(false);
+            return;
+        }
+        // Shown by this very key press: armed once it has been seen.
+        QTimer::singleShot(0, self, [self, control] {
+            if (self)
+                self->arm(KeyboardFocus::shared().shows(control));
+        });
+    });
+}
+
+bool KeyboardList::isArmed(const QWidget *control)
+{
+    const auto *guard = control->findChild<KeyboardList *>(QStringLiteral("veltoGuard"),
+                                                           Qt::FindDirectChildrenOnly);
+    return !guard || guard->m_armed;
+}
+
+void KeyboardList::arm(bool armed)
+{
+    m_armed = armed;
+}
+
 QAbstractButton *KeyboardList::step(const QList<QAbstractButton *> &rows,
                                     const QAbstractButton *current, int key)
 {
@@ -98,6 +136,19 @@ QAbstractButton *KeyboardList::step(const QList<QAbstractButton *> &rows,
     default:
         return nullptr;
     }
+}
+
+QRectF KeyboardList::fitRing(const QWidget *control, const QRectF &area)
+{
+    const QWidget *parent = control->parentWidget();
+    if (!parent)
+        return area;
+    const qreal room = Theme::focusRingWidth + 1;
+    const QRectF inside = QRectF(parent->rect())
+                              .translated(-QPointF(control->pos()))
+                              .adjusted(room, room, -room, -room);
+    const QRectF fitted = area.intersected(inside);
+    return fitted.isEmpty() ? area : fitted;
 }
 
 bool KeyboardList::isMenuKey(const QKeyEvent *event)
@@ -166,8 +217,11 @@ void KeyboardList::markButtons(QWidget *root, qreal ringRadius, bool returnPress
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
         if (!(button->focusPolicy() & Qt::TabFocus))
             continue;
-        if (!FocusRing::isAttached(button))
-            FocusRing::attach(button, ringRadius);
+        if (!FocusRing::isAttached(button)) {
+            FocusRing::attach(button, {ringRadius, [](const QWidget *control) {
+                                           return fitRing(control, QRectF(control->rect()));
+                                       }});
+        }
         if (returnPresses)
             pressOnReturn(button);
         // The "…" of a row or a bar says what it holds.
@@ -181,6 +235,13 @@ void KeyboardList::markButtons(QWidget *root, qreal ringRadius, bool returnPress
                                                                              : button->toolTip());
         }
     }
+}
+
+void KeyboardList::returnFocus(QWidget *popup, QWidget *opener)
+{
+    auto *keys = new KeyboardList(Kind::returner, popup);
+    keys->m_opener = opener;
+    popup->installEventFilter(keys);
 }
 
 void KeyboardList::chain(const QList<QWidget *> &stops)
@@ -197,6 +258,53 @@ void KeyboardList::chain(const QList<QWidget *> &stops)
 
 bool KeyboardList::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_kind == Kind::returner) {
+        if (event->type() == QEvent::Hide) {
+            // Looked at once the popup is gone: the application gives the focus back to the
+            // window only when nothing in it changed meanwhile.
+            QTimer::singleShot(0, m_opener, [back = m_opener] {
+                if (back && back->isVisible() && back->window()->isActiveWindow()
+                    && !QApplication::focusWidget() && !QApplication::activePopupWidget())
+                    back->setFocus(Qt::PopupFocusReason);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    if (m_kind == Kind::guard) {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            arm(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || (reason != Qt::MouseFocusReason && KeyboardFocus::shared().fromKeyboard()));
+            break;
+        }
+        case QEvent::FocusOut:
+            arm(false);
+            break;
+        case QEvent::KeyPress: {
+            const int k = static_cast<QKeyEvent *>(event)->key();
+            const bool acts = k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter
+                || k == Qt::Key_Delete || k == Qt::Key_Backspace;
+            if (acts && !m_armed) {
+                QTimer::singleShot(0, this, [this, w = static_cast<QWidget *>(watched)] {
+                    arm(KeyboardFocus::shared().shows(w));
+                });
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyRelease: {
+            // A Space held back on its press must not click on its release.
+            const int k = static_cast<QKeyEvent *>(event)->key();
+            if (k == Qt::Key_Space && !m_armed)
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -152,7 +152,13 @@ QMenu *SequenceCanvas::stepMenu(const QString &id)
     connect(down, &QAction::triggered, this,
             [this, id] { edit([&](auto &steps, auto &) { StepEdits::move(steps, id, +1); }); });
     connect(remove, &QAction::triggered, this, [this, id] {
+        // The card whose menu this was leaves its place to the next for the keyboard.
+        const StepNode *card = node(id);
+        const bool held = card && card->window()->focusWidget() == card;
+        const qsizetype at = StepEdits::indexOf(m_steps, id);
         edit([&](auto &steps, auto &selection) { StepEdits::remove(steps, selection, id); });
+        if (held)
+            focusNear(at);
     });
     return m_menu;
 }

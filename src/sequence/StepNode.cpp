@@ -3,7 +3,6 @@
 #include "FocusRing.h"
 #include "Fonts.h"
 #include "Icons.h"
-#include "KeyboardFocus.h"
 #include "KeyboardList.h"
 #include "Paint.h"
 #include "Theme.h"
@@ -65,8 +64,12 @@ StepNode::StepNode(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     FocusRing::attach(this, {kRadius, [](const QWidget *control) {
-                                 return QRectF(static_cast<const StepNode *>(control)->cardRect());
+                                 // A branch card reaches its column's edge.
+                                 return KeyboardList::fitRing(
+                                     control,
+                                     QRectF(static_cast<const StepNode *>(control)->cardRect()));
                              }});
+    KeyboardList::guardUnseen(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -227,10 +230,9 @@ void StepNode::keyPressEvent(QKeyEvent *event)
             Q_EMIT customContextMenuRequested(cardRect().center());
         return;
     }
+    // The guard lets the key through only to a card whose ring already showed.
     if (plain && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
-        // Only a card whose ring shows is deleted: never one the focus rests on unseen.
-        if (KeyboardFocus::shared().shows(this) && isVisible())
-            Q_EMIT deleteRequested();
+        Q_EMIT deleteRequested();
         return;
     }
     QAbstractButton::keyPressEvent(event);

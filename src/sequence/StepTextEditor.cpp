@@ -202,7 +202,9 @@ VariableButton::VariableButton(const QString &key, QWidget *parent)
     const QString help = QStringLiteral("Insert {") + key + QStringLiteral("} where the cursor is");
     setToolTip(Paint::plainToolTip(help));
     setAccessibleName(help);
-    FocusRing::attach(this, kChipRadius);
+    FocusRing::attach(this, {kChipRadius, [](const QWidget *control) {
+                                 return KeyboardList::fitRing(control, QRectF(control->rect()));
+                             }});
     KeyboardList::pressOnReturn(this);
 }
 
@@ -325,6 +327,8 @@ void StepTextEditor::configure(const QString &label, const QString &kind, int li
                                const QString &key)
 {
     m_label->setText(label);
+    if (m_view)
+        m_view->setAccessibleName(label);
     const bool newKind = kind != m_kind;
     m_kind = kind;
     m_limit = limit;
@@ -342,6 +346,7 @@ void StepTextEditor::makeTextView()
     delete m_view;
     m_view = new VariableTextView(m_inserter, m_editBox);
     m_view->setPlaceholderText(placeholder(m_kind));
+    m_view->setAccessibleName(m_label->text());
     m_view->setText(m_text);
     m_editBox->layout()->addWidget(m_view);
     // A child made after its parent was shown stays hidden until told.

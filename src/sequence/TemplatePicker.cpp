@@ -2,8 +2,10 @@
 
 #include "AccessibleParts.h"
 #include "DarkField.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "KeyboardFocus.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "Popover.h"
 #include "PrecisionButtonStyle.h"
@@ -520,12 +522,33 @@ TemplatesMenu::TemplatesMenu(const QString &kind, QWidget *parent)
     button->setSymbol(QStringLiteral("doc.text"));
     button->setSymbolColor(Theme::text2());
     button->setToolTip(Paint::plainToolTip(QStringLiteral("Start from a written template")));
+    // The menu takes the focus for its button, which fills it: a ring round the button would
+    // lie outside this widget and be cut off.
+    button->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Templates"));
+    setAccessibleDescription(QStringLiteral("Start from a written template"));
+    FocusRing::attach(this, {PrecisionButtonStyle::cornerRadius, [](const QWidget *control) {
+                                 return KeyboardList::fitRing(control, QRectF(control->rect()));
+                             }});
     m_button = button;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(button);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(button, &QAbstractButton::clicked, this, &TemplatesMenu::toggle);
+}
+
+void TemplatesMenu::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain
+        = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    const int key = event->key();
+    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        toggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TemplatesMenu::setKind(const QString &kind)
@@ -553,6 +576,7 @@ void TemplatesMenu::toggle()
         if (m_popover)
             m_popover->close();
     });
+    KeyboardList::returnFocus(m_popover, this);
     m_popover->open(m_button, Popover::Side::Below);
     picker->searchField()->setFocus();
 }

@@ -80,6 +80,9 @@ public:
 Q_SIGNALS:
     void picked(const QString &text);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QString m_kind;
     QAbstractButton *m_button;

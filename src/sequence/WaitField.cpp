@@ -152,7 +152,9 @@ WaitField::WaitField(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     FocusRing::attach(this, {kRadius, [](const QWidget *control) {
-                                 return QRectF(static_cast<const WaitField *>(control)->box());
+                                 return KeyboardList::fitRing(
+                                     control,
+                                     QRectF(static_cast<const WaitField *>(control)->box()));
                              }});
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
