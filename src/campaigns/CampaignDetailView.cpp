@@ -352,6 +352,13 @@ void CampaignDetailView::showTab()
     m_tabHost->addWidget(m_tabView);
     KeyboardList::markButtons(m_tabView, kButtonRingRadius);
     m_tabView->show();
+    // The tab's view is made after the bar, but Tab reaches it after the tabs, in its own order.
+    QList<QWidget *> stops;
+    for (QWidget *stop : KeyboardList::readingOrder(m_screen)) {
+        if (stop != m_tabView && !m_tabView->isAncestorOf(stop))
+            stops.append(stop);
+    }
+    KeyboardList::chain(stops + KeyboardList::chainOrder(m_tabView));
 }
 
 // Steps

@@ -58,14 +58,20 @@ QFont badgeFont()
 
 } // namespace
 
+namespace {
+void installAccessible();
+} // namespace
+
 // The four metric tabs, drawn side by side; a click picks a metric, as do the arrows.
 class PeriodChart::Tabs : public QWidget
 {
+    Q_OBJECT
 public:
     explicit Tabs(PeriodChart *chart)
         : QWidget(chart)
         , m_chart(chart)
     {
+        installAccessible();
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setFocusPolicy(Qt::TabFocus);
         setAccessibleName(QStringLiteral("Metric"));
@@ -260,10 +266,20 @@ private:
     }
 };
 
+QAccessibleInterface *tabsFactory(const QString &className, QObject *object);
+
+void installAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(tabsFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 QAccessibleInterface *tabsFactory(const QString &className, QObject *object)
 {
-    if (className != QLatin1String("QWidget") || !object
-        || object->objectName() != QLatin1String("campaigns.metrics"))
+    if (className != QLatin1String("PeriodChart::Tabs") || !object)
         return nullptr;
     return new TabsAccessible(static_cast<QWidget *>(object));
 }
@@ -277,11 +293,6 @@ PeriodChart::PeriodChart(QWidget *parent)
     , m_placeholder(new RoundedBlock(kPlaceholderRadius, Theme::card(), std::nullopt, this))
     , m_chart(new DayChart(this))
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(tabsFactory);
-        return true;
-    }();
-    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("campaigns.chart"));
     m_tabs->setObjectName(QStringLiteral("campaigns.metrics"));
     auto *column = new QVBoxLayout(this);
@@ -509,3 +520,5 @@ void PeriodChart::refreshChart()
                         {label(m_metric), Theme::blue(), values, ChartSeries::Kind::Line}});
     m_chartPages->setCurrentWidget(m_chart);
 }
+
+#include "PeriodChart.moc"

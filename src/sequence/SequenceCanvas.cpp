@@ -12,6 +12,7 @@
 #include "StepNode.h"
 #include "Trigger.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QScrollArea>
@@ -81,6 +82,11 @@ SequenceCanvas::SequenceCanvas(QWidget *parent)
         });
         if (KeyboardFocus::shared().fromKeyboard())
             focusNear(at);
+    });
+    // Whatever takes the focus on the canvas, by Tab or after an edit, comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_flow->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, ColumnPlan::side, ColumnPlan::side);
     });
     present({}, std::nullopt, StepRules::problems({}));
 }

@@ -70,10 +70,12 @@ int headerHeight()
 // view pinned to the top. Only what is in view is drawn.
 class TemplatePicker::List : public QAbstractScrollArea
 {
+    Q_OBJECT
 public:
     explicit List(QWidget *parent)
         : QAbstractScrollArea(parent)
     {
+        TemplatePicker::installAccessible();
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -391,14 +393,20 @@ private:
 
 } // namespace
 
+void TemplatePicker::installAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(listAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 QAccessibleInterface *TemplatePicker::listAccessible(const QString &className, QObject *object)
 {
-    // The list has no meta-object of its own: it is asked for as its base.
-    if (className != QLatin1String("QAbstractScrollArea"))
+    if (className != QLatin1String("TemplatePicker::List") || !object)
         return nullptr;
-    if (auto *list = dynamic_cast<List *>(object))
-        return new TemplateListAccessible(list);
-    return nullptr;
+    return new TemplateListAccessible(static_cast<List *>(object));
 }
 
 TemplatePicker::TemplatePicker(const QString &kind, QWidget *parent)
@@ -409,11 +417,6 @@ TemplatePicker::TemplatePicker(const QString &kind, QWidget *parent)
                              this))
     , m_list(new List(this))
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(listAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessible);
     setFixedSize(kWidth, kHeight);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -580,3 +583,5 @@ void TemplatesMenu::toggle()
     m_popover->open(m_button, Popover::Side::Below);
     picker->searchField()->setFocus();
 }
+
+#include "TemplatePicker.moc"

@@ -54,6 +54,7 @@ protected:
 private:
     void refresh();
     static QAccessibleInterface *listAccessible(const QString &className, QObject *object);
+    static void installAccessible();
 
     QString m_kind;
     const TemplateLibrary *m_library;

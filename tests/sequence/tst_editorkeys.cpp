@@ -83,8 +83,8 @@ QString shape(const QList<CampaignStep> &steps, const QStringList &known)
 {
     QStringList out;
     for (const CampaignStep &s : steps) {
-        out << (known.contains(s.id) ? s.id : QStringLiteral("new")) + u':'
-                + Wire::rawValue(s.type) + u':' + QString::number(s.waitDays);
+        out << (known.contains(s.id) ? s.id : QStringLiteral("new")) + u':' + Wire::rawValue(s.type)
+                + u':' + QString::number(s.waitDays);
     }
     return out.join(u' ');
 }
@@ -178,8 +178,7 @@ void EditorKeysTest::everyStopWearsARing()
     const QList<QWidget *> stops = round(&e.window);
     for (QWidget *w : std::as_const(stops)) {
         w->setFocus(Qt::TabFocusReason);
-        const QString name = QString::fromLatin1(w->metaObject()->className()) + u' '
-            + spoken(w);
+        const QString name = QString::fromLatin1(w->metaObject()->className()) + u' ' + spoken(w);
         QVERIFY2(w->isVisible() && !w->visibleRegion().isEmpty(), qPrintable(name));
         // Qt's own text views keep their own focus look.
         if (qobject_cast<VariableTextView *>(w))
@@ -323,15 +322,22 @@ void EditorKeysTest::waitFieldKeys_data()
     QTest::addColumn<QString>("keys"); // "U" up, "D" down, "P" page up, "N" page down, digits
     QTest::addColumn<QString>("step");
     QTest::addColumn<QList<qint64>>("waits");
-    QTest::newRow("up") << "UU" << "m1" << QList<qint64>{2, 3};
-    QTest::newRow("down to the bound") << "DD" << "m1" << QList<qint64>{0, 0};
-    QTest::newRow("page up a week") << "P" << "m1" << QList<qint64>{8};
-    QTest::newRow("page down to the bound") << "N" << "v2" << QList<qint64>{0};
-    QTest::newRow("digits make one number") << "12" << "m1" << QList<qint64>{1, 12};
-    QTest::newRow("past the range starts again") << "45" << "m1" << QList<qint64>{4, 5};
-    QTest::newRow("page up stops at the top") << "PPPPP" << "m1"
-                                              << QList<qint64>{8, 15, 22, 29, 30};
-    QTest::newRow("first branch step never below one") << "DN" << "b1" << QList<qint64>{6, 1};
+    QTest::newRow("up") << "UU"
+                        << "m1" << QList<qint64>{2, 3};
+    QTest::newRow("down to the bound") << "DD"
+                                       << "m1" << QList<qint64>{0, 0};
+    QTest::newRow("page up a week") << "P"
+                                    << "m1" << QList<qint64>{8};
+    QTest::newRow("page down to the bound") << "N"
+                                            << "v2" << QList<qint64>{0};
+    QTest::newRow("digits make one number") << "12"
+                                            << "m1" << QList<qint64>{1, 12};
+    QTest::newRow("past the range starts again") << "45"
+                                                 << "m1" << QList<qint64>{4, 5};
+    QTest::newRow("page up stops at the top") << "PPPPP"
+                                              << "m1" << QList<qint64>{8, 15, 22, 29, 30};
+    QTest::newRow("first branch step never below one") << "DN"
+                                                       << "b1" << QList<qint64>{6, 1};
 }
 
 void EditorKeysTest::waitFieldKeys()
@@ -410,6 +416,12 @@ void EditorKeysTest::templatePickerKeys()
     QTest::keyClick(focused(), Qt::Key_Down);
     QCOMPARE(picker->currentRow(), 1);
     const QString id = picker->shown().first().rows.value(1).id;
+    // A screen reader hears the rows by their names, the current one selected.
+    QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(picker->list());
+    QCOMPARE(rows->role(), QAccessible::List);
+    QVERIFY(rows->childCount() > 1);
+    QCOMPARE(rows->child(1)->text(QAccessible::Name), picker->shown().first().rows.value(1).name);
+    QVERIFY(rows->child(1)->state().selected);
     QTest::keyClick(focused(), Qt::Key_Return);
     QTRY_VERIFY(!templates->picker());
     // The window's focus is back on the opener (offscreen, a closed popup may leave no window
