@@ -90,13 +90,17 @@ int main(int argc, char **argv)
         runs.append(*run);
     }
     // Velto's one font of its own, from the same file, built into the program as Velto has it,
-    // registered when the frame uses it as Velto registers it on its first use.
+    // registered as Velto registers it: once the desktop's fonts are known, before any text.
+    // Registered earlier, an installed copy of the family (a compressed one among them) would
+    // draw the symbols instead of the built-in file.
     const QString icons = QStringLiteral("Material Icons");
     if (std::any_of(runs.cbegin(), runs.cend(), [&icons](const FirstFrameTexts::Run &run) {
             return run.font.family() == icons;
-        }))
+        })) {
+        (void)QFontDatabase::families();
         QFontDatabase::addApplicationFont(
             QStringLiteral(":/velto/fonts/MaterialIcons-Regular.ttf"));
+    }
     Window window(std::move(runs));
     window.setWindowTitle(QStringLiteral("Text"));
     window.resize(1400, 880);

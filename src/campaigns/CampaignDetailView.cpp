@@ -24,6 +24,7 @@
 #include "SymbolView.h"
 #include "TabStrip.h"
 #include "Text.h"
+#include "TextMemory.h"
 #include "TextView.h"
 #include "Theme.h"
 
@@ -182,6 +183,7 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     m_renameField->setPalette(plain);
     m_renameField->setAutoFillBackground(false);
     m_renameField->installEventFilter(this);
+    TextMemory::keep(m_renameField);
     m_renameField->hide();
     bar->leading()->addWidget(m_renameField);
     m_renameSpinner->setObjectName(QStringLiteral("campaign.renaming"));

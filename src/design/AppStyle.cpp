@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Icons.h"
 #include "KeyboardFocus.h"
+#include "LazyIcon.h"
 #include "Paint.h"
 #include "SystemLook.h"
 #include "Theme.h"
@@ -276,6 +277,23 @@ void AppStyle::setAltHeld(bool held)
             && (qobject_cast<QMenuBar *>(widget) || qobject_cast<QMenu *>(widget)))
             widget->update();
     }
+}
+
+// The menu bar's overflow button asks for its arrow when the bar is made, at start-up, and shows
+// it only when the window grows too narrow for the menus: the pictures are read then.
+QIcon AppStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                             const QWidget *widget) const
+{
+    if (option
+        || (standardIcon != SP_ToolBarHorizontalExtensionButton
+            && standardIcon != SP_ToolBarVerticalExtensionButton))
+        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    QPointer<const QProxyStyle> self(this);
+    QPointer<const QWidget> asker(widget);
+    return LazyIcon::make([self, asker, standardIcon] {
+        return self ? self->QProxyStyle::standardIcon(standardIcon, nullptr, asker.data())
+                    : QIcon();
+    });
 }
 
 int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,

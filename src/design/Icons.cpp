@@ -212,6 +212,11 @@ QStringList Icons::names()
     return all;
 }
 
+void Icons::registerFont()
+{
+    (void)iconFamily();
+}
+
 QFont Icons::font(qreal size)
 {
     QFont f(iconFamily());

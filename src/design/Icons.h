@@ -21,6 +21,9 @@ namespace Icons {
 // Every name the table knows.
 [[nodiscard]] QStringList names();
 
+// Adds the built-in font to the font database, once. Adding a font drops every font Qt has
+// loaded so far, so a program registers it before it measures or draws any text.
+void registerFont();
 // The icon font for a symbol drawn at `size` (points as logical pixels, like text).
 [[nodiscard]] QFont font(qreal size);
 // The square a symbol of `size` takes.

@@ -40,6 +40,16 @@ void Paint::innerBorder(QPainter &painter, const QRectF &shape, qreal radius, co
     painter.restore();
 }
 
+void Paint::fill(QPainter &painter, const QRegion &region, const QRect &rect, const QColor &color)
+{
+    constexpr int band = 64;
+    for (const QRect &part : region.intersected(rect)) {
+        for (int y = part.top(); y <= part.bottom(); y += band)
+            painter.fillRect(QRect(part.left(), y, part.width(), qMin(band, part.bottom() + 1 - y)),
+                             color);
+    }
+}
+
 void Paint::focusRing(QPainter &painter, const QRectF &shape, qreal radius)
 {
     const qreal width = Theme::focusRingWidth;

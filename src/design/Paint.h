@@ -31,6 +31,11 @@ void fieldBorder(QPainter &painter, const QRectF &shape, qreal radius, const QCo
 // its own: clipped to many rectangles at once, the raster engine leaves its fast copy for a
 // general path that costs many times more.
 void blit(QPainter &painter, const QRegion &region, const QImage &image, QPoint at = {});
+// Fills the part of `rect` that `region` (a paint event's) names, one rectangle at a time as
+// blit does: an opaque colour then goes straight to the pixels, and a see-through one is
+// blended in bands lower than the 96 rows from which the raster engine hands a fill to its
+// thread pool and waits for every thread, which costs more than a panel's pixels.
+void fill(QPainter &painter, const QRegion &region, const QRect &rect, const QColor &color);
 
 // One line of text, cut with an ellipsis when it does not fit `box`; never rich text.
 void textLine(QPainter &painter, const QRectF &box, const QFont &font, const QColor &color,

@@ -1,6 +1,7 @@
 #include "ReplyField.h"
 
 #include "Fonts.h"
+#include "TextMemory.h"
 #include "Theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -28,6 +29,7 @@ ReplyField::ReplyField(Submit submit, int minLines, int maxLines, qreal textSize
 {
     setFrameShape(QFrame::NoFrame);
     setFont(Fonts::system(textSize));
+    TextMemory::keep(this);
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

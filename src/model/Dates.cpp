@@ -304,20 +304,72 @@ QString fullDay(const QDate &date)
     return QLocale().toString(date, format);
 }
 
+namespace {
+
+// The digits of `value`, `width` of them with leading zeros, written at `out`; returns the end.
+QChar *digits(QChar *out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// Years of four digits: the form every stamp has; others go through QDateTime's own format.
+bool plainYear(const QDate &date)
+{
+    return date.year() >= 1 && date.year() <= 9999;
+}
+
+} // namespace
+
 QString stamp(const QDateTime &moment)
 {
-    // Format strings of QDateTime read in the C locale and the Gregorian calendar.
-    return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+    // Written digit by digit (stamps are made by the hundred as data loads); the same text as
+    // the format string, which reads in the C locale and the Gregorian calendar.
+    const QDateTime utc = moment.toUTC();
+    const QDate date = utc.date();
+    if (!utc.isValid() || !plainYear(date))
+        return utc.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+    const QTime time = utc.time();
+    QString text(24, Qt::Uninitialized);
+    QChar *out = text.data();
+    out = digits(out, date.year(), 4);
+    *out++ = u'-';
+    out = digits(out, date.month(), 2);
+    *out++ = u'-';
+    out = digits(out, date.day(), 2);
+    *out++ = u'T';
+    out = digits(out, time.hour(), 2);
+    *out++ = u':';
+    out = digits(out, time.minute(), 2);
+    *out++ = u':';
+    out = digits(out, time.second(), 2);
+    *out++ = u'.';
+    out = digits(out, time.msec(), 3);
+    *out = u'Z';
+    return text;
 }
 
 QString dayStamp(const QDateTime &moment)
 {
     // The date's own Gregorian fields, never a locale's calendar or digits.
     const QDate date = moment.toLocalTime().date();
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+    if (!plainYear(date)) {
+        return QStringLiteral("%1-%2-%3")
+            .arg(date.year(), 4, 10, QLatin1Char('0'))
+            .arg(date.month(), 2, 10, QLatin1Char('0'))
+            .arg(date.day(), 2, 10, QLatin1Char('0'));
+    }
+    QString text(10, Qt::Uninitialized);
+    QChar *out = text.data();
+    out = digits(out, date.year(), 4);
+    *out++ = u'-';
+    out = digits(out, date.month(), 2);
+    *out++ = u'-';
+    digits(out, date.day(), 2);
+    return text;
 }
 
 } // namespace Dates

@@ -1,11 +1,15 @@
 #include "PasteEditor.h"
 
+#include "TextMemory.h"
+
 #include <QMimeData>
 #include <QTimer>
 
 PasteEditor::PasteEditor(QWidget *parent)
     : QPlainTextEdit(parent)
-{ }
+{
+    TextMemory::keep(this);
+}
 
 void PasteEditor::insertFromMimeData(const QMimeData *source)
 {

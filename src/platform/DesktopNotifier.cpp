@@ -33,7 +33,27 @@ QCoro::Task<QDBusMessage> answer(QDBusConnection bus, QDBusMessage call)
 
 DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject *parent)
     : Notifier(parent)
-    , m_bus(std::move(bus))
+    , m_bus(QString())
+{
+    attach(std::move(bus));
+}
+
+DesktopNotifier::DesktopNotifier(Unattached, QObject *parent)
+    : Notifier(parent)
+    , m_bus(QString())
+{ }
+
+void DesktopNotifier::attach(QDBusConnection bus)
+{
+    if (m_attached)
+        return;
+    m_attached = true;
+    m_bus = std::move(bus);
+    subscribe();
+    Q_EMIT attached();
+}
+
+void DesktopNotifier::subscribe()
 {
     if (!m_bus.isConnected())
         return;
@@ -48,6 +68,7 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject *parent)
 
 void DesktopNotifier::post(const QString &identifier, const QString &title, const QString &body)
 {
+    attach(QDBusConnection::sessionBus());
     if (!m_bus.isConnected())
         return;
     Request request{title, body};
@@ -116,6 +137,12 @@ QCoro::Task<bool> DesktopNotifier::bodyMarkup()
 
 QCoro::Task<bool> DesktopNotifier::requestPermission()
 {
+    if (!m_attached) {
+        QPointer<DesktopNotifier> self(this);
+        co_await qCoro(this, &DesktopNotifier::attached);
+        if (!self)
+            co_return false;
+    }
     if (!m_bus.isConnected())
         co_return false;
     const QDBusMessage reply

@@ -19,6 +19,16 @@ class DesktopNotifier : public Notifier
 public:
     explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
                              QObject *parent = nullptr);
+    // On no bus yet: attach() gives it one. A post before then attaches it to the session bus
+    // at once; a permission request waits for the bus instead.
+    struct Unattached
+    {
+    };
+    explicit DesktopNotifier(Unattached, QObject *parent = nullptr);
+
+    // Puts it on `bus`, once; later calls change nothing.
+    void attach(QDBusConnection bus);
+    [[nodiscard]] bool isAttached() const { return m_attached; }
 
     void post(const QString &identifier, const QString &title, const QString &body) override;
     QCoro::Task<bool> requestPermission() override;
@@ -27,6 +37,9 @@ public:
     // (briefly) so that they can be closed too, and the closing requests have left when it
     // returns. Runs by itself when the application is about to quit.
     void withdrawBeforeQuit();
+
+Q_SIGNALS:
+    void attached();
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
@@ -38,11 +51,13 @@ private:
         QString title;
         QString body;
     };
+    void subscribe();
     QCoro::Task<> send(QString identifier, Request request);
     void close(uint id);
     QCoro::Task<bool> bodyMarkup();
 
     QDBusConnection m_bus;
+    bool m_attached = false;
     // While quitting, the closing requests to wait for.
     std::optional<QList<QDBusPendingCall>> m_closing;
     std::optional<QStringList> m_capabilities;

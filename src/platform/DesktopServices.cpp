@@ -4,12 +4,32 @@
 #include "DesktopUrlOpener.h"
 #include "LauncherBadge.h"
 
+namespace {
+
+DesktopNotifier &notifier()
+{
+    static DesktopNotifier notifier{DesktopNotifier::Unattached{}};
+    return notifier;
+}
+
+LauncherBadge &badge()
+{
+    static LauncherBadge badge{LauncherBadge::Unattached{}};
+    return badge;
+}
+
+} // namespace
+
 void DesktopServices::install()
 {
-    static DesktopNotifier notifier;
-    static LauncherBadge badge;
     static DesktopUrlOpener opener;
-    Notifier::setDefault(&notifier);
-    Badge::setDefault(&badge);
+    Notifier::setDefault(&notifier());
+    Badge::setDefault(&badge());
     UrlOpener::setDefault(&opener);
+}
+
+void DesktopServices::attachBus()
+{
+    notifier().attach(QDBusConnection::sessionBus());
+    badge().attach(QDBusConnection::sessionBus());
 }

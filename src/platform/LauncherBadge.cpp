@@ -7,11 +7,26 @@
 
 LauncherBadge::LauncherBadge(QDBusConnection bus, QString appURI)
     : m_bus(std::move(bus))
+    , m_attached(true)
     , m_appURI(std::move(appURI))
 { }
 
+LauncherBadge::LauncherBadge(Unattached, QString appURI)
+    : m_bus(QString())
+    , m_appURI(std::move(appURI))
+{ }
+
+void LauncherBadge::attach(QDBusConnection bus)
+{
+    if (m_attached)
+        return;
+    m_attached = true;
+    m_bus = std::move(bus);
+}
+
 void LauncherBadge::setCount(qint64 count)
 {
+    attach(QDBusConnection::sessionBus());
     if (!m_bus.isConnected())
         return;
     auto signal = QDBusMessage::createSignal(

@@ -1,5 +1,7 @@
 #include "Motion.h"
 
+#include "FirstFrame.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -116,7 +118,8 @@ Motion::Motion()
 {
     m_inputs.environment = qgetenv("VELTO_REDUCE_MOTION");
     m_reduced = resolve(m_inputs);
-    readPortal();
+    // Its answer comes after the first frame anyway: the bus is not asked before that frame.
+    FirstFrame::after(this, [this] { readPortal(); });
     // Loading GIO and its settings backend takes milliseconds that the first frames need more:
     // the setting is read once the window is up, and applied as a change of it would be.
     QTimer::singleShot(gnomeReadDelayMs, this, [this] {

@@ -7,6 +7,7 @@
 #include "Paint.h"
 #include "PillPicker.h"
 #include "SymbolView.h"
+#include "TextMemory.h"
 #include "TextView.h"
 #include "Theme.h"
 #include "VariableTextView.h"
@@ -345,6 +346,7 @@ void StepTextEditor::makeTextView()
 {
     delete m_view;
     m_view = new VariableTextView(m_inserter, m_editBox);
+    TextMemory::keep(m_view, m_limit);
     m_view->setPlaceholderText(placeholder(m_kind));
     m_view->setAccessibleName(m_label->text());
     m_view->setText(m_text);

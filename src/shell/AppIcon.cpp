@@ -1,6 +1,7 @@
 #include "AppIcon.h"
 
 #include "Brand.h"
+#include "LazyIcon.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -23,7 +24,8 @@ QIcon tile()
 
 QIcon themed()
 {
-    return QIcon::fromTheme(QStringLiteral("velto"), tile());
+    // Looked up and drawn when a window or the tray first shows it, not while Velto starts.
+    return LazyIcon::make([] { return QIcon::fromTheme(QStringLiteral("velto"), tile()); });
 }
 
 } // namespace AppIcon

@@ -37,6 +37,7 @@ MainShell::MainShell(OrvaneStore &store, SessionModel &session, Screens screens,
     , m_store(store)
     , m_session(&session)
     , m_screens(std::move(screens))
+    , m_updates(updates)
     , m_state(new ShellState(startSection(Preferences::shared().startSection()), this))
     , m_campaignsLoaded(!store.campaigns().isEmpty())
 {
@@ -54,22 +55,16 @@ MainShell::MainShell(OrvaneStore &store, SessionModel &session, Screens screens,
     column->addWidget(m_body);
 
     m_app = new QWidget(m_body);
-    auto *row = new QHBoxLayout(m_app);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    m_sidebar = new Sidebar(store, *m_state, session, updates, m_app);
-    row->addWidget(m_sidebar);
-    m_screenHost = new QWidget(m_app);
-    auto *screenColumn = new QVBoxLayout(m_screenHost);
-    screenColumn->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_screenHost, 1);
     m_bodyPages->addWidget(m_app);
-    showScreen(m_state->section());
+    // An intro is about to cover the window: until the first refresh tells whether the
+    // onboarding is due, nothing is shown under it that may be replaced as it opens.
+    m_holding = !onboardingKnown() && m_screens.intro && plannedIntro().has_value();
+    if (!m_holding)
+        buildApp();
 
     if (m_screens.supportCorner)
         m_supportCorner = m_screens.supportCorner(store.support(), this);
 
-    connect(m_sidebar, &Sidebar::settingsRequested, this, &MainShell::settingsRequested);
     connect(m_state, &ShellState::sectionChanged, this, [this](AppSection section) {
         if (m_screen) {
             CrossFade::begin(m_screenHost, screenFadeMs, QEasingCurve::OutCubic);
@@ -102,15 +97,56 @@ MainShell::MainShell(OrvaneStore &store, SessionModel &session, Screens screens,
     connect(&Notifier::shared(), &Notifier::activated, this, &MainShell::openNotification);
 
     m_shownStep = onboardingStep();
-    // An intro is about to cover the window: until the first refresh tells whether the
-    // onboarding is due, nothing is shown under it that may be replaced as it opens.
-    m_holding = !onboardingKnown() && m_screens.intro && plannedIntro().has_value();
     if (m_holding) {
         m_ground = new QWidget(m_body);
         m_ground->setObjectName(QStringLiteral("shell.ground"));
         m_bodyPages->addWidget(m_ground);
     }
     showContent(false);
+    m_made = true;
+}
+
+// The sidebar and the screen. Held under the intro they are not in the first frame: they are
+// made right after it, before the first refresh can ask for them, and take their place in the
+// focus order as if they had been made with the shell.
+void MainShell::buildApp()
+{
+    if (m_sidebar || !m_session)
+        return;
+    const bool late = m_made;
+    auto *row = new QHBoxLayout(m_app);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sidebar = new Sidebar(m_store, *m_state, *m_session, m_updates, m_app);
+    row->addWidget(m_sidebar);
+    m_screenHost = new QWidget(m_app);
+    auto *screenColumn = new QVBoxLayout(m_screenHost);
+    screenColumn->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_screenHost, 1);
+    connect(m_sidebar, &Sidebar::settingsRequested, this, &MainShell::settingsRequested);
+    showScreen(m_state->section());
+    if (late)
+        keepFocusOrder();
+}
+
+// Widgets made later join the end of the window's focus chain: the page's are put back where
+// they stood when the shell made them at once, right after the page itself (which takes focus
+// only for as long as it anchors them).
+void MainShell::keepFocusOrder()
+{
+    QList<QWidget *> made;
+    for (QWidget *w = m_app->nextInFocusChain(); w && w != m_app; w = w->nextInFocusChain()) {
+        if (m_app->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+            made.append(w);
+    }
+    const Qt::FocusPolicy policy = m_app->focusPolicy();
+    m_app->setFocusPolicy(Qt::TabFocus);
+    QWidget *previous = m_app;
+    for (QWidget *w : std::as_const(made)) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    m_app->setFocusPolicy(policy);
 }
 
 MainShell::~MainShell()
@@ -243,13 +279,19 @@ void MainShell::showContent(bool fade)
         m_bodyPages->addWidget(m_onboardingPage);
         m_bodyPages->setCurrentWidget(m_onboardingPage);
     } else {
-        m_bodyPages->setCurrentWidget(m_holding && m_ground ? m_ground : m_app);
+        const bool ground = m_holding && m_ground;
+        if (!ground)
+            buildApp();
+        m_bodyPages->setCurrentWidget(ground ? m_ground : m_app);
     }
     placeOverlays();
 }
 
 void MainShell::showScreen(AppSection section)
 {
+    // Not made yet: the screen of the section then current comes with the sidebar.
+    if (!m_screenHost)
+        return;
     if (m_screen) {
         m_screenHost->layout()->removeWidget(m_screen);
         m_screen->deleteLater();
@@ -305,6 +347,7 @@ void MainShell::paintEvent(QPaintEvent *)
     m_painted = true;
     // After the whole frame, children included, is drawn.
     QMetaObject::invokeMethod(this, &MainShell::firstPainted, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainShell::buildApp, Qt::QueuedConnection);
 }
 
 void MainShell::resizeEvent(QResizeEvent *event)

@@ -78,6 +78,8 @@ private:
     void showContent(bool fade);
     [[nodiscard]] std::optional<IntroMode> plannedIntro() const;
     void stopHolding(bool fade);
+    void buildApp();
+    void keepFocusOrder();
     void showScreen(AppSection section);
     void syncSupportPage();
     void presentIntro(QWidget *window);
@@ -91,6 +93,7 @@ private:
     OrvaneStore &m_store;
     QPointer<SessionModel> m_session;
     Screens m_screens;
+    Updates &m_updates;
     ShellState *m_state;
 
     QWidget *m_body;
@@ -100,8 +103,8 @@ private:
     // intro opens onto is the page that stays.
     QWidget *m_ground = nullptr;
     bool m_holding = false;
-    Sidebar *m_sidebar;
-    QWidget *m_screenHost;
+    Sidebar *m_sidebar = nullptr;
+    QWidget *m_screenHost = nullptr;
     QWidget *m_screen = nullptr;
     QWidget *m_onboardingPage = nullptr;
     QWidget *m_supportCorner = nullptr;
@@ -111,6 +114,7 @@ private:
     std::optional<OnboardingStep> m_shownStep;
     bool m_campaignsLoaded = false;
     bool m_shownOnce = false;
+    bool m_made = false; // the constructor has run
     bool m_painted = false;
     bool m_introShown = false;
     bool m_introDone = false;

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -474,11 +475,11 @@ QString Sidebar::initials(const QString &name)
     return letters.isEmpty() ? QStringLiteral("·") : letters;
 }
 
-void Sidebar::paintEvent(QPaintEvent *)
+void Sidebar::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::bg0());
-    painter.fillRect(QRectF(width() - 1, 0, 1, height()), Theme::line());
+    Paint::fill(painter, event->region(), rect(), Theme::bg0());
+    Paint::fill(painter, event->region(), QRect(width() - 1, 0, 1, height()), Theme::line());
 }
 
 QList<SidebarRow *> Sidebar::campaignRows() const

@@ -1,6 +1,7 @@
 #include "TrayIcon.h"
 
 #include "AppState.h"
+#include "FirstFrame.h"
 #include "MenuBarLabel.h"
 #include "OrvaneStore.h"
 #include "Preferences.h"
@@ -64,6 +65,17 @@ bool TrayIcon::hostReady()
 
 void TrayIcon::sync()
 {
+    // The tray host and the icon are asked of the desktop once the first frame is drawn.
+    if (!FirstFrame::isDrawn()) {
+        if (!m_waiting) {
+            m_waiting = true;
+            FirstFrame::after(this, [this] {
+                m_waiting = false;
+                sync();
+            });
+        }
+        return;
+    }
     const bool want = isWanted() && hostReady();
     if (want == isPresent()) {
         watchStore();

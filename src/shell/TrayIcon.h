@@ -69,4 +69,5 @@ private:
     QPointer<QWidget> m_panel;
     QPointer<OrvaneStore> m_store;
     QMetaObject::Connection m_storeWatch;
+    bool m_waiting = false; // for the app's first frame
 };

@@ -5,7 +5,9 @@
 #include "AppStyle.h"
 #include "Commands.h"
 #include "DesktopServices.h"
+#include "FirstFrame.h"
 #include "Fonts.h"
+#include "Icons.h"
 #include "MainShell.h"
 #include "OrvaneStore.h"
 #include "RootView.h"
@@ -86,10 +88,12 @@ void VeltoApp::configureApplication()
     QApplication::setDesktopFileName(QStringLiteral("velto"));
     QApplication::setStyle(new AppStyle);
     QApplication::setFont(Fonts::system(AppStyle::menuTextSize));
+    // Before any text is measured (adding a font drops every face loaded so far), after the
+    // desktop's fonts are known (so the built-in file, not an installed copy, draws the icons).
+    Icons::registerFont();
     // The desktop's own look stays for the Settings window and the tray panel.
     SystemLook::capture();
     QApplication::setPalette(Theme::palette());
-    QApplication::setWindowIcon(AppIcon::themed());
     DesktopServices::install();
 }
 
@@ -142,11 +146,20 @@ VeltoApp::VeltoApp(SingleInstance *instance, Screens screens, QObject *parent)
     , m_root(new RootView(*m_session, *m_app, m_screens, Updates::shared()))
     , m_tray(nullptr)
 {
+    FirstFrame::expect();
     m_window->setWindowTitle(QStringLiteral("Velto"));
     m_window->setObjectName(QStringLiteral("main"));
     m_window->setCentralWidget(m_root);
     m_window->resize(defaultWindowSize);
     m_commands->fill(m_window->menuBar());
+
+    // The first frame is drawn before anything the window does not show asks the desktop for
+    // its buses and its tray.
+    m_window->installEventFilter(this);
+    FirstFrame::after(nullptr, [] { DesktopServices::attachBus(); });
+    // An X11 window takes its icon as pixels when it is made, and finding the theme's icon
+    // walks the icon folders: the icon comes once the window is up, as a change of it would.
+    FirstFrame::after(nullptr, [] { QApplication::setWindowIcon(AppIcon::themed()); });
 
     QPointer<VeltoApp> self(this);
     m_tray = new TrayIcon(
@@ -201,6 +214,24 @@ void VeltoApp::start(const QStringList &urls)
         for (const QString &url : urls)
             self->handle(url);
     });
+}
+
+bool VeltoApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Paint && !m_framed) {
+        m_framed = true;
+        m_window->removeEventFilter(this);
+        // After the whole frame, children included, is drawn and shown, and after what the
+        // frame itself set going: one turn of the event loop later.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [] { FirstFrame::drawn(); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void VeltoApp::handle(const QString &url)

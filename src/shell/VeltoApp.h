@@ -54,6 +54,9 @@ public:
     void showMainWindow();
     void openSettings();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void handle(const QString &url);
     void showAbout();
@@ -67,4 +70,5 @@ private:
     RootView *m_root;
     TrayIcon *m_tray;
     QPointer<QWidget> m_settings;
+    bool m_framed = false;
 };

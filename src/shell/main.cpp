@@ -5,11 +5,18 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
+#include <thread>
 
 int main(int argc, char **argv)
 {
+    // Reading the desktop's font configuration is the longest step before the window can show;
+    // it runs while the application connects to the display, which mostly waits for answers.
+    std::thread fonts([] { FcInit(); });
     QApplication application(argc, argv);
+    fonts.join();
     VeltoApp::configureApplication();
 
     // One Velto per user: a later launch hands its addresses to the running one and ends.

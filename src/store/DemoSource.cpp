@@ -379,7 +379,9 @@ DemoSource::DemoSource(Flags flags, const TemplateLibrary &library)
     m_connected = flags.startsConnected();
     m_schedule = {20, QString::fromUtf8(QTimeZone::systemTimeZoneId()), {1, 2, 3, 4, 5}, 9, 17};
 
-    const QDateTime now = Clock::shared().now();
+    // Every moment below is a stamp, in UTC: kept in UTC, the hundreds of them skip the local
+    // time zone, which the C library checks on disk at each conversion.
+    const QDateTime now = Clock::shared().now().toUTC();
     const QList<SamplePerson> &rows = samplePeople();
     const QList<CampaignSeed> &campaignTable = campaignSeeds();
 

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Dates.h"
 #include "Failure.h"
+#include "FirstFrame.h"
 #include "LateAnswer.h"
 #include "Notifier.h"
 #include "StepAutosave.h"
@@ -83,7 +84,11 @@ void OrvaneStore::start()
     if (m_poller)
         return;
     m_poller = makeCancellation();
-    refreshLoop(this, m_poller);
+    // The first frame shows nothing the first refresh brings (its answers come later anyway).
+    FirstFrame::after(this, [this, poller = m_poller] {
+        if (!poller->isCancelled())
+            refreshLoop(this, poller);
+    });
 }
 
 void OrvaneStore::stop()

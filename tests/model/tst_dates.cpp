@@ -260,6 +260,12 @@ void TestDates::stamp()
     QCOMPARE(*Dates::parse(Dates::stamp(moment)), moment);
     const QDateTime whole(QDate(2025, 3, 5), QTime(14, 7, 9), Qt::UTC);
     QCOMPARE(Dates::stamp(whole), u"2025-03-05T14:07:09.000Z"_qs);
+    // Every field padded, short years included; an invalid moment has no stamp.
+    const QDateTime early(QDate(987, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
+    QCOMPARE(Dates::stamp(early), u"0987-01-02T03:04:05.006Z"_qs);
+    QCOMPARE(Dates::dayStamp(early.toLocalTime()),
+             early.toLocalTime().date().toString(Qt::ISODate));
+    QCOMPARE(Dates::stamp(QDateTime()), QString());
 }
 
 void TestDates::dayStampIsLocalAndGregorian_data()

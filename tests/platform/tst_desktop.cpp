@@ -52,6 +52,7 @@ private Q_SLOTS:
     void sameIdentifierReplacesTheNotification();
     void clickReportsOurIdentifier();
     void withdrawAllClosesEveryNotification();
+    void unattachedNotifierWaitsForItsBus();
     void quitWithdrawsEveryNotification_data();
     void quitWithdrawsEveryNotification();
     void badgeSendsLauncherUpdate_data();
@@ -182,6 +183,33 @@ void DesktopTest::withdrawAllClosesEveryNotification()
     notifier.post(QStringLiteral("reply-i1"), QStringLiteral("Again"), QStringLiteral("4"));
     QTRY_COMPARE(m_server->received.size(), 4);
     QCOMPARE(m_server->received.constLast().replacesId, 0u);
+}
+
+// As the app installs it before its first frame: the permission asked meanwhile is answered
+// once the bus is there, and a post before that takes the bus itself, clicks included.
+void DesktopTest::unattachedNotifierWaitsForItsBus()
+{
+    DesktopNotifier waiting{DesktopNotifier::Unattached{}};
+    std::optional<bool> answer;
+    [](Notifier &notifier, std::optional<bool> *answer) -> QCoro::Task<> {
+        *answer = co_await notifier.requestPermission();
+    }(waiting, &answer);
+    QTest::qWait(50);
+    QVERIFY(!answer);
+    waiting.attach(QDBusConnection::sessionBus());
+    QTRY_VERIFY(answer.has_value());
+    QVERIFY(*answer);
+
+    m_server->received.clear();
+    DesktopNotifier posting{DesktopNotifier::Unattached{}};
+    QSignalSpy activated(&posting, &Notifier::activated);
+    posting.post(QStringLiteral("reply-i9"), QStringLiteral("Title"), QStringLiteral("Body"));
+    QVERIFY(posting.isAttached());
+    QTRY_COMPARE(m_server->received.size(), 1);
+    QVERIFY(askPermission(posting));
+    m_server->invoke(m_server->received.constFirst().id);
+    QTRY_COMPARE(activated.size(), 1);
+    QCOMPARE(activated.constFirst().constFirst().toString(), QStringLiteral("reply-i9"));
 }
 
 // Quitting took nothing off the screen, and a click on what stayed did nothing: a quitting

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -176,6 +177,37 @@ private Q_SLOTS:
     // figures through the opening intro for the 0.3 s of a cross-fade, before the onboarding
     // replaced it. Until the first refresh tells, nothing is shown under the intro, and what
     // it tells is shown at once, with nothing fading away beneath the intro.
+    // Held under the intro, the sidebar and the screen are made after the first frame; they
+    // still come before what the shell made after them (the support corner) in the focus order.
+    void pageMadeUnderTheIntroKeepsItsFocusOrder()
+    {
+        Preferences::shared().setIntroStyle(QStringLiteral("full"));
+        Screens screens = m_screens.screens();
+        screens.supportCorner = [](SupportChat &, QWidget *parent) -> QWidget * {
+            auto *button = new QPushButton(QStringLiteral("support"), parent);
+            button->setObjectName(QStringLiteral("support"));
+            return button;
+        };
+        m_store = std::make_unique<OrvaneStore>(m_source, true);
+        m_shell = std::make_unique<MainShell>(*m_store, *m_session, screens, *m_updates);
+        m_shell->resize(MainShell::minimumShellSize);
+        QVERIFY(!m_shell->sidebar());
+        m_shell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_shell.get()));
+        QVERIFY(waitUntil([this] { return m_shell->sidebar() != nullptr; }));
+        QStringList order;
+        QWidget *top = m_shell->window();
+        for (QWidget *w = top->nextInFocusChain(); w != top; w = w->nextInFocusChain()) {
+            if (w->focusPolicy() == Qt::NoFocus)
+                continue;
+            order << (w->objectName() == u"support"             ? QStringLiteral("support")
+                          : m_shell->sidebar()->isAncestorOf(w) ? QStringLiteral("sidebar")
+                                                                : QStringLiteral("other"));
+        }
+        QVERIFY(order.contains(QStringLiteral("sidebar")));
+        QCOMPARE(order.constLast(), QStringLiteral("support"));
+    }
+
     void pageUnderTheIntroStays_data()
     {
         QTest::addColumn<bool>("newAccount");

@@ -102,11 +102,14 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { m_app.reset(); }
 
-    // The window opens at its default size and cannot be made smaller than the shell needs.
+    // The window opens at its default size and cannot be made smaller than the shell needs; its
+    // icon, given once the first frame is drawn, is Velto's.
     void windowSizes()
     {
         QMainWindow *window = m_app->mainWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("Velto"));
+        QTRY_VERIFY(!window->windowIcon().isNull());
+        QVERIFY(!window->windowIcon().pixmap(32, 32).isNull());
         QCOMPARE(window->size(), VeltoApp::defaultWindowSize);
         QVERIFY(window->minimumSizeHint().width() >= MainShell::minimumShellSize.width());
         QVERIFY(window->centralWidget()->minimumSizeHint().height()
