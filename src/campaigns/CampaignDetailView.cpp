@@ -43,6 +43,7 @@ constexpr int kRenameMaxWidth = 260;
 constexpr qreal kChevronSize = 10.5;
 constexpr double kContentDelay = 0.12;
 constexpr qreal kTabRingRadius = 4;
+constexpr qreal kTabRingPadX = 6; // the tabs are bare text: the ring keeps off the letters
 constexpr qreal kButtonRingRadius = 6;
 
 const QString kActive = QStringLiteral("active");
@@ -266,7 +267,7 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     });
 
     m_more->setAccessibleName(QStringLiteral("More actions"));
-    KeyboardList::choices(m_tabs, kTabRingRadius);
+    KeyboardList::choices(m_tabs, kTabRingRadius, kTabRingPadX);
     KeyboardList::markButtons(m_screen, kButtonRingRadius);
 
     loadSteps();

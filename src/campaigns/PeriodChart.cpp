@@ -38,7 +38,9 @@ constexpr int kSpacing = 16;
 constexpr qreal kPlaceholderRadius = 4;
 constexpr qreal kAreaOpacity = 0.07;
 constexpr qreal kTipSpacing = 8;
-constexpr qreal kTabRingRadius = 4;
+constexpr qreal kTabRingRadius = 6;
+constexpr qreal kTabRingPadX = 6;
+constexpr qreal kTabRingPadTop = 4;
 constexpr qreal kPickerRingRadius = 6;
 
 QFont labelFont()
@@ -73,24 +75,22 @@ public:
     {
         installAccessible();
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setFocusPolicy(Qt::TabFocus);
+        // The chart takes the focus for its tabs: they sit on the header's edges, where a ring
+        // round them would be cut off, while the chart has the page's margin round it.
+        setFocusPolicy(Qt::NoFocus);
         setAccessibleName(QStringLiteral("Metric"));
-        ring();
     }
 
-    // The ring goes round the chosen tab's label and figure.
-    void ring()
+    // Where the ring goes: round the chosen tab's label, figure and underline, in the chart.
+    [[nodiscard]] QRectF ringArea() const
     {
-        FocusRing::attach(this, {kTabRingRadius, [](const QWidget *control) {
-                                     const auto *tabs = static_cast<const Tabs *>(control);
-                                     const Metric m = tabs->m_chart->selectedMetric();
-                                     const QRectF box = tabs->rectOf(m);
-                                     return KeyboardList::fitRing(control,
-                                                                  QRectF(box.left(), box.top(),
-                                                                         tabs->contentWidth(m),
-                                                                         box.height()));
-                                 }});
+        const Metric m = m_chart->selectedMetric();
+        const QRectF box = rectOf(m).translated(QPointF(mapTo(m_chart, QPoint())));
+        return {box.left() - kTabRingPadX, box.top() - kTabRingPadTop,
+                contentWidth(m) + 2 * kTabRingPadX, box.height() + kTabRingPadTop};
     }
+
+    void key(QKeyEvent *event) { keyPressEvent(event); }
 
     [[nodiscard]] PeriodChart *chart() const { return m_chart; }
 
@@ -251,7 +251,7 @@ public:
         state.selected = chosen;
         state.checkable = true;
         state.checked = chosen;
-        state.focused = chosen && static_cast<QWidget *>(object())->hasFocus();
+        state.focused = chosen && chart()->hasFocus();
         return state;
     }
     void partAction(int index) override { chart()->setMetric(PeriodChart::metrics[size_t(index)]); }
@@ -294,7 +294,9 @@ PeriodChart::PeriodChart(QWidget *parent)
     , m_chart(new DayChart(this))
 {
     setObjectName(QStringLiteral("campaigns.chart"));
+    setFocusPolicy(Qt::TabFocus);
     m_tabs->setObjectName(QStringLiteral("campaigns.metrics"));
+    ring();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing);
@@ -456,8 +458,8 @@ void PeriodChart::setMetric(Metric metric)
     m_metric = metric;
     m_tabs->updateGeometry();
     m_tabs->update();
-    if (m_tabs->hasFocus())
-        m_tabs->ring();
+    if (hasFocus())
+        ring();
     AccessibleParts::partFocused(
         m_tabs, int(std::find(metrics.begin(), metrics.end(), metric) - metrics.begin()));
     refreshChart();
@@ -497,8 +499,22 @@ QWidget *PeriodChart::tabs() const
     return m_tabs;
 }
 
+void PeriodChart::ring()
+{
+    FocusRing::attach(this, {kTabRingRadius, [](const QWidget *control) {
+                                 const auto *chart = static_cast<const PeriodChart *>(control);
+                                 return KeyboardList::fitRing(control, chart->m_tabs->ringArea());
+                             }});
+}
+
+void PeriodChart::keyPressEvent(QKeyEvent *event)
+{
+    m_tabs->key(event);
+}
+
 void PeriodChart::refreshChart()
 {
+    setAccessibleName(spokenSummary());
     m_chart->setAccessibleName(spokenSummary());
     m_placeholder->setAccessibleName(spokenSummary());
     const ChartDays::Readable readable = ChartDays::readable(

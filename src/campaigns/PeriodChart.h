@@ -65,15 +65,19 @@ public:
     [[nodiscard]] bool showsPlaceholder() const;
     // Where each metric's tab is drawn, in this widget's coordinates.
     [[nodiscard]] QRectF tabRect(Metric metric) const;
-    // The metric tabs, which take the keyboard's focus.
+    // The metric tabs; the chart takes the keyboard's focus for them, and the arrows choose.
     [[nodiscard]] QWidget *tabs() const;
 
 Q_SIGNALS:
     void periodPicked(StatsPeriod period);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     class Tabs;
     void refreshChart();
+    void ring();
 
     std::optional<CampaignsSummary> m_summary;
     StatsPeriod m_period = StatsPeriod::month;

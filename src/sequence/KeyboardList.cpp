@@ -28,14 +28,15 @@ bool isPress(const QKeyEvent *event)
 }
 
 // The ring goes round the chosen option, or the whole row when none is chosen.
-void ringChoice(ChoiceRow *row, qreal radius)
+void ringChoice(ChoiceRow *row, qreal radius, qreal padX)
 {
-    FocusRing::attach(row, {radius, [](const QWidget *control) {
+    FocusRing::attach(row, {radius, [padX](const QWidget *control) {
                                 const auto *choice = static_cast<const ChoiceRow *>(control);
                                 const int i = choice->selectedIndex();
-                                return KeyboardList::fitRing(control,
-                                                             i >= 0 ? choice->optionRect(i)
-                                                                    : QRectF(control->rect()));
+                                const QRectF area = i >= 0
+                                    ? choice->optionRect(i).adjusted(-padX, 0, padX, 0)
+                                    : QRectF(control->rect());
+                                return KeyboardList::fitRing(control, area);
                             }});
 }
 
@@ -66,19 +67,20 @@ void KeyboardList::pressOnReturn(QAbstractButton *button)
     button->installEventFilter(new KeyboardList(Kind::press, button));
 }
 
-void KeyboardList::choices(ChoiceRow *row, qreal ringRadius)
+void KeyboardList::choices(ChoiceRow *row, qreal ringRadius, qreal ringPadX)
 {
     auto *keys = new KeyboardList(Kind::choices, row);
     keys->m_radius = ringRadius;
+    keys->m_padX = ringPadX;
     row->setFocusPolicy(Qt::TabFocus);
     row->setProperty("veltoChoices", true);
     row->installEventFilter(keys);
-    ringChoice(row, ringRadius);
+    ringChoice(row, ringRadius, ringPadX);
     ChoiceAccessible::install();
     // A choice made by a click moves the ring with it.
-    connect(row, &ChoiceRow::selectionChanged, keys, [row, ringRadius] {
+    connect(row, &ChoiceRow::selectionChanged, keys, [row, ringRadius, ringPadX] {
         if (row->hasFocus())
-            ringChoice(row, ringRadius);
+            ringChoice(row, ringRadius, ringPadX);
     });
 }
 
@@ -366,7 +368,7 @@ bool KeyboardList::eventFilter(QObject *watched, QEvent *event)
         const QVariant value = row->options().at(next).value;
         row->setSelection(value);
         Q_EMIT row->selectionChanged(value);
-        ringChoice(row, m_radius);
+        ringChoice(row, m_radius, m_padX);
         ChoiceAccessible::selectionMoved(row);
     }
     return true;

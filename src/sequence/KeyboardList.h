@@ -21,9 +21,10 @@ public:
     static void attach(const QList<QAbstractButton *> &rows);
     // Return and Enter press `button`, as Space does.
     static void pressOnReturn(QAbstractButton *button);
-    // The row takes the keyboard's focus, wears the ring round its chosen option, and Left,
-    // Right, Home and End choose as a click does.
-    static void choices(ChoiceRow *row, qreal ringRadius);
+    // The row takes the keyboard's focus, wears the ring round its chosen option (widened by
+    // `ringPadX` on both sides, for options drawn as bare text), and Left, Right, Home and End
+    // choose as a click does.
+    static void choices(ChoiceRow *row, qreal ringRadius, qreal ringPadX = 0);
 
     // The next row from `current` by `key` (Up, Down, Home, End), or nullptr when none.
     [[nodiscard]] static QAbstractButton *step(const QList<QAbstractButton *> &rows,
@@ -65,6 +66,7 @@ private:
     Kind m_kind;
     QList<QPointer<QAbstractButton>> m_rows;
     qreal m_radius = 0;
+    qreal m_padX = 0;
     bool m_armed = false;
     QPointer<QWidget> m_opener;
 };

@@ -11,17 +11,17 @@
 #include "GhostButton.h"
 #include "HomeFixture.h"
 #include "KeyWalk.h"
+#include "MoreMenu.h"
 #include "Motion.h"
 #include "NewCampaignSheet.h"
-#include "MoreMenu.h"
 #include "PeopleChoice.h"
 #include "PeoplePicker.h"
 #include "PeriodChart.h"
 #include "PillPicker.h"
 #include "PlaybookCard.h"
 #include "Preferences.h"
-#include "StartPage.h"
 #include "SequenceCanvas.h"
+#include "StartPage.h"
 #include "StepBuilder.h"
 #include "TabStrip.h"
 
@@ -179,9 +179,9 @@ NewCampaignSheet *CampaignKeysTest::openSheet()
 void CampaignKeysTest::walk_data()
 {
     QTest::addColumn<QString>("screen");
-    for (const char *screen : {"campaign list", "campaign steps", "campaign people",
-                               "campaign overview", "new campaign start", "new campaign steps",
-                               "new campaign review"})
+    for (const char *screen :
+         {"campaign list", "campaign steps", "campaign people", "campaign overview",
+          "new campaign start", "new campaign steps", "new campaign review"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 
@@ -194,8 +194,8 @@ void CampaignKeysTest::walk()
     QList<QWidget *> expected; // some stops, in the order Tab must reach them
     if (screen == u"campaign list") {
         start = view().pills();
-        expected = {view().pills(), view().newButton(), view().chart()->tabs(),
-                    view().chart()->picker(), view().table()};
+        expected = {view().pills(), view().newButton(), view().chart(), view().chart()->picker(),
+                    view().table()};
     } else if (screen.startsWith(u"campaign ")) {
         const auto tab = screen.endsWith(u"steps") ? CampaignDetailView::Tab::steps
             : screen.endsWith(u"people")           ? CampaignDetailView::Tab::people
@@ -261,8 +261,7 @@ void CampaignKeysTest::walk()
         if (stock(w))
             continue;
         QVERIFY2(FocusRing::isAttached(w), qPrintable(describe(w)));
-        QVERIFY2(FocusRing::shown() && FocusRing::shown()->control() == w,
-                 qPrintable(describe(w)));
+        QVERIFY2(FocusRing::shown() && FocusRing::shown()->control() == w, qPrintable(describe(w)));
         QVERIFY2(ringPainted(w), qPrintable(describe(w)));
         QVERIFY2(!spoken(w).isEmpty(), qPrintable(describe(w)));
     }
@@ -313,14 +312,19 @@ void CampaignKeysTest::metricTabs()
 {
     PeriodChart *chart = view().chart();
     QWidget *tabs = chart->tabs();
-    reach(tabs);
-    QVERIFY(ringPainted(tabs));
+    // The chart holds the focus for its tabs; the ring goes round the chosen one.
+    reach(chart);
+    QVERIFY(ringPainted(chart));
     chart->setMetric(PeriodChart::Metric::replies);
-    QTest::keyClick(tabs, Qt::Key_Left);
+    QTest::keyClick(chart, Qt::Key_Left);
     QCOMPARE(chart->selectedMetric(), PeriodChart::Metric::messages);
-    QTest::keyClick(tabs, Qt::Key_Home);
+    QTest::keyClick(chart, Qt::Key_Home);
     QCOMPARE(chart->selectedMetric(), PeriodChart::Metric::invites);
-    QVERIFY(ringPainted(tabs));
+    QVERIFY(ringPainted(chart));
+    QVERIFY(FocusRing::shown()->ringArea().contains(
+        chart->tabRect(PeriodChart::Metric::invites).center()));
+    QAccessibleInterface *faces = QAccessible::queryAccessibleInterface(tabs);
+    QVERIFY(faces->child(0)->state().focused);
     keep(m_host->grab().toImage(), QStringLiteral("focus-metric-tab"));
 
     const auto centre = [&](PeriodChart::Metric m) {
@@ -405,7 +409,9 @@ void CampaignKeysTest::accessibleTree()
         const QString name = row->text(QAccessible::Name);
         QVERIFY2(name.startsWith(campaign.name + u','), qPrintable(name));
         const QString status = CampaignStatus::look(campaign.status).label;
-        QVERIFY2(!status.isEmpty() && name.contains(QStringLiteral(", ") + status + QStringLiteral(", ")), qPrintable(name));
+        QVERIFY2(!status.isEmpty()
+                     && name.contains(QStringLiteral(", ") + status + QStringLiteral(", ")),
+                 qPrintable(name));
         QVERIFY2(name.contains(QStringLiteral("%1 people").arg(campaign.counts.total)),
                  qPrintable(name));
         QVERIFY2(name.contains(QStringLiteral(" actions in 14 days")), qPrintable(name));
@@ -415,7 +421,8 @@ void CampaignKeysTest::accessibleTree()
 
     PeriodChart *chart = view().chart();
     chart->setMetric(PeriodChart::Metric::replies);
-    const PeriodChart::Totals replies = PeriodChart::totals(chart->summary(), chart->selectedMetric());
+    const PeriodChart::Totals replies
+        = PeriodChart::totals(chart->summary(), chart->selectedMetric());
     const QString summary = QStringLiteral("Replies, last %1 days: %2")
                                 .arg(StatsPeriods::rawValue(chart->period()))
                                 .arg(replies.current);
