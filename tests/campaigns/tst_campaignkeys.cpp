@@ -4,6 +4,7 @@
 // tabs and figures that are on screen.
 #include "BlueButton.h"
 #include "CampaignDetailView.h"
+#include "CampaignOverview.h"
 #include "CampaignStatus.h"
 #include "CampaignTable.h"
 #include "CampaignsView.h"
@@ -455,6 +456,15 @@ void CampaignKeysTest::accessibleTree()
         QVERIFY(openCampaign(tab));
         named(m_host.get());
     }
+    // The overview's chart and its steps are read as the figures they draw.
+    auto *overview = qobject_cast<CampaignOverview *>(view().detail()->tabView());
+    QVERIFY(overview);
+    QVERIFY(runUntil(clock(), [&] { return overview->showsChart(); }));
+    const QStringList heard = texts(QAccessible::queryAccessibleInterface(overview));
+    QVERIFY(std::any_of(heard.cbegin(), heard.cend(), [](const QString &text) {
+        return text.startsWith(QStringLiteral("Last 30 days: ")) && text.endsWith(u"replies");
+    }));
+    QVERIFY(heard.contains(QStringLiteral("By step")));
 }
 
 QTEST_MAIN(CampaignKeysTest)
