@@ -7,32 +7,38 @@
 // frame is painted once onto a device that lists its text, so the yardstick follows the app.
 // Every launch runs offscreen in a fresh home, so no running Velto takes the launch over. Also
 // shown, for information: the first frame that carries the sample data.
+//
+//   bench_startup [--runs N]     (default 15 of each)
 #include "Launch.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
 
 struct Program
 {
+    const char *name;
     QString program;
     QStringList arguments;
     QByteArray firstFrame; // VELTO_EXIT_AFTER_FIRST_FRAME
+    std::vector<double> seconds;
+    double rssMB = 0;
 };
 
-std::map<std::string, double> medianSeconds;
-std::map<std::string, double> residentMB;
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 QProcessEnvironment offscreen(const QTemporaryDir &home, const QByteArray &firstFrame)
 {
@@ -70,25 +76,6 @@ double launchOnce(const Program &launch, double &rssMB)
     return seconds;
 }
 
-void startup(benchmark::State &state, std::string key, Program launch)
-{
-    std::vector<double> times;
-    double rss = 0;
-    for (auto _ : state) {
-        const double seconds = launchOnce(launch, rss);
-        if (seconds < 0) {
-            state.SkipWithError("the program did not report its first frame");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        times.push_back(seconds);
-    }
-    std::sort(times.begin(), times.end());
-    medianSeconds[key] = times[times.size() / 2];
-    residentMB[key] = rss;
-    state.counters["rss_MB"] = rss;
-}
-
 // The runs of text of Velto's first frame, listed into `file` by the program that paints it
 // once onto a device that keeps only text, in the launches' environment.
 bool listFirstFrameText(const QString &file)
@@ -114,43 +101,66 @@ bool listFirstFrameText(const QString &file)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("First frame of Velto's sample account against two yardsticks."));
+    parser.addHelpOption();
+    const QCommandLineOption runsOption(QStringLiteral("runs"),
+                                        QStringLiteral("Launches of each program."),
+                                        QStringLiteral("count"), QStringLiteral("15"));
+    parser.addOption(runsOption);
+    parser.process(app);
+    const int runs = parser.value(runsOption).toInt();
+    if (runs < 1) {
+        std::fprintf(stderr, "bench_startup: --runs wants a positive number\n");
+        return 1;
+    }
+
     QTemporaryDir scratch;
     const QString texts = scratch.filePath(QStringLiteral("first-frame-text.tsv"));
     if (!scratch.isValid() || !listFirstFrameText(texts))
         return 1;
 
-    const Program velto{QStringLiteral(VELTO_PROGRAM), {QStringLiteral("-demo")}, "shell"};
-    const Program loaded{QStringLiteral(VELTO_PROGRAM), {QStringLiteral("-demo")}, "loaded"};
-    const Program minimal{QStringLiteral(MINIMAL_PROGRAM), {}, "shell"};
-    const Program text{QStringLiteral(TEXT_PROGRAM), {texts}, "shell"};
-    for (const auto &[name, launch] :
-         {std::pair{"minimal window", minimal}, std::pair{"text yardstick", text},
-          std::pair{"velto -demo, first frame", velto},
-          std::pair{"velto -demo, sample data shown", loaded}}) {
-        benchmark::RegisterBenchmark(name, startup, std::string(name), launch)
-            ->UseManualTime()
-            ->Iterations(15)
-            ->Unit(benchmark::kMillisecond);
+    const QStringList demo{QStringLiteral("-demo")};
+    std::vector<Program> programs{
+        {"minimal window", QStringLiteral(MINIMAL_PROGRAM), {}, "shell"},
+        {"text yardstick", QStringLiteral(TEXT_PROGRAM), {texts}, "shell"},
+        {"velto -demo, first frame", QStringLiteral(VELTO_PROGRAM), demo, "shell"},
+        {"velto -demo, sample data shown", QStringLiteral(VELTO_PROGRAM), demo, "loaded"},
+    };
+    // The programs take turns, one launch each per round, so a change in the machine's load
+    // during the run weighs on all of them alike instead of on whichever block it fell in.
+    std::printf("first frame, offscreen, %d launches of each, taking turns\n", runs);
+    for (int round = 0; round < runs; ++round) {
+        for (Program &program : programs) {
+            const double seconds = launchOnce(program, program.rssMB);
+            if (seconds < 0) {
+                std::fprintf(stderr, "bench_startup: %s did not report its first frame\n",
+                             program.name);
+                return 1;
+            }
+            program.seconds.push_back(seconds);
+        }
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    for (const Program &program : programs) {
+        const auto [low, high]
+            = std::minmax_element(program.seconds.begin(), program.seconds.end());
+        std::printf("  %-30s median %6.1f ms, spread %.1f to %.1f ms, %.1f MB resident\n",
+                    program.name, median(program.seconds) * 1000, *low * 1000, *high * 1000,
+                    program.rssMB);
+    }
 
-    const double base = medianSeconds["minimal window"];
-    const double textBase = medianSeconds["text yardstick"];
-    const double shell = medianSeconds["velto -demo, first frame"];
-    if (shell > 0 && textBase > 0)
-        std::printf("\nfirst frame, median: velto -demo %.1f ms, text yardstick %.1f ms: %.2fx "
-                    "(target at most 1.25x)\n",
-                    shell * 1000, textBase * 1000, shell / textBase);
-    if (shell > 0 && base > 0)
-        std::printf("first frame, median: velto -demo %.1f ms, minimal window %.1f ms: %.2fx "
-                    "(a window without text, for comparison)\n",
-                    shell * 1000, base * 1000, shell / base);
-    if (shell > 0)
-        std::printf("resident memory at the first frame: velto -demo %.1f MB (target at most 60 "
-                    "MB), text yardstick %.1f MB, minimal window %.1f MB\n",
-                    residentMB["velto -demo, first frame"], residentMB["text yardstick"],
-                    residentMB["minimal window"]);
+    const double base = median(programs.at(0).seconds);
+    const double textBase = median(programs.at(1).seconds);
+    const double shell = median(programs.at(2).seconds);
+    std::printf("\nfirst frame, median: velto -demo %.1f ms, text yardstick %.1f ms: %.2fx "
+                "(target at most 1.25x)\n",
+                shell * 1000, textBase * 1000, shell / textBase);
+    std::printf("first frame, median: velto -demo %.1f ms, minimal window %.1f ms: %.2fx "
+                "(a window without text, for comparison)\n",
+                shell * 1000, base * 1000, shell / base);
+    std::printf("resident memory at the first frame: velto -demo %.1f MB (target at most 60 "
+                "MB), text yardstick %.1f MB, minimal window %.1f MB\n",
+                programs.at(2).rssMB, programs.at(1).rssMB, programs.at(0).rssMB);
     return 0;
 }

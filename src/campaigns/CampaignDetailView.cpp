@@ -163,45 +163,7 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new PageBar(m_screen);
-    auto *back = new BackButton(bar);
-    back->setObjectName(QStringLiteral("campaign.back"));
-    bar->leading()->addWidget(back);
-    bar->leading()->addWidget(
-        new SymbolView(QStringLiteral("chevron.right"), kChevronSize, Theme::text3(), bar));
-    m_name->setObjectName(QStringLiteral("campaign.name"));
-    m_name->setToolTip(Paint::plainToolTip(QStringLiteral("Double-click to rename")));
-    m_name->installEventFilter(this);
-    bar->leading()->addWidget(m_name);
-    m_renameField->setObjectName(QStringLiteral("campaign.rename"));
-    m_renameField->setFrame(false);
-    m_renameField->setPlaceholderText(QStringLiteral("Name"));
-    m_renameField->setMaximumWidth(kRenameMaxWidth);
-    m_renameField->setFont(PageBar::titleFont());
-    // A plain field in the bar: the title's own ground, no card behind it.
-    QPalette plain = Theme::palette();
-    plain.setColor(QPalette::Base, Qt::transparent);
-    m_renameField->setPalette(plain);
-    m_renameField->setAutoFillBackground(false);
-    m_renameField->installEventFilter(this);
-    TextMemory::keep(m_renameField);
-    m_renameField->hide();
-    bar->leading()->addWidget(m_renameField);
-    m_renameSpinner->setObjectName(QStringLiteral("campaign.renaming"));
-    m_renameSpinner->hide();
-    bar->leading()->addWidget(m_renameSpinner);
-    bar->leading()->addWidget(m_status);
-    bar->leading()->addWidget(m_saveIndicator);
-
-    m_addPeople->setObjectName(QStringLiteral("campaign.addPeople"));
-    bar->trailing()->addWidget(m_addPeople);
-    m_pause->setObjectName(QStringLiteral("campaign.pause"));
-    bar->trailing()->addWidget(m_pause);
-    m_start->setObjectName(QStringLiteral("campaign.start"));
-    bar->trailing()->addWidget(m_start);
-    m_more->setObjectName(QStringLiteral("campaign.more"));
-    bar->trailing()->addWidget(m_more);
-    column->addWidget(bar);
+    column->addWidget(buildBar());
 
     m_tabs->setObjectName(QStringLiteral("campaign.tabs"));
     m_tabs->setOptions({{int(Tab::steps), rawValue(Tab::steps), std::nullopt},
@@ -213,32 +175,8 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     m_error->setObjectName(QStringLiteral("campaign.error"));
     column->addWidget(m_error);
 
-    m_content = new Deferred(
-        kContentDelay,
-        [this](QWidget *parent) {
-            auto *host = new QWidget(parent);
-            host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-            m_tabHost = new QVBoxLayout(host);
-            m_tabHost->setContentsMargins(0, 0, 0, 0);
-            QTimer::singleShot(0, this, [this] { showTab(); });
-            return host;
-        },
-        m_screen);
-    m_content->setObjectName(QStringLiteral("campaign.content"));
-    // The tab takes all of the room, not just what it asks for.
-    connect(m_content, &Deferred::ready, this, [this] {
-        if (m_content->content())
-            m_content->layout()->setAlignment(m_content->content(), {});
-    });
-    column->addWidget(m_content, 1);
+    column->addWidget(buildContent(), 1);
 
-    QMenu *menu = m_more->menu();
-    menu->addAction(QStringLiteral("Rename"), this, [this] { startRenaming(); });
-    menu->addAction(QStringLiteral("Duplicate"), this, [this] { duplicate(); });
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Delete…"), this, &CampaignDetailView::askToDelete);
-
-    connect(back, &QAbstractButton::clicked, this, &CampaignDetailView::closeRequested);
     connect(m_tabs, &ChoiceRow::selectionChanged, this,
             [this](const QVariant &value) { setTab(Tab(value.toInt())); });
     connect(m_pause, &QAbstractButton::clicked, this, [this] { toggleRun(); });
@@ -275,6 +213,82 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     // A fresh screen starts blank: a "Saved" belongs to the visit that saw the save.
     if (saveState().kind != SaveState::Kind::saved)
         refreshSaveState();
+}
+
+QWidget *CampaignDetailView::buildBar()
+{
+    auto *bar = new PageBar(m_screen);
+    auto *back = new BackButton(bar);
+    back->setObjectName(QStringLiteral("campaign.back"));
+    bar->leading()->addWidget(back);
+    bar->leading()->addWidget(
+        new SymbolView(QStringLiteral("chevron.right"), kChevronSize, Theme::text3(), bar));
+    m_name->setObjectName(QStringLiteral("campaign.name"));
+    m_name->setToolTip(Paint::plainToolTip(QStringLiteral("Double-click to rename")));
+    m_name->installEventFilter(this);
+    bar->leading()->addWidget(m_name);
+    setUpRenameField();
+    bar->leading()->addWidget(m_renameField);
+    m_renameSpinner->setObjectName(QStringLiteral("campaign.renaming"));
+    m_renameSpinner->hide();
+    bar->leading()->addWidget(m_renameSpinner);
+    bar->leading()->addWidget(m_status);
+    bar->leading()->addWidget(m_saveIndicator);
+
+    m_addPeople->setObjectName(QStringLiteral("campaign.addPeople"));
+    bar->trailing()->addWidget(m_addPeople);
+    m_pause->setObjectName(QStringLiteral("campaign.pause"));
+    bar->trailing()->addWidget(m_pause);
+    m_start->setObjectName(QStringLiteral("campaign.start"));
+    bar->trailing()->addWidget(m_start);
+    m_more->setObjectName(QStringLiteral("campaign.more"));
+    bar->trailing()->addWidget(m_more);
+    QMenu *menu = m_more->menu();
+    menu->addAction(QStringLiteral("Rename"), this, [this] { startRenaming(); });
+    menu->addAction(QStringLiteral("Duplicate"), this, [this] { duplicate(); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Delete…"), this, &CampaignDetailView::askToDelete);
+    connect(back, &QAbstractButton::clicked, this, &CampaignDetailView::closeRequested);
+    return bar;
+}
+
+void CampaignDetailView::setUpRenameField()
+{
+    m_renameField->setObjectName(QStringLiteral("campaign.rename"));
+    m_renameField->setFrame(false);
+    m_renameField->setPlaceholderText(QStringLiteral("Name"));
+    m_renameField->setMaximumWidth(kRenameMaxWidth);
+    m_renameField->setFont(PageBar::titleFont());
+    // A plain field in the bar: the title's own ground, no card behind it.
+    QPalette plain = Theme::palette();
+    plain.setColor(QPalette::Base, Qt::transparent);
+    m_renameField->setPalette(plain);
+    m_renameField->setAutoFillBackground(false);
+    m_renameField->installEventFilter(this);
+    TextMemory::keep(m_renameField);
+    m_renameField->hide();
+}
+
+QWidget *CampaignDetailView::buildContent()
+{
+    m_content = new Deferred(
+        kContentDelay,
+        [this](QWidget *parent) {
+            auto *host = new QWidget(parent);
+            host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            m_tabHost = new QVBoxLayout(host);
+            m_tabHost->setContentsMargins(0, 0, 0, 0);
+            QTimer::singleShot(0, this, [this] { showTab(); });
+            return host;
+        },
+        m_screen);
+    m_content->setObjectName(QStringLiteral("campaign.content"));
+    // The tab takes all of the room, not just what it asks for.
+    connect(m_content, &Deferred::ready, this, [this] {
+        if (m_content->content())
+            m_content->layout()->setAlignment(m_content->content(), {});
+    });
+    return m_content;
 }
 
 CampaignDetailView::~CampaignDetailView()

@@ -120,6 +120,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Back, the name (or its rename field), status and save state; the campaign's actions.
+    QWidget *buildBar();
+    void setUpRenameField();
+    // The chosen tab, made once the screen has shown.
+    QWidget *buildContent();
     void loadSteps();
     void finishLoading();
     void refresh();

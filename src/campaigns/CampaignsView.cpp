@@ -65,17 +65,7 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     auto *page = new QVBoxLayout(m_list);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto *bar = new PageBar(m_list);
-    bar->setTitle(QStringLiteral("Campaigns"));
-    m_pills->setObjectName(QStringLiteral("campaigns.show"));
-    m_pills->setOptions({{int(Show::all), QStringLiteral("All"), 0},
-                         {int(Show::running), QStringLiteral("Running"), 0},
-                         {int(Show::paused), QStringLiteral("Paused"), 0}});
-    m_pills->setSelection(int(m_show));
-    bar->trailing()->addWidget(m_pills);
-    m_newButton->setObjectName(QStringLiteral("campaigns.new"));
-    bar->trailing()->addWidget(m_newButton);
-    page->addWidget(bar);
+    page->addWidget(buildBar());
     m_error->setObjectName(QStringLiteral("campaigns.error"));
     page->addWidget(m_error);
 
@@ -85,26 +75,7 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     m_empty->setObjectName(QStringLiteral("campaigns.empty"));
     m_body->addWidget(m_empty);
 
-    const ScrollColumn scrolling = ScrollColumn::make(m_body);
-    m_scroll = scrolling.scroll;
-    QWidget *column = scrolling.column;
-    auto *stack = new QVBoxLayout(column);
-    // The right padding is the table's overflow room; the chart keeps it as a margin.
-    stack->setContentsMargins(kColumnPaddingX, kColumnPaddingTop,
-                              kColumnPaddingX - int(CampaignTable::overflowRoom),
-                              kColumnPaddingBottom);
-    stack->setSpacing(0);
-    auto *chartRow = new QHBoxLayout;
-    chartRow->setContentsMargins(0, 0, int(CampaignTable::overflowRoom), 0);
-    m_chart->setParent(column);
-    chartRow->addWidget(m_chart);
-    stack->addLayout(chartRow);
-    stack->addSpacing(kTableAbove);
-    m_table->setParent(column);
-    stack->addWidget(m_table);
-    stack->addStretch(1);
-    m_scroll->setObjectName(QStringLiteral("campaigns.scroll"));
-    m_body->addWidget(m_scroll);
+    m_body->addWidget(buildScroll());
     page->addWidget(m_body, 1);
 
     connect(m_pills, &ChoiceRow::selectionChanged, this,
@@ -134,6 +105,45 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
     KeyboardList::chain(KeyboardList::readingOrder(m_list));
     refreshList();
     refreshChart();
+}
+
+QWidget *CampaignsView::buildBar()
+{
+    auto *bar = new PageBar(m_list);
+    bar->setTitle(QStringLiteral("Campaigns"));
+    m_pills->setObjectName(QStringLiteral("campaigns.show"));
+    m_pills->setOptions({{int(Show::all), QStringLiteral("All"), 0},
+                         {int(Show::running), QStringLiteral("Running"), 0},
+                         {int(Show::paused), QStringLiteral("Paused"), 0}});
+    m_pills->setSelection(int(m_show));
+    bar->trailing()->addWidget(m_pills);
+    m_newButton->setObjectName(QStringLiteral("campaigns.new"));
+    bar->trailing()->addWidget(m_newButton);
+    return bar;
+}
+
+QWidget *CampaignsView::buildScroll()
+{
+    const ScrollColumn scrolling = ScrollColumn::make(m_body);
+    m_scroll = scrolling.scroll;
+    QWidget *column = scrolling.column;
+    auto *stack = new QVBoxLayout(column);
+    // The right padding is the table's overflow room; the chart keeps it as a margin.
+    stack->setContentsMargins(kColumnPaddingX, kColumnPaddingTop,
+                              kColumnPaddingX - int(CampaignTable::overflowRoom),
+                              kColumnPaddingBottom);
+    stack->setSpacing(0);
+    auto *chartRow = new QHBoxLayout;
+    chartRow->setContentsMargins(0, 0, int(CampaignTable::overflowRoom), 0);
+    m_chart->setParent(column);
+    chartRow->addWidget(m_chart);
+    stack->addLayout(chartRow);
+    stack->addSpacing(kTableAbove);
+    m_table->setParent(column);
+    stack->addWidget(m_table);
+    stack->addStretch(1);
+    m_scroll->setObjectName(QStringLiteral("campaigns.scroll"));
+    return m_scroll;
 }
 
 CampaignsView::~CampaignsView()

@@ -76,6 +76,9 @@ Q_SIGNALS:
     void openIDChanged(const std::optional<QString> &campaignID);
 
 private:
+    QWidget *buildBar();
+    // The chart over the table, in one scrolling column.
+    QWidget *buildScroll();
     void refreshList();
     void refreshChart();
 

@@ -92,26 +92,40 @@ TodayView::TodayView(OrvaneStore &store, QWidget *parent)
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+    page->addWidget(buildBar());
+    buildColumn();
+    page->addWidget(buildScroll(), 1);
 
+    connect(m_picker, &ChoiceRow::selectionChanged, this, [this](const QVariant &value) {
+        if (const auto picked = StatsPeriods::fromRawValue(value.toLongLong()))
+            m_period->choose(*picked);
+    });
+    connect(m_period, &PeriodFigures::changed, this, &TodayView::refreshFigures);
+    connect(&store, &OrvaneStore::statusChanged, this, &TodayView::refreshHeader);
+    connect(&store, &OrvaneStore::inboxChanged, this, [this] {
+        refreshHeader();
+        refreshFigures();
+    });
+
+    refreshHeader();
+    refreshFigures();
+}
+
+QWidget *TodayView::buildBar()
+{
     auto *bar = new PageBar(this);
     bar->setTitle(QStringLiteral("Home"));
     m_date->setObjectName(QStringLiteral("home.date"));
     m_picker->setObjectName(QStringLiteral("home.period"));
     bar->trailing()->addWidget(m_date);
     bar->trailing()->addWidget(m_picker);
-    page->addWidget(bar);
+    return bar;
+}
 
-    // The padded column keeps to the leading edge; a wide window leaves its room on the right.
-    auto *canvas = new QWidget;
-    canvas->setObjectName(QStringLiteral("home.canvas"));
-    auto *canvasRow = new QHBoxLayout(canvas);
-    canvasRow->setContentsMargins(0, 0, 0, 0);
-    canvasRow->setSpacing(0);
+void TodayView::buildColumn()
+{
     m_column->setObjectName(QStringLiteral("home.column"));
     m_column->setMaximumWidth(kColumnMaxWidth);
-    canvasRow->addWidget(m_column, 1, Qt::AlignTop);
-    canvasRow->addStretch(0);
-
     auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(kColumnPaddingX, kColumnPaddingTop, kColumnPaddingX,
                                kColumnPaddingBottom);
@@ -158,6 +172,18 @@ TodayView::TodayView(OrvaneStore &store, QWidget *parent)
     m_waiting->setObjectName(QStringLiteral("home.waiting"));
     column->addWidget(m_waiting);
     column->addStretch(1);
+}
+
+QWidget *TodayView::buildScroll()
+{
+    // The padded column keeps to the leading edge; a wide window leaves its room on the right.
+    auto *canvas = new QWidget;
+    canvas->setObjectName(QStringLiteral("home.canvas"));
+    auto *canvasRow = new QHBoxLayout(canvas);
+    canvasRow->setContentsMargins(0, 0, 0, 0);
+    canvasRow->setSpacing(0);
+    canvasRow->addWidget(m_column, 1, Qt::AlignTop);
+    canvasRow->addStretch(0);
 
     m_scroll->setObjectName(QStringLiteral("home.scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -167,21 +193,7 @@ TodayView::TodayView(OrvaneStore &store, QWidget *parent)
     m_scroll->setWidget(canvas);
     m_scroll->viewport()->setAutoFillBackground(false);
     canvas->setAutoFillBackground(false);
-    page->addWidget(m_scroll, 1);
-
-    connect(m_picker, &ChoiceRow::selectionChanged, this, [this](const QVariant &value) {
-        if (const auto picked = StatsPeriods::fromRawValue(value.toLongLong()))
-            m_period->choose(*picked);
-    });
-    connect(m_period, &PeriodFigures::changed, this, &TodayView::refreshFigures);
-    connect(&store, &OrvaneStore::statusChanged, this, &TodayView::refreshHeader);
-    connect(&store, &OrvaneStore::inboxChanged, this, [this] {
-        refreshHeader();
-        refreshFigures();
-    });
-
-    refreshHeader();
-    refreshFigures();
+    return m_scroll;
 }
 
 TodayView::~TodayView() = default;

@@ -73,6 +73,9 @@ public:
     [[nodiscard]] QWidget *column() const { return m_column; }
 
 private:
+    QWidget *buildBar();
+    void buildColumn();
+    QWidget *buildScroll();
     void refreshHeader();
     void refreshFigures();
 

@@ -107,15 +107,7 @@ ConversationList::ConversationList(OrvaneStore &store, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new RuledRow(this);
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(kHeaderPad, kHeaderPad, kHeaderPad, 0);
-    headerColumn->setSpacing(kHeaderSpacing);
-    m_search->setObjectName(QStringLiteral("inbox.search"));
-    headerColumn->addWidget(m_search);
-    m_tabs->setObjectName(QStringLiteral("inbox.filters"));
-    headerColumn->addWidget(m_tabs);
-    column->addWidget(header);
+    column->addWidget(buildHeader());
 
     auto *body = new QWidget(this);
     m_pages = new QStackedLayout(body);
@@ -130,25 +122,7 @@ ConversationList::ConversationList(OrvaneStore &store, QWidget *parent)
     m_failure->messageLabel()->setObjectName(QStringLiteral("inbox.list.failure.message"));
     m_pages->addWidget(m_failure);
 
-    auto *conversations = static_cast<ConversationColumn *>(m_column);
-    conversations->setObjectName(QStringLiteral("inbox.column"));
-    conversations->onStep = [this](int delta) { step(delta); };
-    m_column->setModel(m_model);
-    m_column->setItemDelegate(m_rows);
-    m_column->setUniformItemSizes(true);
-    m_column->setSelectionMode(QAbstractItemView::NoSelection);
-    m_column->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_column->setAutoScroll(false);
-    m_column->setFrameShape(QFrame::NoFrame);
-    m_column->setFocusPolicy(Qt::StrongFocus);
-    m_column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_column->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_column->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_column->verticalScrollBar()->setSingleStep(ConversationRow::rowHeight() / 3);
-    m_column->setMouseTracking(true);
-    m_column->viewport()->setAttribute(Qt::WA_Hover);
-    m_column->viewport()->setAutoFillBackground(false);
-    m_column->setAttribute(Qt::WA_MacShowFocusRect, false);
+    setUpColumn();
     m_pages->addWidget(m_column);
     column->addWidget(body, 1);
 
@@ -178,6 +152,42 @@ ConversationList::ConversationList(OrvaneStore &store, QWidget *parent)
 
     refresh();
     revealSelected();
+}
+
+QWidget *ConversationList::buildHeader()
+{
+    auto *header = new RuledRow(this);
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(kHeaderPad, kHeaderPad, kHeaderPad, 0);
+    headerColumn->setSpacing(kHeaderSpacing);
+    m_search->setObjectName(QStringLiteral("inbox.search"));
+    headerColumn->addWidget(m_search);
+    m_tabs->setObjectName(QStringLiteral("inbox.filters"));
+    headerColumn->addWidget(m_tabs);
+    return header;
+}
+
+void ConversationList::setUpColumn()
+{
+    auto *conversations = static_cast<ConversationColumn *>(m_column);
+    conversations->setObjectName(QStringLiteral("inbox.column"));
+    conversations->onStep = [this](int delta) { step(delta); };
+    m_column->setModel(m_model);
+    m_column->setItemDelegate(m_rows);
+    m_column->setUniformItemSizes(true);
+    m_column->setSelectionMode(QAbstractItemView::NoSelection);
+    m_column->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_column->setAutoScroll(false);
+    m_column->setFrameShape(QFrame::NoFrame);
+    m_column->setFocusPolicy(Qt::StrongFocus);
+    m_column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_column->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_column->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_column->verticalScrollBar()->setSingleStep(ConversationRow::rowHeight() / 3);
+    m_column->setMouseTracking(true);
+    m_column->viewport()->setAttribute(Qt::WA_Hover);
+    m_column->viewport()->setAutoFillBackground(false);
+    m_column->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
 ConversationList::~ConversationList() = default;

@@ -38,6 +38,9 @@ public:
     [[nodiscard]] QuietState *failure() const { return m_failure; }
 
 private:
+    QWidget *buildHeader();
+    // The conversations as one item view: its rows painted by the delegate, its keys our own.
+    void setUpColumn();
     void refresh();
     void syncHeader();
     void revealSelected();

@@ -77,50 +77,12 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new RuledRow(this);
-    header->setFixedHeight(kHeaderHeight);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(kHeaderPadX, 0, kHeaderPadX, 0);
-    headerRow->setSpacing(kHeaderSpacing);
-    headerRow->addWidget(m_avatar, 0, Qt::AlignVCenter);
-    auto *names = new QVBoxLayout;
-    names->setSpacing(kNameSpacing);
-    m_name->setObjectName(QStringLiteral("inbox.pane.name"));
-    names->addWidget(m_name);
-    m_role->setObjectName(QStringLiteral("inbox.pane.role"));
-    names->addWidget(m_role);
-    headerRow->addLayout(names, 1);
-    // At its own height, or the header's spare height would go between the two lines.
-    headerRow->setAlignment(names, Qt::AlignVCenter);
-    headerRow->addSpacing(kHeaderGap - kHeaderSpacing);
-    m_linkedin->setObjectName(QStringLiteral("inbox.pane.linkedin"));
-    headerRow->addWidget(m_linkedin, 0, Qt::AlignVCenter);
-    m_details->setObjectName(QStringLiteral("inbox.pane.details"));
-    headerRow->addWidget(m_details, 0, Qt::AlignVCenter);
-    column->addWidget(header);
+    column->addWidget(buildHeader());
 
     m_thread->setObjectName(QStringLiteral("inbox.thread"));
     column->addWidget(m_thread, 1);
 
-    auto *composerBox = new QWidget(this);
-    auto *composerOuter = new QVBoxLayout(composerBox);
-    composerOuter->setContentsMargins(kComposerOuterX, 0, kComposerOuterX, kComposerOuterBottom);
-    composerOuter->addWidget(m_composer);
-    auto *composer = new QVBoxLayout(m_composer);
-    composer->setContentsMargins(kComposerPadX, kComposerPadTop, kComposerPadX, kComposerPadBottom);
-    composer->setSpacing(kComposerSpacing);
-    m_field->setObjectName(QStringLiteral("inbox.reply"));
-    composer->addWidget(m_field);
-    auto *actions = new QHBoxLayout;
-    actions->addWidget(new TextView(QStringLiteral("Sends from your LinkedIn"),
-                                    {Fonts::system(kNoteSize), Theme::text3()}));
-    actions->addStretch(1);
-    m_send->setObjectName(QStringLiteral("inbox.send"));
-    m_send->setButtonStyle(PrecisionButtonStyle{.primary = true, .small = true});
-    m_send->setToolTip(QStringLiteral("Send from your LinkedIn (Ctrl+Return)"));
-    actions->addWidget(m_send);
-    composer->addLayout(actions);
-    column->addWidget(composerBox);
+    column->addWidget(buildComposer());
 
     connect(m_linkedin, &QAbstractButton::clicked, this, [this] {
         if (const auto link = PersonPanel::profileLink(m_item.profileUrl))
@@ -156,6 +118,54 @@ ConversationPane::ConversationPane(OrvaneStore &store, InboxItem item, QWidget *
     refreshDetailsButton();
     refreshThread();
     refreshComposer();
+}
+
+QWidget *ConversationPane::buildHeader()
+{
+    auto *header = new RuledRow(this);
+    header->setFixedHeight(kHeaderHeight);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(kHeaderPadX, 0, kHeaderPadX, 0);
+    headerRow->setSpacing(kHeaderSpacing);
+    headerRow->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(kNameSpacing);
+    m_name->setObjectName(QStringLiteral("inbox.pane.name"));
+    names->addWidget(m_name);
+    m_role->setObjectName(QStringLiteral("inbox.pane.role"));
+    names->addWidget(m_role);
+    headerRow->addLayout(names, 1);
+    // At its own height, or the header's spare height would go between the two lines.
+    headerRow->setAlignment(names, Qt::AlignVCenter);
+    headerRow->addSpacing(kHeaderGap - kHeaderSpacing);
+    m_linkedin->setObjectName(QStringLiteral("inbox.pane.linkedin"));
+    headerRow->addWidget(m_linkedin, 0, Qt::AlignVCenter);
+    m_details->setObjectName(QStringLiteral("inbox.pane.details"));
+    headerRow->addWidget(m_details, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget *ConversationPane::buildComposer()
+{
+    auto *composerBox = new QWidget(this);
+    auto *composerOuter = new QVBoxLayout(composerBox);
+    composerOuter->setContentsMargins(kComposerOuterX, 0, kComposerOuterX, kComposerOuterBottom);
+    composerOuter->addWidget(m_composer);
+    auto *composer = new QVBoxLayout(m_composer);
+    composer->setContentsMargins(kComposerPadX, kComposerPadTop, kComposerPadX, kComposerPadBottom);
+    composer->setSpacing(kComposerSpacing);
+    m_field->setObjectName(QStringLiteral("inbox.reply"));
+    composer->addWidget(m_field);
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(new TextView(QStringLiteral("Sends from your LinkedIn"),
+                                    {Fonts::system(kNoteSize), Theme::text3()}));
+    actions->addStretch(1);
+    m_send->setObjectName(QStringLiteral("inbox.send"));
+    m_send->setButtonStyle(PrecisionButtonStyle{.primary = true, .small = true});
+    m_send->setToolTip(QStringLiteral("Send from your LinkedIn (Ctrl+Return)"));
+    actions->addWidget(m_send);
+    composer->addLayout(actions);
+    return composerBox;
 }
 
 ConversationPane::~ConversationPane() = default;

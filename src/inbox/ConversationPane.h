@@ -54,6 +54,8 @@ private:
                                   QString text, QString conversationID);
     static QCoro::Task<> loadTask(QPointer<OrvaneStore> store, QString conversationID);
 
+    QWidget *buildHeader();
+    QWidget *buildComposer();
     void refreshHeader();
     void refreshThread();
     void refreshComposer();

@@ -92,13 +92,7 @@ InboxView::InboxView(OrvaneStore &store, QWidget *parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    auto *bar = new PageBar(this);
-    bar->setTitle(QStringLiteral("Inbox"));
-    m_unread->setObjectName(QStringLiteral("inbox.unread"));
-    m_refresh->setObjectName(QStringLiteral("inbox.refresh"));
-    bar->trailing()->addWidget(m_unread);
-    bar->trailing()->addWidget(m_refresh);
-    page->addWidget(bar);
+    page->addWidget(buildBar());
 
     auto *body = new QWidget(this);
     m_body = new QStackedLayout(body);
@@ -106,21 +100,7 @@ InboxView::InboxView(OrvaneStore &store, QWidget *parent)
     emptyColumn->setContentsMargins(0, 0, 0, 0);
     m_body->addWidget(m_emptyPage);
 
-    auto *row = new QHBoxLayout(m_panes);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(m_list);
-    row->addWidget(new VHairline);
-    auto *middle = new QWidget;
-    m_middle = new QStackedLayout(middle);
-    m_pick->setObjectName(QStringLiteral("inbox.pick"));
-    m_middle->addWidget(m_pick);
-    row->addWidget(middle, 1);
-    row->addWidget(m_panelRule);
-    m_panelBox->setObjectName(QStringLiteral("inbox.panelBox"));
-    m_panelBox->setGraphicsEffect(m_panelFade);
-    row->addWidget(m_panelBox);
-    m_body->addWidget(m_panes);
+    m_body->addWidget(buildPanes());
     page->addWidget(body, 1);
 
     m_panelMotion->setDuration(kPanelMs);
@@ -151,6 +131,36 @@ InboxView::InboxView(OrvaneStore &store, QWidget *parent)
     refresh();
     setPanelShare(m_panelWanted ? 1 : 0);
     m_panelMotion->reset(m_panelWanted ? 1 : 0);
+}
+
+QWidget *InboxView::buildBar()
+{
+    auto *bar = new PageBar(this);
+    bar->setTitle(QStringLiteral("Inbox"));
+    m_unread->setObjectName(QStringLiteral("inbox.unread"));
+    m_refresh->setObjectName(QStringLiteral("inbox.refresh"));
+    bar->trailing()->addWidget(m_unread);
+    bar->trailing()->addWidget(m_refresh);
+    return bar;
+}
+
+QWidget *InboxView::buildPanes()
+{
+    auto *row = new QHBoxLayout(m_panes);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_list);
+    row->addWidget(new VHairline);
+    auto *middle = new QWidget;
+    m_middle = new QStackedLayout(middle);
+    m_pick->setObjectName(QStringLiteral("inbox.pick"));
+    m_middle->addWidget(m_pick);
+    row->addWidget(middle, 1);
+    row->addWidget(m_panelRule);
+    m_panelBox->setObjectName(QStringLiteral("inbox.panelBox"));
+    m_panelBox->setGraphicsEffect(m_panelFade);
+    row->addWidget(m_panelBox);
+    return m_panes;
 }
 
 InboxView::~InboxView() = default;

@@ -64,6 +64,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *buildBar();
+    // The list, the conversation and the person panel side by side.
+    QWidget *buildPanes();
     void refresh();
     void refreshBar();
     void refreshEmpty();

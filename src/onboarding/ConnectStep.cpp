@@ -94,32 +94,9 @@ ConnectStep::ConnectStep(OrvaneStore &store, std::function<void()> skip, QWidget
                        "with it and does not keep it."),
         this));
 
-    auto *picture = new QHBoxLayout;
-    picture->setContentsMargins(0, 0, 0, kPictureBelow);
-    picture->setSpacing(kPictureSpacing);
-    picture->addWidget(new VeltoTile(kTileSide, this), 0, Qt::AlignVCenter);
-    m_dots->setObjectName(QStringLiteral("connect.dots"));
-    picture->addWidget(m_dots, 0, Qt::AlignVCenter);
-    auto *linkedin = new LinkedinTile(kLinkedinTile, this);
-    linkedin->setObjectName(QStringLiteral("connect.linkedin"));
-    picture->addWidget(linkedin, 0, Qt::AlignVCenter);
-    picture->addStretch(1);
-    column->addLayout(picture);
+    column->addLayout(buildPicture());
 
-    auto *points = new QVBoxLayout;
-    points->setContentsMargins(0, 0, 0, 0);
-    points->setSpacing(kPointsSpacing);
-    points->addWidget(new BulletRow(
-        QStringLiteral("gauge.with.dots.needle.33percent"), QStringLiteral("Safe limits"),
-        QStringLiteral("Starts slowly in the first week and stays under what LinkedIn tolerates."),
-        this));
-    points->addWidget(new BulletRow(QStringLiteral("clock"), QStringLiteral("Your hours"),
-                                    QStringLiteral("Only inside the days and hours you set next."),
-                                    this));
-    points->addWidget(new BulletRow(
-        QStringLiteral("pause.circle"), QStringLiteral("Always in your hands"),
-        QStringLiteral("Pause a campaign or everything, any time, from here or the web."), this));
-    column->addLayout(points);
+    column->addLayout(buildPoints());
 
     m_waiting->setObjectName(QStringLiteral("connect.waiting"));
     auto *waiting = new QHBoxLayout(m_waiting);
@@ -160,6 +137,39 @@ ConnectStep::ConnectStep(OrvaneStore &store, std::function<void()> skip, QWidget
     });
     connect(&store, &OrvaneStore::awaitingLinkedinChanged, this, &ConnectStep::refresh);
     refresh();
+}
+
+QLayout *ConnectStep::buildPicture()
+{
+    auto *picture = new QHBoxLayout;
+    picture->setContentsMargins(0, 0, 0, kPictureBelow);
+    picture->setSpacing(kPictureSpacing);
+    picture->addWidget(new VeltoTile(kTileSide, this), 0, Qt::AlignVCenter);
+    m_dots->setObjectName(QStringLiteral("connect.dots"));
+    picture->addWidget(m_dots, 0, Qt::AlignVCenter);
+    auto *linkedin = new LinkedinTile(kLinkedinTile, this);
+    linkedin->setObjectName(QStringLiteral("connect.linkedin"));
+    picture->addWidget(linkedin, 0, Qt::AlignVCenter);
+    picture->addStretch(1);
+    return picture;
+}
+
+QLayout *ConnectStep::buildPoints()
+{
+    auto *points = new QVBoxLayout;
+    points->setContentsMargins(0, 0, 0, 0);
+    points->setSpacing(kPointsSpacing);
+    points->addWidget(new BulletRow(
+        QStringLiteral("gauge.with.dots.needle.33percent"), QStringLiteral("Safe limits"),
+        QStringLiteral("Starts slowly in the first week and stays under what LinkedIn tolerates."),
+        this));
+    points->addWidget(new BulletRow(QStringLiteral("clock"), QStringLiteral("Your hours"),
+                                    QStringLiteral("Only inside the days and hours you set next."),
+                                    this));
+    points->addWidget(new BulletRow(
+        QStringLiteral("pause.circle"), QStringLiteral("Always in your hands"),
+        QStringLiteral("Pause a campaign or everything, any time, from here or the web."), this));
+    return points;
 }
 
 QColor ConnectStep::dotColor(int index, bool awaiting)

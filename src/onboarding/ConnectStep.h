@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QLayout;
 class BlueButton;
 class GhostButton;
 class OrvaneStore;
@@ -34,6 +35,9 @@ public:
     [[nodiscard]] QWidget *dots() const { return m_dots; }
 
 private:
+    // Velto and LinkedIn side by side, the dots between them.
+    QLayout *buildPicture();
+    QLayout *buildPoints();
     void refresh();
 
     QPointer<OrvaneStore> m_store;

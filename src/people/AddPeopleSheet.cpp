@@ -79,6 +79,23 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    column->addLayout(buildHeader());
+    column->addWidget(new Hairline);
+
+    column->addWidget(buildScroll(), 1);
+    column->addWidget(new Hairline);
+
+    column->addLayout(buildFooter());
+
+    m_picker->setChoice(m_choice);
+    connect(m_picker, &PeoplePicker::choiceChanged, this, &AddPeopleSheet::setChoice);
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_add, &QAbstractButton::clicked, this, [this] { add(); });
+    refreshFooter();
+}
+
+QLayout *AddPeopleSheet::buildHeader()
+{
     auto *header = new QVBoxLayout;
     header->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     header->setSpacing(kTitleSpacing);
@@ -90,9 +107,11 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
                                   {Fonts::system(kSubtitleSize), Theme::text2()});
     subtitle->setObjectName(QStringLiteral("sheet.subtitle"));
     header->addWidget(subtitle);
-    column->addLayout(header);
-    column->addWidget(new Hairline);
+    return header;
+}
 
+QWidget *AddPeopleSheet::buildScroll()
+{
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("sheet.scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -105,9 +124,11 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
     padded->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     padded->addWidget(m_picker);
     scroll->setWidget(content);
-    column->addWidget(scroll, 1);
-    column->addWidget(new Hairline);
+    return scroll;
+}
 
+QLayout *AddPeopleSheet::buildFooter()
+{
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(kPadding, kFooterPadY, kPadding, kFooterPadY);
     footer->setSpacing(kFooterSpacing);
@@ -129,13 +150,7 @@ AddPeopleSheet::AddPeopleSheet(OrvaneStore &store, Campaign campaign, std::funct
     footer->addWidget(m_fetching);
     m_add->setObjectName(QStringLiteral("sheet.add"));
     footer->addWidget(m_add);
-    column->addLayout(footer);
-
-    m_picker->setChoice(m_choice);
-    connect(m_picker, &PeoplePicker::choiceChanged, this, &AddPeopleSheet::setChoice);
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(m_add, &QAbstractButton::clicked, this, [this] { add(); });
-    refreshFooter();
+    return footer;
 }
 
 AddPeopleSheet::~AddPeopleSheet() = default;

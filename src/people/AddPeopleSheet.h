@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QLayout;
 class BlueButton;
 class GhostButton;
 class Notice;
@@ -66,6 +67,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QLayout *buildHeader();
+    QWidget *buildScroll();
+    // Cancel, the error or result line, and the add button.
+    QLayout *buildFooter();
     void setChoice(const PeopleChoice &choice);
     void refreshFooter();
 

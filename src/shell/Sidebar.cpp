@@ -336,7 +336,43 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     column->setContentsMargins(sidePadding, 0, sidePadding, bottomPadding);
     column->setSpacing(0);
     column->addSpacing(topBand);
+    column->addWidget(buildHeader(store));
+    column->addSpacing(headerBelow);
+    column->addLayout(buildNavigation());
+    column->addLayout(buildCampaignsHeader());
+    column->addWidget(buildCampaignList(), 1);
+    column->addSpacing(8);
+    column->addWidget(buildFooter(store));
+    column->addSpacing(versionAbove);
+    column->addWidget(new VersionLine(updates, this));
 
+    connect(m_home, &QAbstractButton::clicked, this, [this] { m_shell.go(AppSection::today); });
+    connect(m_inbox, &QAbstractButton::clicked, this, [this] { m_shell.go(AppSection::inbox); });
+    connect(m_campaigns, &QAbstractButton::clicked, this,
+            [this] { m_shell.go(AppSection::campaigns); });
+    connect(m_plus, &QAbstractButton::clicked, this, [this] {
+        m_shell.go(AppSection::campaigns);
+        Navigation::newCampaignSoon();
+    });
+    connect(m_account, &QAbstractButton::clicked, this, &Sidebar::openAccountMenu);
+    connect(m_settings, &QAbstractButton::clicked, this, &Sidebar::settingsRequested);
+
+    connect(&store, &OrvaneStore::inboxChanged, this,
+            [this] { m_inbox->setCount(m_store.unreadCount()); });
+    connect(&store, &OrvaneStore::campaignsChanged, this, &Sidebar::rebuildCampaigns);
+    connect(&store, &OrvaneStore::loadedChanged, this, &Sidebar::rebuildCampaigns);
+    connect(&store, &OrvaneStore::statusChanged, this, &Sidebar::syncAccount);
+    connect(&session, &SessionModel::phaseChanged, this, &Sidebar::syncAccount);
+    connect(&shell, &ShellState::sectionChanged, this, &Sidebar::syncSelection);
+    connect(&shell, &ShellState::openCampaignChanged, this, &Sidebar::syncSelection);
+
+    m_inbox->setCount(store.unreadCount());
+    rebuildCampaigns();
+    syncAccount();
+}
+
+QWidget *Sidebar::buildHeader(OrvaneStore &store)
+{
     auto *header = new QWidget(this);
     header->setFixedHeight(headerHeight);
     auto *headerRow = new QHBoxLayout(header);
@@ -350,9 +386,11 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     m_sampleTag = new Tag(QStringLiteral("Sample data"), Theme::text2(), false, header);
     m_sampleTag->setVisible(store.isDemo());
     headerRow->addWidget(m_sampleTag);
-    column->addWidget(header);
-    column->addSpacing(headerBelow);
+    return header;
+}
 
+QLayout *Sidebar::buildNavigation()
+{
     auto *navigation = new QVBoxLayout;
     navigation->setSpacing(1);
     m_home = new SidebarRow(QStringLiteral("house"), QStringLiteral("Home"), false, this);
@@ -362,8 +400,11 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     navigation->addWidget(m_home);
     navigation->addWidget(m_inbox);
     navigation->addWidget(m_campaigns);
-    column->addLayout(navigation);
+    return navigation;
+}
 
+QLayout *Sidebar::buildCampaignsHeader()
+{
     auto *campaignsHeader = new QHBoxLayout;
     campaignsHeader->setContentsMargins(campaignsHeaderLeft, campaignsHeaderAbove, 0,
                                         campaignsHeaderBelow);
@@ -373,8 +414,11 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     campaignsHeader->addStretch(1);
     m_plus = new SidebarPlus(this);
     campaignsHeader->addWidget(m_plus);
-    column->addLayout(campaignsHeader);
+    return campaignsHeader;
+}
 
+QWidget *Sidebar::buildCampaignList()
+{
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -397,9 +441,11 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     // The column's own ground shows through the list.
     list->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
-    column->addSpacing(8);
+    return scroll;
+}
 
+QWidget *Sidebar::buildFooter(OrvaneStore &store)
+{
     auto *footer = new FooterBand(this);
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(0, footerAbove, 0, 0);
@@ -427,33 +473,7 @@ Sidebar::Sidebar(OrvaneStore &store, ShellState &shell, SessionModel &session, U
     footerRow->addWidget(m_account, 1);
     m_settings = new IconButton(QStringLiteral("gearshape"), QStringLiteral("Settings"), footer);
     footerRow->addWidget(m_settings);
-    column->addWidget(footer);
-    column->addSpacing(versionAbove);
-    column->addWidget(new VersionLine(updates, this));
-
-    connect(m_home, &QAbstractButton::clicked, this, [this] { m_shell.go(AppSection::today); });
-    connect(m_inbox, &QAbstractButton::clicked, this, [this] { m_shell.go(AppSection::inbox); });
-    connect(m_campaigns, &QAbstractButton::clicked, this,
-            [this] { m_shell.go(AppSection::campaigns); });
-    connect(m_plus, &QAbstractButton::clicked, this, [this] {
-        m_shell.go(AppSection::campaigns);
-        Navigation::newCampaignSoon();
-    });
-    connect(m_account, &QAbstractButton::clicked, this, &Sidebar::openAccountMenu);
-    connect(m_settings, &QAbstractButton::clicked, this, &Sidebar::settingsRequested);
-
-    connect(&store, &OrvaneStore::inboxChanged, this,
-            [this] { m_inbox->setCount(m_store.unreadCount()); });
-    connect(&store, &OrvaneStore::campaignsChanged, this, &Sidebar::rebuildCampaigns);
-    connect(&store, &OrvaneStore::loadedChanged, this, &Sidebar::rebuildCampaigns);
-    connect(&store, &OrvaneStore::statusChanged, this, &Sidebar::syncAccount);
-    connect(&session, &SessionModel::phaseChanged, this, &Sidebar::syncAccount);
-    connect(&shell, &ShellState::sectionChanged, this, &Sidebar::syncSelection);
-    connect(&shell, &ShellState::openCampaignChanged, this, &Sidebar::syncSelection);
-
-    m_inbox->setCount(store.unreadCount());
-    rebuildCampaigns();
-    syncAccount();
+    return footer;
 }
 
 QString Sidebar::displayName(const std::optional<LinkedinStatus> &status,

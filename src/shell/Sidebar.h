@@ -14,6 +14,7 @@
 class InitialsDisc;
 class OrvaneStore;
 class QLabel;
+class QLayout;
 class QMenu;
 class QVBoxLayout;
 class ShellState;
@@ -144,6 +145,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QWidget *buildHeader(OrvaneStore &store);
+    QLayout *buildNavigation();
+    QLayout *buildCampaignsHeader();
+    QWidget *buildCampaignList();
+    QWidget *buildFooter(OrvaneStore &store);
     void rebuildCampaigns();
     void syncSelection();
     void syncAccount();
