@@ -3,6 +3,8 @@
 // Programs started the way the benchmarks start them: each in a fresh home without a session
 // bus, offscreen or on a private X server, and gone with the object that started them.
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -11,7 +13,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,6 +32,30 @@ struct Failure
 [[noreturn]] inline void fail(const QString &message)
 {
     throw Failure{message};
+}
+
+// The launches of each program that the command line asks for (--runs, 15 unless told).
+inline int runsFromCommandLine(const QCoreApplication &app, const QString &description)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    const QCommandLineOption runsOption(QStringLiteral("runs"),
+                                        QStringLiteral("Launches of each program."),
+                                        QStringLiteral("count"), QStringLiteral("15"));
+    parser.addOption(runsOption);
+    parser.process(app);
+    const int runs = parser.value(runsOption).toInt();
+    if (runs < 1)
+        fail(QStringLiteral("--runs wants a positive number"));
+    return runs;
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The environment of a program started in the fresh home `home`: its own settings, caches and

@@ -7,7 +7,6 @@
 //   bench_first_window [--runs N]     (default 15 of each)
 #include "Launch.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <xcb/xcb.h>
@@ -86,27 +85,11 @@ struct Subject
     std::vector<double> seconds;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 int run(const QCoreApplication &app)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    const int runs = Launch::runsFromCommandLine(
+        app,
         QStringLiteral("Exec to the first mapped window under Xvfb, Velto against a bare window."));
-    parser.addHelpOption();
-    const QCommandLineOption runsOption(QStringLiteral("runs"),
-                                        QStringLiteral("Launches of each program."),
-                                        QStringLiteral("count"), QStringLiteral("15"));
-    parser.addOption(runsOption);
-    parser.process(app);
-    const int runs = parser.value(runsOption).toInt();
-    if (runs < 1)
-        fail(QStringLiteral("--runs wants a positive number"));
 
     Launch::Xvfb xvfb;
     MapWatcher watcher(xvfb.display());
@@ -132,10 +115,10 @@ int run(const QCoreApplication &app)
         const auto [low, high]
             = std::minmax_element(subject.seconds.begin(), subject.seconds.end());
         std::printf("  %-12s median %6.1f ms, spread %.1f to %.1f ms\n", subject.name,
-                    median(subject.seconds) * 1000, *low * 1000, *high * 1000);
+                    Launch::median(subject.seconds) * 1000, *low * 1000, *high * 1000);
     }
-    const double velto = median(subjects.at(0).seconds);
-    const double bare = median(subjects.at(1).seconds);
+    const double velto = Launch::median(subjects.at(0).seconds);
+    const double bare = Launch::median(subjects.at(1).seconds);
     std::printf("exec to first mapped window, median: velto -demo %.1f ms, bare window %.1f ms: "
                 "%.2fx (target at most 1.3x)\n",
                 velto * 1000, bare * 1000, velto / bare);

@@ -52,18 +52,11 @@ Run measure(qint64 program, qint64 minimal, double settle, double seconds)
     return {100 * (*program1 - *program0) / wall, 100 * (*minimal1 - *minimal0) / wall};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void summarise(const char *name, const std::vector<double> &values, const char *unit)
 {
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    std::printf("  %-15s median %6.2f%s, spread %.2f to %.2f\n", name, median(values), unit, *low,
-                *high);
+    std::printf("  %-15s median %6.2f%s, spread %.2f to %.2f\n", name, Launch::median(values), unit,
+                *low, *high);
 }
 
 int run(const QCoreApplication &app);

@@ -11,7 +11,6 @@
 //   bench_startup [--runs N]     (default 15 of each)
 #include "Launch.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -32,13 +31,6 @@ struct Program
     std::vector<double> seconds;
     double rssMB = 0;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 QProcessEnvironment offscreen(const QTemporaryDir &home, const QByteArray &firstFrame)
 {
@@ -101,18 +93,12 @@ bool listFirstFrameText(const QString &file)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("First frame of Velto's sample account against two yardsticks."));
-    parser.addHelpOption();
-    const QCommandLineOption runsOption(QStringLiteral("runs"),
-                                        QStringLiteral("Launches of each program."),
-                                        QStringLiteral("count"), QStringLiteral("15"));
-    parser.addOption(runsOption);
-    parser.process(app);
-    const int runs = parser.value(runsOption).toInt();
-    if (runs < 1) {
-        std::fprintf(stderr, "bench_startup: --runs wants a positive number\n");
+    int runs = 0;
+    try {
+        runs = Launch::runsFromCommandLine(
+            app, QStringLiteral("First frame of Velto's sample account against two yardsticks."));
+    } catch (const Launch::Failure &failure) {
+        std::fprintf(stderr, "bench_startup: %s\n", qPrintable(failure.message));
         return 1;
     }
 
@@ -146,13 +132,13 @@ int main(int argc, char **argv)
         const auto [low, high]
             = std::minmax_element(program.seconds.begin(), program.seconds.end());
         std::printf("  %-30s median %6.1f ms, spread %.1f to %.1f ms, %.1f MB resident\n",
-                    program.name, median(program.seconds) * 1000, *low * 1000, *high * 1000,
+                    program.name, Launch::median(program.seconds) * 1000, *low * 1000, *high * 1000,
                     program.rssMB);
     }
 
-    const double base = median(programs.at(0).seconds);
-    const double textBase = median(programs.at(1).seconds);
-    const double shell = median(programs.at(2).seconds);
+    const double base = Launch::median(programs.at(0).seconds);
+    const double textBase = Launch::median(programs.at(1).seconds);
+    const double shell = Launch::median(programs.at(2).seconds);
     std::printf("\nfirst frame, median: velto -demo %.1f ms, text yardstick %.1f ms: %.2fx "
                 "(target at most 1.25x)\n",
                 shell * 1000, textBase * 1000, shell / textBase);

@@ -9,6 +9,7 @@
 #include "DraftBar.h"
 #include "Failure.h"
 #include "GhostButton.h"
+#include "KeyboardList.h"
 #include "MoreMenu.h"
 #include "Notice.h"
 #include "OrvaneStore.h"
@@ -41,6 +42,9 @@ constexpr int kTabsPaddingX = 24;
 constexpr int kRenameMaxWidth = 260;
 constexpr qreal kChevronSize = 10.5;
 constexpr double kContentDelay = 0.12;
+constexpr qreal kTabRingRadius = 4;
+constexpr qreal kTabRingPadX = 6; // the tabs are bare text: the ring keeps off the letters
+constexpr qreal kButtonRingRadius = 6;
 
 const QString kActive = QStringLiteral("active");
 
@@ -199,6 +203,10 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
         m_actionError.reset();
         m_error->setNote(text);
     });
+
+    m_more->setAccessibleName(QStringLiteral("More actions"));
+    KeyboardList::choices(m_tabs, kTabRingRadius, kTabRingPadX);
+    KeyboardList::markButtons(m_screen, kButtonRingRadius);
 
     loadSteps();
     refresh();
@@ -359,7 +367,15 @@ void CampaignDetailView::showTab()
         break;
     }
     m_tabHost->addWidget(m_tabView);
+    KeyboardList::markButtons(m_tabView, kButtonRingRadius);
     m_tabView->show();
+    // The tab's view is made after the bar, but Tab reaches it after the tabs, in its own order.
+    QList<QWidget *> stops;
+    for (QWidget *stop : KeyboardList::readingOrder(m_screen)) {
+        if (stop != m_tabView && !m_tabView->isAncestorOf(stop))
+            stops.append(stop);
+    }
+    KeyboardList::chain(stops + KeyboardList::chainOrder(m_tabView));
 }
 
 // Steps

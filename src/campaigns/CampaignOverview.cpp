@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include <numeric>
+
 namespace {
 
 constexpr int kColumnPaddingX = 40;
@@ -216,6 +218,15 @@ public:
             return;
         m_rows = rows;
         setFixedHeight(qCeil(m_rows.size() * kReachRowHeight) + 1);
+        // Read out as drawn, a step a line.
+        QStringList spoken;
+        for (const Reach &row : m_rows) {
+            spoken << row.name + QStringLiteral(": ") + QString::number(row.reached)
+                    + QStringLiteral(" reached, ") + QString::number(row.replied)
+                    + QStringLiteral(" replied");
+        }
+        setAccessibleName(QStringLiteral("By step"));
+        setAccessibleDescription(spoken.join(u'\n'));
         update();
     }
     [[nodiscard]] const QList<Reach> &rows() const { return m_rows; }
@@ -280,6 +291,8 @@ CampaignOverview::CampaignOverview(OrvaneStore &store, const Campaign &campaign,
     stack->setSpacing(0);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The rows and buttons take the focus, not the area they scroll in.
+    page.scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(page.scroll);
 
     // Totals strip
@@ -466,6 +479,12 @@ void CampaignOverview::refreshHistory()
             messages.append(double(day.messages));
             replies.append(double(day.replies));
         }
+        const auto total = [](const QList<double> &values) {
+            return QString::number(qint64(std::accumulate(values.cbegin(), values.cend(), 0.0)));
+        };
+        m_chart->setAccessibleName(
+            QStringLiteral("Last 30 days: %1 invites, %2 messages, %3 replies")
+                .arg(total(invites), total(messages), total(replies)));
         m_chart->setDays(readable.dates);
         m_chart->setSeries({{QStringLiteral("Invites"), Theme::series2(), invites},
                             {QStringLiteral("Messages"), Theme::series3(), messages},

@@ -6,6 +6,7 @@
 #include "Failure.h"
 #include "Fonts.h"
 #include "Hairline.h"
+#include "KeyboardList.h"
 #include "LinkedinAddress.h"
 #include "MoreMenu.h"
 #include "OrvaneStore.h"
@@ -28,6 +29,7 @@
 
 namespace {
 
+constexpr qreal kButtonRingRadius = 6;
 constexpr int kBarPaddingX = 40;
 constexpr int kBarAbove = 20;
 constexpr int kBarBelow = 16;
@@ -189,6 +191,7 @@ CampaignPeopleView::CampaignPeopleView(OrvaneStore &store, QString campaignID, i
     m_pills->setOptions(options);
     m_pills->setSelection(int(m_group));
     m_pills->setObjectName(QStringLiteral("campaign.people.groups"));
+    KeyboardList::choices(m_pills, kButtonRingRadius);
     bar->addWidget(m_pills);
     bar->addStretch(1);
     page->addLayout(bar);
@@ -203,6 +206,7 @@ CampaignPeopleView::CampaignPeopleView(OrvaneStore &store, QString campaignID, i
 
     const ScrollColumn list = ScrollColumn::make(states);
     m_scroll = list.scroll;
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_column = list.column;
     m_rows = new QVBoxLayout(m_column);
     m_rows->setContentsMargins(kListPaddingX, 0, kListPaddingX, kListBelow);
@@ -427,6 +431,7 @@ void CampaignPeopleView::rebuildRows()
         }
     }
     m_rows->addStretch(1);
+    KeyboardList::markButtons(m_column, kButtonRingRadius);
     refreshRows();
 }
 

@@ -1,9 +1,13 @@
 #include "CampaignTable.h"
 
+#include "AccessibleParts.h"
 #include "CampaignStatus.h"
 #include "Dates.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Hairline.h"
+#include "KeyboardFocus.h"
+#include "KeyboardList.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
 #include "Rates.h"
@@ -14,8 +18,10 @@
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QtMath>
 
 namespace {
@@ -31,6 +37,8 @@ constexpr qreal kEmptyPadding = 12;
 constexpr qreal kMinimumNameWidth = 120;
 const QString kEnDash = QStringLiteral("–");
 constexpr int kPictureBudget = 16 * 1024; // KiB of row pictures kept
+constexpr qreal kRingInset = 3; // the ring stays inside its row, clear of the next
+constexpr qreal kRingRadius = 6;
 
 QFont headerFont()
 {
@@ -72,6 +80,52 @@ void trailingFigure(QPainter &painter, const QRectF &cell, const QString &text, 
         font, text);
 }
 
+// The table as a list of its campaigns, each row spoken as it reads.
+class TableAccessible : public AccessibleParts
+{
+public:
+    explicit TableAccessible(CampaignTable *table)
+        : AccessibleParts(table, QAccessible::List, QAccessible::ListItem)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QStringLiteral("Campaigns");
+        return AccessibleParts::text(t);
+    }
+    int partCount() const override { return int(table()->rows().size()); }
+    QString partText(int index, QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return table()->spokenRow(index);
+        return {};
+    }
+    QRect partRect(int index) const override { return table()->rowRect(index).toAlignedRect(); }
+    QAccessible::State partState(int index) const override
+    {
+        QAccessible::State state = AccessibleParts::partState(index);
+        state.selected = table()->currentRow() == index;
+        state.focused = state.selected && table()->hasFocus();
+        return state;
+    }
+    void partAction(int index) override
+    {
+        if (index < partCount())
+            Q_EMIT table()->openRequested(table()->rows().at(index).campaign.id);
+    }
+
+private:
+    CampaignTable *table() const { return static_cast<CampaignTable *>(object()); }
+};
+
+QAccessibleInterface *tableFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("CampaignTable") && object)
+        return new TableAccessible(static_cast<CampaignTable *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 CampaignTable::CampaignTable(OrvaneStore &store, QWidget *parent)
@@ -80,7 +134,13 @@ CampaignTable::CampaignTable(OrvaneStore &store, QWidget *parent)
     , m_spinner(new SpinnerClock(this))
 {
     m_pictures.setMaxCost(kPictureBudget);
+    static const bool accessible = [] {
+        QAccessible::installFactory(tableFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("campaigns.table"));
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(qCeil(totalHeight()));
@@ -91,9 +151,21 @@ CampaignTable::~CampaignTable() = default;
 
 void CampaignTable::setCampaigns(const QList<Campaign> &campaigns)
 {
+    // The keys stay on the same campaign when the list moves under them.
+    const QString currentID
+        = m_current >= 0 && m_current < m_rows.size() ? m_rows[m_current].campaign.id : QString();
     m_rows = rows(campaigns);
     if (m_hovered >= m_rows.size())
         m_hovered = -1;
+    if (m_current >= 0) {
+        int found = -1;
+        for (int i = 0; i < m_rows.size() && found < 0; ++i) {
+            if (m_rows[i].campaign.id == currentID)
+                found = i;
+        }
+        m_current = found >= 0 ? found : qMin(m_current, int(m_rows.size()) - 1);
+        ringCurrent();
+    }
     m_pressed = -1;
     setFixedHeight(qCeil(totalHeight()));
     busyChanged();
@@ -387,7 +459,7 @@ void CampaignTable::paintRowContent(QPainter &painter, int index, const QRectF &
 void CampaignTable::paintRow(QPainter &painter, int index) const
 {
     const QRectF box = rowRect(index);
-    if (index == m_hovered)
+    if (index == m_hovered || (index == m_current && KeyboardFocus::shared().shows(this)))
         painter.fillRect(box, Theme::rowHover());
     painter.drawPixmap(box.topLeft(), rowPicture(index));
 
@@ -451,10 +523,124 @@ void CampaignTable::leaveEvent(QEvent *event)
 
 void CampaignTable::contextMenuEvent(QContextMenuEvent *event)
 {
-    const int index = rowAt(event->pos());
+    const int index
+        = event->reason() == QContextMenuEvent::Keyboard ? m_current : rowAt(event->pos());
     if (index < 0)
         return;
+    openMenu(index,
+             event->reason() == QContextMenuEvent::Keyboard
+                 ? mapToGlobal(rowRect(index).center().toPoint())
+                 : event->globalPos());
+}
+
+void CampaignTable::openMenu(int index, const QPoint &globalPos)
+{
     QMenu *menu = menuFor(index, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(globalPos);
+}
+
+QString CampaignTable::spokenRow(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    const Row &row = m_rows[index];
+    const Campaign &campaign = row.campaign;
+    const auto [rate, count] = repliesText(row);
+    QStringList parts{campaign.name,
+                      CampaignStatus::look(campaign.status).label,
+                      QStringLiteral("%1 people").arg(campaign.counts.total),
+                      QStringLiteral("Accepted ") + acceptanceText(row),
+                      QStringLiteral("Replied %1, %2").arg(rate).arg(campaign.counts.replied),
+                      Sparkline::label(campaign.activity.value_or(QList<qint64>())),
+                      row.subtitle};
+    return parts.join(QStringLiteral(", "));
+}
+
+void CampaignTable::setCurrentRow(int index)
+{
+    index = m_rows.isEmpty() ? -1 : std::clamp(index, 0, int(m_rows.size()) - 1);
+    if (index == m_current)
+        return;
+    m_current = index;
+    if (index >= 0) {
+        // Kept in sight inside the page's scroll area.
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                const QRect box = rowRect(index).toAlignedRect();
+                const QPoint centre = mapTo(area->widget(), box.center());
+                area->ensureVisible(centre.x(), centre.y(), 0, box.height());
+                break;
+            }
+        }
+    }
+    ringCurrent();
+    update();
+    AccessibleParts::partFocused(this, index);
+}
+
+void CampaignTable::ringCurrent()
+{
+    FocusRing::attach(this, {kRingRadius, [](const QWidget *control) {
+                                 const auto *table = static_cast<const CampaignTable *>(control);
+                                 const int i = table->currentRow();
+                                 if (i < 0)
+                                     return QRectF(control->rect());
+                                 return KeyboardList::fitRing(
+                                     control,
+                                     table->rowRect(i).adjusted(0, kRingInset, 0, -kRingInset));
+                             }});
+}
+
+void CampaignTable::keyPressEvent(QKeyEvent *event)
+{
+    if (KeyboardList::isMenuKey(event)) {
+        if (m_current >= 0)
+            openMenu(m_current, mapToGlobal(rowRect(m_current).center().toPoint()));
+        return;
+    }
+    const bool plain
+        = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (!plain || m_rows.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setCurrentRow(m_current < 0 ? 0 : m_current - 1);
+        break;
+    case Qt::Key_Down:
+        setCurrentRow(m_current + 1);
+        break;
+    case Qt::Key_Home:
+        setCurrentRow(0);
+        break;
+    case Qt::Key_End:
+        setCurrentRow(int(m_rows.size()) - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_current >= 0)
+            Q_EMIT openRequested(m_rows[m_current].campaign.id);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+}
+
+void CampaignTable::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (m_current < 0 && !m_rows.isEmpty())
+        setCurrentRow(0);
+    else
+        ringCurrent();
+}
+
+void CampaignTable::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -78,6 +78,11 @@ public:
     [[nodiscard]] QRectF rowRect(int index) const;
     [[nodiscard]] int rowAt(QPointF point) const;
     [[nodiscard]] int hoveredRow() const { return m_hovered; }
+    // The row the keys are on, -1 for none; Return opens it, the menu key gives its menu.
+    [[nodiscard]] int currentRow() const { return m_current; }
+    void setCurrentRow(int index);
+    // What a screen reader says of a row: the name, status and figures as shown.
+    [[nodiscard]] QString spokenRow(int index) const;
     [[nodiscard]] bool isBusy(int index) const;
 
     // The row's context menu, owned by `parent`: "Open", "Pause" or "Resume" (not for a
@@ -98,9 +103,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void setHovered(int index);
+    void openMenu(int index, const QPoint &globalPos);
+    // The ring goes round the current row.
+    void ringCurrent();
     void busyChanged();
     [[nodiscard]] qreal totalHeight() const;
     void paintHeader(QPainter &painter) const;
@@ -125,5 +136,6 @@ private:
     mutable qreal m_picturesWidth = 0;
     int m_hovered = -1;
     int m_pressed = -1;
+    int m_current = -1;
     SpinnerClock *m_spinner;
 };

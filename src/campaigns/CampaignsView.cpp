@@ -5,6 +5,7 @@
 #include "CampaignDetailView.h"
 #include "CampaignTable.h"
 #include "Fade.h"
+#include "KeyboardList.h"
 #include "NewCampaignSheet.h"
 #include "Notice.h"
 #include "OrvaneStore.h"
@@ -30,6 +31,8 @@ constexpr int kColumnPaddingTop = 28;
 constexpr int kColumnPaddingBottom = 48;
 constexpr int kTableAbove = 28;
 constexpr int kFadeMs = 150;
+constexpr qreal kPillRingRadius = 6;
+constexpr qreal kButtonRingRadius = 6;
 
 const QString kEmptyMessage = QStringLiteral(
     "Start one from a playbook in a minute. Velto sends from your LinkedIn, inside your daily "
@@ -95,6 +98,11 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
             [this](const QString &, const QString &text) { m_error->setNote(text); });
 
     m_error->setText(store.campaignError().value_or(QString()));
+    KeyboardList::choices(m_pills, kPillRingRadius);
+    // The column scrolls to what the keyboard reaches; it is no stop of its own.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    KeyboardList::markButtons(m_list, kButtonRingRadius);
+    KeyboardList::chain(KeyboardList::readingOrder(m_list));
     refreshList();
     refreshChart();
 }

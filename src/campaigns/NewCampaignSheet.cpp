@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "Hairline.h"
 #include "Icons.h"
+#include "KeyboardList.h"
 #include "Notice.h"
 #include "OrvaneStore.h"
 #include "Paint.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr int kPadX = 22;
+constexpr qreal kCardRingRadius = 8; // the playbook cards' corners
 constexpr int kHeaderPadY = 16;
 constexpr int kFooterPadY = 14;
 constexpr int kHeaderSpacing = 14;
@@ -97,7 +99,8 @@ NewCampaignSheet::NewCampaignSheet(OrvaneStore &store, CampaignCreation::Created
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildHeader());
+    m_header = buildHeader();
+    column->addWidget(m_header);
     column->addWidget(new Hairline(this));
     m_area = new Deferred(
         kAreaDelay,
@@ -120,7 +123,8 @@ NewCampaignSheet::NewCampaignSheet(OrvaneStore &store, CampaignCreation::Created
     });
     column->addWidget(m_area, 1);
     column->addWidget(new Hairline(this));
-    column->addWidget(buildFooter());
+    m_footer = buildFooter();
+    column->addWidget(m_footer);
 
     connect(m_creation, &CampaignCreation::changed, this, &NewCampaignSheet::refresh);
     connect(m_creation, &CampaignCreation::finished, this, &QDialog::accept);
@@ -415,6 +419,8 @@ QScrollArea *NewCampaignSheet::scrolling(QWidget *content)
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page's controls take the focus, not the area they scroll in.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -486,6 +492,13 @@ void NewCampaignSheet::showPage()
     m_pageView->setParent(host);
     m_host->addWidget(m_pageView);
     m_pageView->show();
+    // Return stays the sheet's (Continue, Launch): buttons here take Space. The people
+    // picker marks its own.
+    if (m_pageView != m_peopleScroll)
+        KeyboardList::markButtons(m_pageView, kCardRingRadius, false);
+    // A page made after the footer still comes before it for Tab.
+    KeyboardList::chain(KeyboardList::chainOrder(m_header) + KeyboardList::chainOrder(m_pageView)
+                        + KeyboardList::chainOrder(m_footer));
     if (!first)
         fadeIn(m_pageView, kPageFadeMs);
 }

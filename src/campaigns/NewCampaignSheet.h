@@ -137,6 +137,8 @@ private:
     Deferred *m_area = nullptr;
     QVBoxLayout *m_host = nullptr;
     QWidget *m_pageView = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_footer = nullptr;
     QScrollArea *m_startScroll = nullptr;
     StartPage *m_start = nullptr;
     QScrollArea *m_peopleScroll = nullptr;

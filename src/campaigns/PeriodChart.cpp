@@ -1,8 +1,11 @@
 #include "PeriodChart.h"
 
+#include "AccessibleParts.h"
 #include "ChartDays.h"
 #include "DayChart.h"
+#include "FocusRing.h"
 #include "Fonts.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "PillPicker.h"
 #include "Rates.h"
@@ -11,6 +14,7 @@
 #include "Theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedLayout>
@@ -34,6 +38,10 @@ constexpr int kSpacing = 16;
 constexpr qreal kPlaceholderRadius = 4;
 constexpr qreal kAreaOpacity = 0.07;
 constexpr qreal kTipSpacing = 8;
+constexpr qreal kTabRingRadius = 6;
+constexpr qreal kTabRingPadX = 6;
+constexpr qreal kTabRingPadTop = 4;
+constexpr qreal kPickerRingRadius = 6;
 
 QFont labelFont()
 {
@@ -52,16 +60,39 @@ QFont badgeFont()
 
 } // namespace
 
-// The four metric tabs, drawn side by side; a click picks a metric.
+namespace {
+void installAccessible();
+} // namespace
+
+// The four metric tabs, drawn side by side; a click picks a metric, as do the arrows.
 class PeriodChart::Tabs : public QWidget
 {
+    Q_OBJECT
 public:
     explicit Tabs(PeriodChart *chart)
         : QWidget(chart)
         , m_chart(chart)
     {
+        installAccessible();
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // The chart takes the focus for its tabs: they sit on the header's edges, where a ring
+        // round them would be cut off, while the chart has the page's margin round it.
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(QStringLiteral("Metric"));
     }
+
+    // Where the ring goes: round the chosen tab's label, figure and underline, in the chart.
+    [[nodiscard]] QRectF ringArea() const
+    {
+        const Metric m = m_chart->selectedMetric();
+        const QRectF box = rectOf(m).translated(QPointF(mapTo(m_chart, QPoint())));
+        return {box.left() - kTabRingPadX, box.top() - kTabRingPadTop,
+                contentWidth(m) + 2 * kTabRingPadX, box.height() + kTabRingPadTop};
+    }
+
+    void key(QKeyEvent *event) { keyPressEvent(event); }
+
+    [[nodiscard]] PeriodChart *chart() const { return m_chart; }
 
     [[nodiscard]] qreal contentWidth(Metric metric) const
     {
@@ -94,15 +125,59 @@ public:
         return {qCeil(w), qCeil(h)};
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
+    [[nodiscard]] std::optional<Metric> metricAt(QPointF point) const
     {
         for (const Metric each : metrics) {
-            if (rectOf(each).contains(event->position())) {
-                m_chart->setMetric(each);
-                return;
-            }
+            if (rectOf(each).contains(point))
+                return each;
         }
+        return std::nullopt;
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressed = event->button() == Qt::LeftButton ? metricAt(event->position()) : std::nullopt;
+    }
+
+    // Picks only the tab the press was on.
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const std::optional<Metric> pressed = std::exchange(m_pressed, std::nullopt);
+        if (event->button() == Qt::LeftButton && pressed && metricAt(event->position()) == pressed)
+            m_chart->setMetric(*pressed);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool plain
+            = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+        const auto at = qsizetype(
+            std::find(metrics.begin(), metrics.end(), m_chart->selectedMetric()) - metrics.begin());
+        qsizetype next = -1;
+        switch (plain ? event->key() : 0) {
+        case Qt::Key_Left:
+            next = qMax<qsizetype>(0, at - 1);
+            break;
+        case Qt::Key_Right:
+            next = qMin<qsizetype>(qsizetype(metrics.size()) - 1, at + 1);
+            break;
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = qsizetype(metrics.size()) - 1;
+            break;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            next = at;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        m_chart->setMetric(metrics[size_t(next)]);
     }
 
     void paintEvent(QPaintEvent *) override
@@ -140,7 +215,76 @@ protected:
 
 private:
     PeriodChart *m_chart;
+    std::optional<Metric> m_pressed;
 };
+
+namespace {
+
+// The metric tabs as page tabs, each named with its figure and change.
+class TabsAccessible : public AccessibleParts
+{
+public:
+    explicit TabsAccessible(QWidget *tabs)
+        : AccessibleParts(tabs, QAccessible::PageTabList, QAccessible::PageTab)
+    { }
+
+    int partCount() const override { return int(PeriodChart::metrics.size()); }
+    QString partText(int index, QAccessible::Text t) const override
+    {
+        const PeriodChart::Metric m = PeriodChart::metrics[size_t(index)];
+        if (t == QAccessible::Name)
+            return PeriodChart::label(m);
+        if (t == QAccessible::Value)
+            return PeriodChart::spokenTotal(PeriodChart::totals(chart()->summary(), m));
+        return {};
+    }
+    QRect partRect(int index) const override
+    {
+        const PeriodChart::Metric m = PeriodChart::metrics[size_t(index)];
+        const QPoint origin = static_cast<QWidget *>(object())->mapTo(chart(), QPoint());
+        return chart()->tabRect(m).translated(-QPointF(origin)).toAlignedRect();
+    }
+    QAccessible::State partState(int index) const override
+    {
+        QAccessible::State state = AccessibleParts::partState(index);
+        const bool chosen = PeriodChart::metrics[size_t(index)] == chart()->selectedMetric();
+        state.selected = chosen;
+        state.checkable = true;
+        state.checked = chosen;
+        state.focused = chosen && chart()->hasFocus();
+        return state;
+    }
+    void partAction(int index) override { chart()->setMetric(PeriodChart::metrics[size_t(index)]); }
+
+private:
+    PeriodChart *chart() const
+    {
+        QObject *up = object()->parent();
+        while (up && !qobject_cast<PeriodChart *>(up))
+            up = up->parent();
+        return static_cast<PeriodChart *>(up);
+    }
+};
+
+QAccessibleInterface *tabsFactory(const QString &className, QObject *object);
+
+void installAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(tabsFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QAccessibleInterface *tabsFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("PeriodChart::Tabs") || !object)
+        return nullptr;
+    return new TabsAccessible(static_cast<QWidget *>(object));
+}
+
+} // namespace
 
 PeriodChart::PeriodChart(QWidget *parent)
     : QWidget(parent)
@@ -150,6 +294,9 @@ PeriodChart::PeriodChart(QWidget *parent)
     , m_chart(new DayChart(this))
 {
     setObjectName(QStringLiteral("campaigns.chart"));
+    setFocusPolicy(Qt::TabFocus);
+    m_tabs->setObjectName(QStringLiteral("campaigns.metrics"));
+    ring();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing);
@@ -176,6 +323,7 @@ PeriodChart::PeriodChart(QWidget *parent)
     m_picker->setOptions(options);
     m_picker->setSelection(StatsPeriods::rawValue(m_period));
     m_picker->setObjectName(QStringLiteral("campaigns.period"));
+    KeyboardList::choices(m_picker, kPickerRingRadius);
     connect(m_picker, &ChoiceRow::selectionChanged, this, [this](const QVariant &value) {
         if (const auto picked = StatsPeriods::fromRawValue(value.toLongLong()))
             Q_EMIT periodPicked(*picked);
@@ -310,7 +458,30 @@ void PeriodChart::setMetric(Metric metric)
     m_metric = metric;
     m_tabs->updateGeometry();
     m_tabs->update();
+    if (hasFocus())
+        ring();
+    AccessibleParts::partFocused(
+        m_tabs, int(std::find(metrics.begin(), metrics.end(), metric) - metrics.begin()));
     refreshChart();
+}
+
+QString PeriodChart::spokenTotal(const Totals &totals)
+{
+    QString text = QString::number(totals.current);
+    if (const auto b = badge(totals)) {
+        QString change = b->text;
+        change.remove(u'+').remove(u'-').remove(u'%');
+        text += (b->rising ? QStringLiteral(", up ") : QStringLiteral(", down ")) + change
+            + QStringLiteral(" %");
+    }
+    return text;
+}
+
+QString PeriodChart::spokenSummary() const
+{
+    return label(m_metric)
+        + QStringLiteral(", last %1 days: ").arg(StatsPeriods::rawValue(m_period))
+        + spokenTotal(totals(m_summary, m_metric));
 }
 
 bool PeriodChart::showsPlaceholder() const
@@ -323,8 +494,29 @@ QRectF PeriodChart::tabRect(Metric metric) const
     return m_tabs->rectOf(metric).translated(m_tabs->mapTo(this, QPoint()));
 }
 
+QWidget *PeriodChart::tabs() const
+{
+    return m_tabs;
+}
+
+void PeriodChart::ring()
+{
+    FocusRing::attach(this, {kTabRingRadius, [](const QWidget *control) {
+                                 const auto *chart = static_cast<const PeriodChart *>(control);
+                                 return KeyboardList::fitRing(control, chart->m_tabs->ringArea());
+                             }});
+}
+
+void PeriodChart::keyPressEvent(QKeyEvent *event)
+{
+    m_tabs->key(event);
+}
+
 void PeriodChart::refreshChart()
 {
+    setAccessibleName(spokenSummary());
+    m_chart->setAccessibleName(spokenSummary());
+    m_placeholder->setAccessibleName(spokenSummary());
     const ChartDays::Readable readable = ChartDays::readable(
         m_summary ? m_summary->days.value_or(QList<CampaignDay>()) : QList<CampaignDay>());
     m_shownDays = readable.days;
@@ -344,3 +536,5 @@ void PeriodChart::refreshChart()
                         {label(m_metric), Theme::blue(), values, ChartSeries::Kind::Line}});
     m_chartPages->setCurrentWidget(m_chart);
 }
+
+#include "PeriodChart.moc"

@@ -52,6 +52,10 @@ public:
     [[nodiscard]] static Totals totals(const std::optional<CampaignsSummary> &summary,
                                        Metric metric);
     [[nodiscard]] static std::optional<Badge> badge(const Totals &totals);
+    // "45, up 67 %": a total and its change as a screen reader says them.
+    [[nodiscard]] static QString spokenTotal(const Totals &totals);
+    // "Replies, last 30 days: 45, up 67 %": what the chart shows, for a screen reader.
+    [[nodiscard]] QString spokenSummary() const;
     [[nodiscard]] static qint64 count(const CampaignDay &day, Metric metric);
     // Day labels every day for a week, every fifth for a month, every fourteenth otherwise.
     [[nodiscard]] static int labelStride(StatsPeriod period);
@@ -61,13 +65,19 @@ public:
     [[nodiscard]] bool showsPlaceholder() const;
     // Where each metric's tab is drawn, in this widget's coordinates.
     [[nodiscard]] QRectF tabRect(Metric metric) const;
+    // The metric tabs; the chart takes the keyboard's focus for them, and the arrows choose.
+    [[nodiscard]] QWidget *tabs() const;
 
 Q_SIGNALS:
     void periodPicked(StatsPeriod period);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     class Tabs;
     void refreshChart();
+    void ring();
 
     std::optional<CampaignsSummary> m_summary;
     StatsPeriod m_period = StatsPeriod::month;

@@ -16,16 +16,64 @@ namespace {
 // Above this many characters of history, the heap is handed back once the history goes.
 constexpr qsizetype largeHistory = 64 * 1024;
 
+// Follows one field: hidden with its sheet or panel (not when the window is only minimised),
+// it forgets its history once the edit under way has put its step there.
+class FieldWatch : public QObject
+{
+public:
+    explicit FieldWatch(QWidget *field)
+        : QObject(field)
+        , m_watched(field)
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_watched && event->type() == QEvent::Hide && !event->spontaneous()) {
+            m_hidden = true;
+            forgetLater();
+        } else if (watched == m_watched && event->type() == QEvent::Show) {
+            m_hidden = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    void forgetLater()
+    {
+        if (m_queued)
+            return;
+        m_queued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_queued = false;
+                forget();
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Only while what asked for it still holds: text may have come in since.
+    virtual void forget() = 0;
+
+    [[nodiscard]] bool hidden() const { return m_hidden; }
+
+private:
+    QWidget *m_watched;
+    bool m_queued = false;
+    bool m_hidden = false;
+};
+
 // Watches one multi-line field.
-class PlainWatch : public QObject
+class PlainWatch : public FieldWatch
 {
 public:
     PlainWatch(QPlainTextEdit *field, std::optional<int> limit)
-        : QObject(field)
+        : FieldWatch(field)
         , m_field(field)
         , m_limit(limit)
     {
-        field->installEventFilter(this);
         follow(field->document());
         // A field that is given a new document (setDocument) is followed to it.
         connect(field, &QPlainTextEdit::textChanged, this, [this] {
@@ -40,19 +88,6 @@ public:
         if (m_held > largeHistory)
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { Memory::giveBack(); }, Qt::QueuedConnection);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Hidden with its sheet or panel; not when the window is only minimised.
-        if (watched == m_field && event->type() == QEvent::Hide && !event->spontaneous()) {
-            m_hidden = true;
-            forgetLater();
-        } else if (watched == m_field && event->type() == QEvent::Show) {
-            m_hidden = false;
-        }
-        return QObject::eventFilter(watched, event);
     }
 
 private:
@@ -79,25 +114,13 @@ private:
         });
     }
 
-    // After the edit under way has put its step on the history.
-    void forgetLater()
+    void forget() override
     {
-        if (m_queued)
-            return;
-        m_queued = true;
-        QMetaObject::invokeMethod(
-            this, [this] { forget(); }, Qt::QueuedConnection);
-    }
-
-    // Only while what asked for it still holds: text may have come in since.
-    void forget()
-    {
-        m_queued = false;
         if (!m_document)
             return;
         // Emptied by undoing a paste, the field keeps the redo that brings it back.
         const bool emptied = m_document->isEmpty() && !m_document->isRedoAvailable();
-        const bool due = emptied || m_hidden || (m_limit && m_held > *m_limit);
+        const bool due = emptied || hidden() || (m_limit && m_held > *m_limit);
         if (!due || (!m_document->isUndoAvailable() && !m_document->isRedoAvailable()))
             return;
         m_pending = 0;
@@ -116,20 +139,17 @@ private:
     QPointer<QTextDocument> m_document;
     qsizetype m_pending = 0;
     qsizetype m_held = 0;
-    bool m_queued = false;
-    bool m_hidden = false;
 };
 
 // Watches one single-line field: its history holds a step for every character typed, pasted or
 // deleted, and only setting its text anew empties it.
-class LineWatch : public QObject
+class LineWatch : public FieldWatch
 {
 public:
     explicit LineWatch(QLineEdit *field)
-        : QObject(field)
+        : FieldWatch(field)
         , m_field(field)
     {
-        field->installEventFilter(this);
         connect(field, &QLineEdit::textChanged, this, [this](const QString &text) {
             m_held = std::max(m_held, text.size());
             if (text.isEmpty())
@@ -137,33 +157,11 @@ public:
         });
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_field && event->type() == QEvent::Hide && !event->spontaneous()) {
-            m_hidden = true;
-            forgetLater();
-        } else if (watched == m_field && event->type() == QEvent::Show) {
-            m_hidden = false;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
 private:
-    void forgetLater()
+    void forget() override
     {
-        if (m_queued)
-            return;
-        m_queued = true;
-        QMetaObject::invokeMethod(
-            this, [this] { forget(); }, Qt::QueuedConnection);
-    }
-
-    void forget()
-    {
-        m_queued = false;
         const bool emptied = m_field->text().isEmpty() && !m_field->isRedoAvailable();
-        const bool due = emptied || m_hidden;
+        const bool due = emptied || hidden();
         if (!due || (!m_field->isUndoAvailable() && !m_field->isRedoAvailable()))
             return;
         const bool large = m_held > largeHistory;
@@ -179,8 +177,6 @@ private:
 
     QLineEdit *m_field;
     qsizetype m_held = 0;
-    bool m_queued = false;
-    bool m_hidden = false;
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "BranchColumn.h"
 
 #include "Edge.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Icons.h"
+#include "KeyboardList.h"
 #include "Menus.h"
 #include "Paint.h"
 #include "StepNode.h"
@@ -30,6 +32,8 @@ const QFont &addFont()
     return font;
 }
 
+constexpr qreal kAddRingRadius = 4;
+
 QPen dashedPen()
 {
     QPen pen(Theme::lineStrong(), 1);
@@ -47,6 +51,8 @@ public:
     {
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
+        FocusRing::attach(this, kAddRingRadius);
+        KeyboardList::pressOnReturn(this);
     }
 
     QSize sizeHint() const override

@@ -1,12 +1,15 @@
 #include "Edge.h"
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Icons.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "Popover.h"
 #include "StepTypeMenu.h"
 #include "Theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -17,6 +20,7 @@ constexpr qreal kChipSymbolSize = 10;
 constexpr qreal kChipSpacing = 5;
 constexpr qreal kChipPaddingX = 6;
 constexpr qreal kChipPaddingY = 2;
+constexpr qreal kChipRadius = 4;
 constexpr int kPlusSide = 18;
 constexpr qreal kPlusRadius = 5;
 constexpr qreal kPlusSymbolSize = 10;
@@ -28,22 +32,29 @@ const QFont &chipFont()
     return font;
 }
 
+// Above a step it stays in the focus chain while the pointer is elsewhere, drawn only when
+// shown, so the keyboard reaches it and it appears as it takes the focus.
 class PlusButton : public QAbstractButton
 {
 public:
-    explicit PlusButton(QWidget *parent)
-        : QAbstractButton(parent)
+    explicit PlusButton(Edge *edge)
+        : QAbstractButton(edge)
+        , m_edge(edge)
     {
         setFixedSize(kPlusSide, kPlusSide);
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setToolTip(Paint::plainToolTip(QStringLiteral("Add a step here")));
         setAccessibleName(QStringLiteral("Add a step here"));
+        FocusRing::attach(this, kPlusRadius);
+        KeyboardList::pressOnReturn(this);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (!m_edge->showsInsertButton())
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF shape(rect());
@@ -51,6 +62,9 @@ protected:
         Paint::innerBorder(painter, shape, kPlusRadius, Theme::lineStrong());
         Icons::draw(painter, shape, QStringLiteral("plus"), kPlusSymbolSize, Theme::text2());
     }
+
+private:
+    Edge *m_edge;
 };
 
 } // namespace
@@ -64,6 +78,8 @@ WaitChip::WaitChip(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setToolTip(Paint::plainToolTip(QStringLiteral("Change the wait")));
+    FocusRing::attach(this, kChipRadius);
+    KeyboardList::pressOnReturn(this);
 }
 
 void WaitChip::setLook(const QString &symbol, const QString &text, const QColor &color)
@@ -114,6 +130,7 @@ Edge::Edge(QWidget *parent)
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_chip->hide();
+    m_plus->installEventFilter(this);
     connect(m_chip, &QAbstractButton::clicked, this, &Edge::selectRequested);
     connect(m_plus, &QAbstractButton::clicked, this, [this] {
         if (m_popover)
@@ -166,7 +183,7 @@ Popover *Edge::menu() const
 
 bool Edge::showsInsertButton() const
 {
-    return m_canInsert && (m_hover || m_popover || !m_label);
+    return m_canInsert && (m_hover || m_popover || !m_label || m_plus->hasFocus());
 }
 
 void Edge::openMenu()
@@ -175,6 +192,10 @@ void Edge::openMenu()
         return;
     auto *menu = new StepTypeMenu(m_hasInvite);
     m_popover = new Popover(menu, this);
+    KeyboardList::returnFocus(m_popover, m_plus);
+    // The popover's keys start on the first row it offers; the focus comes back here on close.
+    if (QAbstractButton *first = menu->firstRow())
+        first->setFocus(Qt::PopupFocusReason);
     m_popover->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu, &StepTypeMenu::picked, this, [this](StepType type) {
         // The menu goes first, so the new step is not drawn under an open popover.
@@ -232,5 +253,14 @@ void Edge::place()
 
 void Edge::sync()
 {
-    m_plus->setVisible(showsInsertButton());
+    m_plus->setVisible(m_canInsert);
+    m_plus->update();
+}
+
+bool Edge::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_plus
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        sync();
+    return QWidget::eventFilter(watched, event);
 }

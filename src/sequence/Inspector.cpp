@@ -1,5 +1,7 @@
 #include "Inspector.h"
 
+#include "KeyboardList.h"
+
 #include "Fonts.h"
 #include "Hairline.h"
 #include "MoreMenu.h"
@@ -114,6 +116,10 @@ Inspector::Inspector(QWidget *parent)
     buildStepPane();
     buildBranchPane();
     m_stack->setCurrentIndex(0);
+    // "Remove step" and the menus show where the keyboard is before a key can act on them.
+    KeyboardList::markButtons(this, PrecisionButtonStyle::cornerRadius);
+    KeyboardList::guardUnseen(m_stepRemove);
+    KeyboardList::guardUnseen(m_branchRemove);
 }
 
 void Inspector::buildStepPane()
@@ -149,6 +155,7 @@ void Inspector::buildStepPane()
 
     m_scroll = new QScrollArea(m_stepPane);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

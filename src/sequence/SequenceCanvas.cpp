@@ -4,12 +4,15 @@
 #include "ColumnPlan.h"
 #include "DotGrid.h"
 #include "Edge.h"
+#include "KeyboardFocus.h"
+#include "KeyboardList.h"
 #include "Motion.h"
 #include "ProblemList.h"
 #include "Spring.h"
 #include "StepNode.h"
 #include "Trigger.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QScrollArea>
@@ -59,6 +62,8 @@ SequenceCanvas::SequenceCanvas(QWidget *parent)
     connect(m_motion, &Spring::finished, this, &SequenceCanvas::settle);
     setMinimumWidth(kNodeNarrow + 2 * ColumnPlan::side);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The cards take the focus, never the area round them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -71,9 +76,17 @@ SequenceCanvas::SequenceCanvas(QWidget *parent)
     m_problemCard->hide();
     m_lastEdge->setLabel(std::nullopt, false);
     connect(m_lastEdge, &Edge::insertRequested, this, [this](StepType type) {
+        const qsizetype at = m_steps.size();
         edit([&](auto &steps, auto &selection) {
             StepEdits::insert(steps, selection, type, steps.size());
         });
+        if (KeyboardFocus::shared().fromKeyboard())
+            focusNear(at);
+    });
+    // Whatever takes the focus on the canvas, by Tab or after an edit, comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_flow->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, ColumnPlan::side, ColumnPlan::side);
     });
     present({}, std::nullopt, StepRules::problems({}));
 }
@@ -145,9 +158,47 @@ QMenu *SequenceCanvas::stepMenu(const QString &id)
     connect(down, &QAction::triggered, this,
             [this, id] { edit([&](auto &steps, auto &) { StepEdits::move(steps, id, +1); }); });
     connect(remove, &QAction::triggered, this, [this, id] {
+        // The card whose menu this was leaves its place to the next for the keyboard.
+        const StepNode *card = node(id);
+        const bool held = card && card->window()->focusWidget() == card;
+        const qsizetype at = StepEdits::indexOf(m_steps, id);
         edit([&](auto &steps, auto &selection) { StepEdits::remove(steps, selection, id); });
+        if (held)
+            focusNear(at);
     });
     return m_menu;
+}
+
+void SequenceCanvas::focusNear(qsizetype index)
+{
+    if (index < 0)
+        return;
+    if (m_keys.isEmpty()) {
+        if (m_lastEdge->insertButton()->isVisibleTo(this))
+            m_lastEdge->insertButton()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QString key = m_keys.at(qMin(index, m_keys.size() - 1));
+    if (StepNode *card = m_slots.value(key).node)
+        card->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QWidget *> SequenceCanvas::tabStops() const
+{
+    QList<QWidget *> stops = KeyboardList::readingOrder(m_problemCard);
+    QList<QWidget *> branches;
+    for (const QString &key : m_keys) {
+        const Slot &slot = m_slots.value(key);
+        stops << slot.edge->waitChip() << slot.edge->insertButton() << slot.node;
+        if (slot.branch) {
+            for (qsizetype i = 0; i < slot.branch->nodes().size(); ++i)
+                branches << slot.branch->waitChips().at(i) << slot.branch->nodes().at(i);
+            if (QAbstractButton *add = slot.branch->addButton())
+                branches << add;
+        }
+    }
+    stops << m_lastEdge->insertButton();
+    return stops + branches;
 }
 
 SequenceCanvas::Slot SequenceCanvas::makeSlot(const QString &key)
@@ -161,11 +212,19 @@ SequenceCanvas::Slot SequenceCanvas::makeSlot(const QString &key)
     connect(slot.edge, &Edge::selectRequested, this,
             [this, id] { select(StepSelection::step(id)); });
     connect(slot.edge, &Edge::insertRequested, this, [this, id](StepType type) {
+        const qsizetype at = StepEdits::indexOf(m_steps, id);
         edit([&](auto &steps, auto &selection) {
-            const qsizetype at = StepEdits::indexOf(steps, id);
-            if (at >= 0)
-                StepEdits::insert(steps, selection, type, at);
+            const qsizetype here = StepEdits::indexOf(steps, id);
+            if (here >= 0)
+                StepEdits::insert(steps, selection, type, here);
         });
+        if (at >= 0 && KeyboardFocus::shared().fromKeyboard())
+            focusNear(at);
+    });
+    connect(slot.node, &StepNode::deleteRequested, this, [this, id] {
+        const qsizetype at = StepEdits::indexOf(m_steps, id);
+        edit([&](auto &steps, auto &selection) { StepEdits::remove(steps, selection, id); });
+        focusNear(at);
     });
     connect(slot.node, &QAbstractButton::clicked, this,
             [this, id] { select(StepSelection::step(id)); });

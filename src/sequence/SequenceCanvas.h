@@ -56,6 +56,9 @@ public:
     [[nodiscard]] BranchColumn *branchColumn(const QString &requestId) const;
     // The card's context menu, built for the step as it is now.
     [[nodiscard]] QMenu *stepMenu(const QString &id);
+    // Where Tab goes on the canvas, in reading order: down the flow, each step's wait and add
+    // button above its card, the last add button, then the branch column.
+    [[nodiscard]] QList<QWidget *> tabStops() const;
 
 Q_SIGNALS:
     void edited(const QList<CampaignStep> &steps, const OptionalSelection &selection);
@@ -91,6 +94,8 @@ private:
     [[nodiscard]] Slot makeSlot(const QString &key);
     void select(const OptionalSelection &selection);
     template <typename Edit> void edit(Edit &&change);
+    // After a step left by the keyboard, the focus goes to the card now in its place.
+    void focusNear(qsizetype index);
 
     QList<CampaignStep> m_steps;
     OptionalSelection m_selection;

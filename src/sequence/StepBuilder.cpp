@@ -1,6 +1,7 @@
 #include "StepBuilder.h"
 
 #include "Inspector.h"
+#include "KeyboardList.h"
 #include "SequenceCanvas.h"
 
 #include <QHBoxLayout>
@@ -87,6 +88,8 @@ void StepBuilder::refresh()
     m_problems = StepRules::problems(m_steps);
     m_canvas->present(m_steps, m_selection, m_problems);
     m_inspector->present(m_steps, m_selection, m_problems);
+    // New cards are made last; Tab still reads the canvas down, then the inspector.
+    KeyboardList::chain(m_canvas->tabStops() + KeyboardList::readingOrder(m_inspector));
 }
 
 void StepBuilder::showEvent(QShowEvent *event)

@@ -1,10 +1,13 @@
 #include "StepNode.h"
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Icons.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "Theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -60,6 +63,13 @@ StepNode::StepNode(QWidget *parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    FocusRing::attach(this, {kRadius, [](const QWidget *control) {
+                                 // A branch card reaches its column's edge.
+                                 return KeyboardList::fitRing(
+                                     control,
+                                     QRectF(static_cast<const StepNode *>(control)->cardRect()));
+                             }});
+    KeyboardList::guardUnseen(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -205,6 +215,27 @@ void StepNode::setCardGeometry(const QRect &card)
 QRect StepNode::cardRect() const
 {
     return rect().adjusted(ring, ring, -ring, -ring);
+}
+
+void StepNode::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain
+        = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+        return;
+    }
+    if (KeyboardList::isMenuKey(event)) {
+        if (contextMenuPolicy() == Qt::CustomContextMenu)
+            Q_EMIT customContextMenuRequested(cardRect().center());
+        return;
+    }
+    // The guard lets the key through only to a card whose ring already showed.
+    if (plain && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        Q_EMIT deleteRequested();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 bool StepNode::hitButton(const QPoint &pos) const

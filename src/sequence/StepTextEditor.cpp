@@ -1,7 +1,9 @@
 #include "StepTextEditor.h"
 
 #include "CampaignSteps.h"
+#include "FocusRing.h"
 #include "Fonts.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "PillPicker.h"
 #include "SymbolView.h"
@@ -27,6 +29,7 @@ constexpr int kTextMinHeight = 150;
 constexpr int kTextMaxHeight = 260;
 constexpr qreal kBoxRadius = 6;
 constexpr qreal kPreviewLeading = 3;
+constexpr qreal kModeRingRadius = 4;
 constexpr int kChipSpacing = 4;
 constexpr int kCountGap = 8; // the least room between the chips and the count
 constexpr int kWrappedSpacing = 6;
@@ -194,12 +197,16 @@ VariableButton::VariableButton(const QString &key, QWidget *parent)
     : QAbstractButton(parent)
 {
     setText(key);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const QString help = QStringLiteral("Insert {") + key + QStringLiteral("} where the cursor is");
     setToolTip(Paint::plainToolTip(help));
     setAccessibleName(help);
+    FocusRing::attach(this, {kChipRadius, [](const QWidget *control) {
+                                 return KeyboardList::fitRing(control, QRectF(control->rect()));
+                             }});
+    KeyboardList::pressOnReturn(this);
 }
 
 QSize VariableButton::sizeHint() const
@@ -302,6 +309,7 @@ StepTextEditor::StepTextEditor(QWidget *parent)
         setPreviewing(previewing);
         Q_EMIT previewingChanged(previewing);
     });
+    KeyboardList::choices(m_mode, kModeRingRadius);
     makeTextView();
     syncCounter();
 }
@@ -320,6 +328,8 @@ void StepTextEditor::configure(const QString &label, const QString &kind, int li
                                const QString &key)
 {
     m_label->setText(label);
+    if (m_view)
+        m_view->setAccessibleName(label);
     const bool newKind = kind != m_kind;
     m_kind = kind;
     m_limit = limit;
@@ -338,10 +348,13 @@ void StepTextEditor::makeTextView()
     m_view = new VariableTextView(m_inserter, m_editBox);
     TextMemory::keep(m_view, m_limit);
     m_view->setPlaceholderText(placeholder(m_kind));
+    m_view->setAccessibleName(m_label->text());
     m_view->setText(m_text);
     m_editBox->layout()->addWidget(m_view);
     // A child made after its parent was shown stays hidden until told.
     m_view->show();
+    // A new text view takes its place after the switch, not at the end of the focus chain.
+    QWidget::setTabOrder(m_mode, m_view);
     connect(m_view, &VariableTextView::textEdited, this, &StepTextEditor::textChanged);
     connect(m_view, &VariableTextView::contentHeightChanged, this, &StepTextEditor::syncBox);
     syncBox();

@@ -1,7 +1,9 @@
 #include "StepTypeMenu.h"
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Icons.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "TextLayout.h"
 #include "Theme.h"
@@ -21,6 +23,8 @@ constexpr qreal kSymbolSize = 12;
 constexpr qreal kSymbolFrame = 18;
 constexpr qreal kLineGap = 1;
 constexpr int kDescriptionLines = 3;
+constexpr qreal kRingInset = 2; // the ring stays inside the row, clear of its neighbours
+constexpr qreal kRingRadius = 6;
 
 const QFont &titleFont()
 {
@@ -49,6 +53,11 @@ public:
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setAccessibleDescription(m_description);
+        FocusRing::attach(this, {kRingRadius, [](const QWidget *control) {
+                                     return QRectF(control->rect())
+                                         .adjusted(kRingInset, kRingInset, -kRingInset,
+                                                   -kRingInset);
+                                 }});
     }
 
     QSize sizeHint() const override
@@ -110,6 +119,16 @@ StepTypeMenu::StepTypeMenu(bool hasInvite, QWidget *parent)
         column->addWidget(row);
         m_rows.append(row);
     }
+    KeyboardList::attach(m_rows);
+}
+
+QAbstractButton *StepTypeMenu::firstRow() const
+{
+    for (QAbstractButton *row : m_rows) {
+        if (row->isEnabled())
+            return row;
+    }
+    return nullptr;
 }
 
 QString StepTypeMenu::title(StepType type)

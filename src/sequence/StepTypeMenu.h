@@ -18,6 +18,8 @@ public:
 
     // The row of a kind, for tests and keyboard users.
     [[nodiscard]] QAbstractButton *row(StepType type) const;
+    // The first row that can be picked, where the keyboard starts.
+    [[nodiscard]] QAbstractButton *firstRow() const;
 
 Q_SIGNALS:
     void picked(StepType type);

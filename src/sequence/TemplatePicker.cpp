@@ -1,7 +1,11 @@
 #include "TemplatePicker.h"
 
+#include "AccessibleParts.h"
 #include "DarkField.h"
+#include "FocusRing.h"
 #include "Fonts.h"
+#include "KeyboardFocus.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "Popover.h"
 #include "PrecisionButtonStyle.h"
@@ -10,6 +14,8 @@
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -64,16 +70,20 @@ int headerHeight()
 // view pinned to the top. Only what is in view is drawn.
 class TemplatePicker::List : public QAbstractScrollArea
 {
+    Q_OBJECT
 public:
     explicit List(QWidget *parent)
         : QAbstractScrollArea(parent)
     {
+        TemplatePicker::installAccessible();
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         viewport()->setAutoFillBackground(false);
         viewport()->setMouseTracking(true);
         verticalScrollBar()->setSingleStep(20);
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(QStringLiteral("Templates"));
     }
 
     void setSections(const QList<Section> &sections, const TemplateLibrary *library)
@@ -81,11 +91,90 @@ public:
         m_sections = sections;
         m_library = library;
         m_width = -1;
+        m_current = -1;
         verticalScrollBar()->setValue(0);
         relayout();
         viewport()->update();
     }
     [[nodiscard]] const QList<Section> &sections() const { return m_sections; }
+
+    // The row the keys are on, -1 for none.
+    [[nodiscard]] int current() const { return m_current; }
+    [[nodiscard]] int count()
+    {
+        relayout();
+        return int(m_rows.size());
+    }
+    [[nodiscard]] const TemplateLibrary::Message *message(int index)
+    {
+        relayout();
+        return index >= 0 && index < int(m_rows.size()) ? m_rows[size_t(index)].message : nullptr;
+    }
+    // In viewport coordinates at the current scroll position.
+    [[nodiscard]] QRect rowBox(int index)
+    {
+        relayout();
+        if (index < 0 || index >= int(m_rows.size()))
+            return {};
+        return m_rows[size_t(index)].box.translated(0, -verticalScrollBar()->value());
+    }
+
+    void setCurrent(int index)
+    {
+        relayout();
+        index = m_rows.empty() ? -1 : std::clamp(index, 0, int(m_rows.size()) - 1);
+        if (index == m_current)
+            return;
+        m_current = index;
+        if (index >= 0) {
+            // In view below the pinned header.
+            const QRect box = m_rows[size_t(index)].box;
+            const int top = verticalScrollBar()->value();
+            if (box.top() - headerHeight() < top)
+                verticalScrollBar()->setValue(box.top() - headerHeight());
+            else if (box.bottom() > top + viewport()->height())
+                verticalScrollBar()->setValue(box.bottom() - viewport()->height() + 1);
+        }
+        viewport()->update();
+        AccessibleParts::partFocused(this, index);
+    }
+
+    // Up, Down, Home, End, Page Up and Page Down move the current row; true when taken.
+    bool move(int key)
+    {
+        const int rows = count();
+        if (rows == 0)
+            return false;
+        const int page = qMax(1, viewport()->height() / 60);
+        switch (key) {
+        case Qt::Key_Up:
+            setCurrent(m_current < 0 ? rows - 1 : m_current - 1);
+            return true;
+        case Qt::Key_Down:
+            setCurrent(m_current + 1);
+            return true;
+        case Qt::Key_Home:
+            setCurrent(0);
+            return true;
+        case Qt::Key_End:
+            setCurrent(rows - 1);
+            return true;
+        case Qt::Key_PageUp:
+            setCurrent(m_current - page);
+            return true;
+        case Qt::Key_PageDown:
+            setCurrent(m_current + page);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void pickCurrent()
+    {
+        if (const TemplateLibrary::Message *chosen = message(m_current < 0 ? 0 : m_current))
+            Q_EMIT static_cast<TemplatePicker *>(parentWidget())->picked(chosen->text);
+    }
 
     // In viewport coordinates at the current scroll position.
     [[nodiscard]] QRect rowRect(const QString &id)
@@ -132,6 +221,8 @@ protected:
                                    nameHeight),
                             nameFont(), Theme::text(), row.message->name);
             row.body->draw(painter, QPointF(inner.left(), inner.top() + nameHeight + kRowLineGap));
+            if (&row - m_rows.data() == m_current && KeyboardFocus::shared().shows(this))
+                Paint::focusRingInside(painter, box, kRowRadius);
         }
         // Headers last, over the rows that scroll under them.
         for (qsizetype s = 0; s < m_headers.size(); ++s) {
@@ -151,6 +242,35 @@ protected:
     {
         viewport()->setCursor(rowAt(event->position().toPoint()) ? Qt::PointingHandCursor
                                                                  : Qt::ArrowCursor);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool plain
+            = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+        if (plain && move(event->key()))
+            return;
+        if (plain
+            && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+                || event->key() == Qt::Key_Space)) {
+            pickCurrent();
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractScrollArea::focusInEvent(event);
+        if (m_current < 0)
+            setCurrent(0);
+        viewport()->update();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractScrollArea::focusOutEvent(event);
+        viewport()->update();
     }
 
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -217,9 +337,77 @@ private:
     QList<Section> m_sections;
     const TemplateLibrary *m_library = nullptr;
     int m_width = -1;
+    int m_current = -1;
     std::vector<Row> m_rows;
     QList<int> m_headers; // where each section's header sits in the content
 };
+
+namespace {
+
+// The list as the templates it shows, each named with its situation and its text.
+class TemplateListAccessible : public AccessibleParts
+{
+public:
+    explicit TemplateListAccessible(QWidget *list)
+        : AccessibleParts(list, QAccessible::List, QAccessible::ListItem)
+    { }
+
+    int partCount() const override { return const_cast<TemplatePicker::List *>(list())->count(); }
+    QString partText(int index, QAccessible::Text t) const override
+    {
+        const TemplateLibrary::Message *m
+            = const_cast<TemplatePicker::List *>(list())->message(index);
+        if (!m)
+            return {};
+        if (t == QAccessible::Name)
+            return m->name;
+        if (t == QAccessible::Description)
+            return m->text;
+        return {};
+    }
+    QRect partRect(int index) const override
+    {
+        auto *l = const_cast<TemplatePicker::List *>(list());
+        return l->rowBox(index).translated(l->viewport()->pos());
+    }
+    QAccessible::State partState(int index) const override
+    {
+        QAccessible::State state = AccessibleParts::partState(index);
+        state.focused = list()->hasFocus() && list()->current() == index;
+        state.selected = list()->current() == index;
+        return state;
+    }
+    void partAction(int index) override
+    {
+        auto *l = const_cast<TemplatePicker::List *>(list());
+        l->setCurrent(index);
+        l->pickCurrent();
+    }
+
+private:
+    const TemplatePicker::List *list() const
+    {
+        return static_cast<const TemplatePicker::List *>(object());
+    }
+};
+
+} // namespace
+
+void TemplatePicker::installAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(listAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QAccessibleInterface *TemplatePicker::listAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("TemplatePicker::List") || !object)
+        return nullptr;
+    return new TemplateListAccessible(static_cast<List *>(object));
+}
 
 TemplatePicker::TemplatePicker(const QString &kind, QWidget *parent)
     : QWidget(parent)
@@ -236,7 +424,39 @@ TemplatePicker::TemplatePicker(const QString &kind, QWidget *parent)
     column->addWidget(m_search);
     column->addWidget(m_list, 1);
     connect(m_search, &DarkField::textChanged, this, &TemplatePicker::refresh);
+    // Typing stays in the search while the arrows walk the list and Return picks.
+    m_search->lineEdit()->installEventFilter(this);
     refresh();
+}
+
+bool TemplatePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain
+            = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (plain && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+            m_list->setFocus(Qt::OtherFocusReason);
+            if (key->key() == Qt::Key_Up)
+                m_list->move(Qt::Key_End);
+            return true;
+        }
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            m_list->pickCurrent();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QAbstractScrollArea *TemplatePicker::list() const
+{
+    return m_list;
+}
+
+int TemplatePicker::currentRow() const
+{
+    return m_list->current();
 }
 
 QList<TemplatePicker::Section> TemplatePicker::sections(const TemplateLibrary &library,
@@ -305,12 +525,33 @@ TemplatesMenu::TemplatesMenu(const QString &kind, QWidget *parent)
     button->setSymbol(QStringLiteral("doc.text"));
     button->setSymbolColor(Theme::text2());
     button->setToolTip(Paint::plainToolTip(QStringLiteral("Start from a written template")));
+    // The menu takes the focus for its button, which fills it: a ring round the button would
+    // lie outside this widget and be cut off.
+    button->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Templates"));
+    setAccessibleDescription(QStringLiteral("Start from a written template"));
+    FocusRing::attach(this, {PrecisionButtonStyle::cornerRadius, [](const QWidget *control) {
+                                 return KeyboardList::fitRing(control, QRectF(control->rect()));
+                             }});
     m_button = button;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(button);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(button, &QAbstractButton::clicked, this, &TemplatesMenu::toggle);
+}
+
+void TemplatesMenu::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain
+        = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    const int key = event->key();
+    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        toggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TemplatesMenu::setKind(const QString &kind)
@@ -338,6 +579,9 @@ void TemplatesMenu::toggle()
         if (m_popover)
             m_popover->close();
     });
+    KeyboardList::returnFocus(m_popover, this);
     m_popover->open(m_button, Popover::Side::Below);
     picker->searchField()->setFocus();
 }
+
+#include "TemplatePicker.moc"

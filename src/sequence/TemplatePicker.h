@@ -8,6 +8,8 @@
 class DarkField;
 class Popover;
 class QAbstractButton;
+class QAbstractScrollArea;
+class QAccessibleInterface;
 
 // The written templates of one kind of text, searchable and grouped in sections: request
 // notes for a note, first messages then follow-ups for a message. A click hands the template's
@@ -37,17 +39,26 @@ public:
     [[nodiscard]] const QList<Section> &shown() const;
     // Where the row of a template is drawn, in the picker's coordinates.
     [[nodiscard]] QRect rowRect(const QString &id) const;
+    // The list of rows, which the arrows walk, and the row they are on (-1 for none).
+    [[nodiscard]] QAbstractScrollArea *list() const;
+    [[nodiscard]] int currentRow() const;
+
+    class List;
 
 Q_SIGNALS:
     void picked(const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
+    static QAccessibleInterface *listAccessible(const QString &className, QObject *object);
+    static void installAccessible();
 
     QString m_kind;
     const TemplateLibrary *m_library;
     DarkField *m_search;
-    class List;
     List *m_list;
 };
 
@@ -69,6 +80,9 @@ public:
 
 Q_SIGNALS:
     void picked(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_kind;

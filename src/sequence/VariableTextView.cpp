@@ -60,7 +60,8 @@ VariableTextView::VariableTextView(TextInserter *inserter, QWidget *parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setTabChangesFocus(false);
+    // Tab leaves the field: a message keeps no tab characters from typing.
+    setTabChangesFocus(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursorWidth(0);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &VariableTextView::restartBlink);

@@ -1,12 +1,17 @@
 #include "WaitField.h"
 
+#include "FocusRing.h"
 #include "Fonts.h"
+#include "KeyboardList.h"
 #include "Paint.h"
 #include "TextView.h"
 #include "Theme.h"
 
 #include <QAbstractButton>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -27,6 +32,9 @@ constexpr qreal kRadius = 6;
 constexpr qreal kValueSize = 13;
 constexpr int kRepeatDelay = 400;
 constexpr int kRepeatInterval = 90;
+constexpr int kPageStep = 7; // Page Up and Page Down move a week
+constexpr qint64 kTypingPause = 1000; // ms between digits that still make one number
+constexpr qreal kArrowRingRadius = 3;
 
 const QFont &valueFont()
 {
@@ -43,11 +51,15 @@ public:
         , m_up(up)
     {
         setFixedSize(kArrowWidth, kArrowHeight);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setAutoRepeat(true);
         setAutoRepeatDelay(kRepeatDelay);
         setAutoRepeatInterval(kRepeatInterval);
-        setAccessibleName(up ? QStringLiteral("More days") : QStringLiteral("Fewer days"));
+        const QString name = up ? QStringLiteral("More days") : QStringLiteral("Fewer days");
+        setAccessibleName(name);
+        setToolTip(Paint::plainToolTip(name));
+        FocusRing::attach(this, kArrowRingRadius);
+        KeyboardList::pressOnReturn(this);
     }
 
 protected:
@@ -78,6 +90,50 @@ private:
     bool m_up;
 };
 
+// The field as a spin box: "Wait", its number of days and what they count from.
+class WaitAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit WaitAccessible(WaitField *field)
+        : QAccessibleWidget(field, QAccessible::SpinBox)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return QStringLiteral("Wait");
+        case QAccessible::Value:
+            return QString::number(field()->days());
+        case QAccessible::Description:
+            return field()->suffix();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return field()->days(); }
+    void setCurrentValue(const QVariant &value) override { field()->choose(value.toLongLong()); }
+    QVariant maximumValue() const override { return field()->maximum(); }
+    QVariant minimumValue() const override { return field()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    WaitField *field() const { return static_cast<WaitField *>(object()); }
+};
+
+QAccessibleInterface *waitFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("WaitField") && object && object->isWidgetType())
+        return new WaitAccessible(static_cast<WaitField *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 WaitField::WaitField(QWidget *parent)
@@ -88,7 +144,18 @@ WaitField::WaitField(QWidget *parent)
                              {Fonts::system(12, Fonts::Weight::Medium), Theme::text2()}, this))
     , m_suffix(new TextView(QString(), {Fonts::system(13), Theme::text2()}, this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(waitFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    FocusRing::attach(this, {kRadius, [](const QWidget *control) {
+                                 return KeyboardList::fitRing(
+                                     control,
+                                     QRectF(static_cast<const WaitField *>(control)->box()));
+                             }});
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing);
@@ -128,13 +195,69 @@ void WaitField::stepBy(int step)
         Q_EMIT daysEdited(*next);
 }
 
+void WaitField::choose(qint64 days)
+{
+    const qint64 next = std::clamp(days, m_minimum, m_maximum);
+    if (next != m_days)
+        Q_EMIT daysEdited(next);
+}
+
 void WaitField::setDays(qint64 days)
 {
     if (days == m_days)
         return;
     m_days = days;
-    setAccessibleName(QStringLiteral("Wait %1").arg(days));
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, days);
+        QAccessible::updateAccessibility(&changed);
+    }
     update();
+}
+
+void WaitField::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain
+        = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    const QString text = event->text();
+    if (plain && text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128) {
+        if (m_typed.isEmpty() || !m_lastDigit.isValid() || m_lastDigit.elapsed() > kTypingPause)
+            m_typed.clear();
+        m_typed.append(text);
+        // A number past the range starts again from the digit just typed.
+        if (m_typed.toLongLong() > m_maximum)
+            m_typed = text;
+        m_lastDigit.start();
+        choose(m_typed.toLongLong());
+        return;
+    }
+    m_typed.clear();
+    if (!plain) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        stepBy(+1);
+        break;
+    case Qt::Key_Down:
+        stepBy(-1);
+        break;
+    case Qt::Key_PageUp:
+        stepBy(+kPageStep);
+        break;
+    case Qt::Key_PageDown:
+        stepBy(-kPageStep);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+}
+
+void WaitField::focusOutEvent(QFocusEvent *event)
+{
+    m_typed.clear();
+    QWidget::focusOutEvent(event);
 }
 
 void WaitField::setRange(qint64 minimum, qint64 maximum)

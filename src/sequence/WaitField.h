@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <optional>
@@ -34,18 +35,24 @@ public:
                                                        int step);
 
     void stepBy(int step);
+    // Writes the value, brought into the range; nothing when it is the value shown.
+    void choose(qint64 days);
 
 Q_SIGNALS:
     // A press wrote a new value; the host answers with setDays() of what it stored.
     void daysEdited(qint64 days);
 
+public:
+    // The boxed number, in the field's coordinates: where the focus ring goes.
+    [[nodiscard]] QRect box() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    [[nodiscard]] QRect box() const;
-
     qint64 m_days = 0;
     qint64 m_minimum = 0;
     qint64 m_maximum = 30;
@@ -53,4 +60,7 @@ private:
     QAbstractButton *m_down;
     TextView *m_caption;
     TextView *m_suffix;
+    // Digits typed in a row make one number; a pause or another key starts again.
+    QString m_typed;
+    QElapsedTimer m_lastDigit;
 };
