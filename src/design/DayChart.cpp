@@ -65,8 +65,10 @@ DayChart::DayChart(QWidget *parent)
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    Accessibility::describe(this,
-                            {.role = QAccessible::Chart, .name = [this] { return m_summary; }});
+    Accessibility::describe(this, {.role = QAccessible::Chart, .name = [this] {
+                                       // A host may name the chart itself instead.
+                                       return m_summary.isEmpty() ? accessibleName() : m_summary;
+                                   }});
 }
 
 void DayChart::setSummary(const QString &summary)

@@ -120,8 +120,10 @@ Heatmap::Heatmap(const QList<qint64> &values, qreal gap, qreal maxCell, QWidget 
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    Accessibility::describe(this,
-                            {.role = QAccessible::Chart, .name = [this] { return m_summary; }});
+    Accessibility::describe(this, {.role = QAccessible::Chart, .name = [this] {
+                                       // A host may name the chart itself instead.
+                                       return m_summary.isEmpty() ? accessibleName() : m_summary;
+                                   }});
 }
 
 void Heatmap::setSummary(const QString &summary)
