@@ -39,6 +39,15 @@ bool isStop(const QWidget *widget)
         && !qobject_cast<const QScrollArea *>(widget);
 }
 
+// The focus proxy `widget` hands its focus to inside itself (a frame round its field).
+const QWidget *compound(const QWidget *widget)
+{
+    const QWidget *inner = widget->focusProxy();
+    while (inner && inner->focusProxy())
+        inner = inner->focusProxy();
+    return inner && widget->isAncestorOf(inner) ? inner : nullptr;
+}
+
 struct Unit
 {
     QWidget *widget;
@@ -79,6 +88,13 @@ void collect(QWidget *root, QWidget *under, QList<Unit> &units)
         // A scrolled list is a block too: its rows in their order, the list in the page's.
         if (regions().contains(widget) || qobject_cast<const QScrollArea *>(widget)) {
             units.append({widget, box, true});
+            continue;
+        }
+        if (const QWidget *inner = compound(widget)) {
+            // Tab meets the field by its frame, wherever the frame is in the chain: the frame
+            // takes the field's place, or Tab from the last stop would jump back to the field.
+            if (isStop(inner))
+                units.append({widget, box, false});
             continue;
         }
         if (isStop(widget))

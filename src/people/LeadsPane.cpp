@@ -227,6 +227,8 @@ void LeadsPane::refreshArea()
     if (state == u"list") {
         m_scroll = new ListCard;
         m_scroll->setObjectName(QStringLiteral("leads.list"));
+        // Its rows are the stops; it scrolls to the one with the focus.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setFixedHeight(kListHeight);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);

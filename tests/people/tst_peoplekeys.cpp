@@ -56,6 +56,17 @@ private Q_SLOTS:
         settle();
         KeyboardWalk::tab();
         const auto stops = KeyboardWalk::walk(400);
+        // One ring through the sheet: from the footer Tab wraps to the first source, and
+        // Shift+Tab from there goes back to the footer.
+        QCOMPARE(KeyboardWalk::focus(), stops.constFirst().widget);
+        const qsizetype wrapAt = KeyboardWalk::names(stops).indexOf(u"Velto leads"_qs);
+        QVERIFY2(wrapAt > 0, qPrintable(KeyboardWalk::names(stops).join(u" | "_qs)));
+        QWidget *footerEnd = stops.at(wrapAt - 1).widget;
+        QVERIFY2(footerEnd->objectName().startsWith(u"sheet."_qs),
+                 qPrintable(KeyboardWalk::names(stops).join(u" | "_qs)));
+        stops.at(wrapAt).widget->setFocus(Qt::TabFocusReason);
+        KeyboardWalk::tab(true);
+        QCOMPARE(KeyboardWalk::focus(), footerEnd);
         const QStringList unseen = KeyboardWalk::unseen(stops);
         QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral(", "))));
         for (const auto &stop : stops)
