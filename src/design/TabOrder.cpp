@@ -154,8 +154,12 @@ void TabOrder::arrange(QWidget *focus, QWidget *window)
         if (last->window() != home)
             continue;
         // The window's chain is a ring through the window itself: its end is just before it.
+        // Widgets that take no focus (a ring, a box made after the button) may sit there, and
+        // setTabOrder() ignores them, so the button goes after the last that takes focus.
         QWidget *end = home->previousInFocusChain();
-        if (end != last && !last->isAncestorOf(end))
+        while (end != home && end != last && end->focusPolicy() == Qt::NoFocus)
+            end = end->previousInFocusChain();
+        if (end != home && end != last && !last->isAncestorOf(end))
             QWidget::setTabOrder(end, last);
     }
     QWidget *outermost = nullptr;

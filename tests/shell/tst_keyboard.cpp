@@ -80,7 +80,7 @@ private Q_SLOTS:
         QTest::newRow("inbox") << "inbox"
                                << sidebar
                 + QStringList{"Check for replies (Ctrl+R)", "Search conversations", "Show",
-                              "Conversations"};
+                              "Conversations", "Message Velto support"};
     }
     void walk()
     {
