@@ -42,8 +42,6 @@ constexpr int kTabsPaddingX = 24;
 constexpr int kRenameMaxWidth = 260;
 constexpr qreal kChevronSize = 10.5;
 constexpr double kContentDelay = 0.12;
-constexpr qreal kTabRingRadius = 4;
-constexpr qreal kTabRingPadX = 6; // the tabs are bare text: the ring keeps off the letters
 constexpr qreal kButtonRingRadius = 6;
 
 const QString kActive = QStringLiteral("active");
@@ -205,7 +203,6 @@ CampaignDetailView::CampaignDetailView(OrvaneStore &store, QString campaignID, Q
     });
 
     m_more->setAccessibleName(QStringLiteral("More actions"));
-    KeyboardList::choices(m_tabs, kTabRingRadius, kTabRingPadX);
     KeyboardList::markButtons(m_screen, kButtonRingRadius);
 
     loadSteps();

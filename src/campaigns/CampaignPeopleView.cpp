@@ -191,7 +191,6 @@ CampaignPeopleView::CampaignPeopleView(OrvaneStore &store, QString campaignID, i
     m_pills->setOptions(options);
     m_pills->setSelection(int(m_group));
     m_pills->setObjectName(QStringLiteral("campaign.people.groups"));
-    KeyboardList::choices(m_pills, kButtonRingRadius);
     bar->addWidget(m_pills);
     bar->addStretch(1);
     page->addLayout(bar);

@@ -1,6 +1,6 @@
 #include "CampaignTable.h"
 
-#include "AccessibleParts.h"
+#include "Accessibility.h"
 #include "CampaignStatus.h"
 #include "Dates.h"
 #include "FocusRing.h"
@@ -80,52 +80,6 @@ void trailingFigure(QPainter &painter, const QRectF &cell, const QString &text, 
         font, text);
 }
 
-// The table as a list of its campaigns, each row spoken as it reads.
-class TableAccessible : public AccessibleParts
-{
-public:
-    explicit TableAccessible(CampaignTable *table)
-        : AccessibleParts(table, QAccessible::List, QAccessible::ListItem)
-    { }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return QStringLiteral("Campaigns");
-        return AccessibleParts::text(t);
-    }
-    int partCount() const override { return int(table()->rows().size()); }
-    QString partText(int index, QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return table()->spokenRow(index);
-        return {};
-    }
-    QRect partRect(int index) const override { return table()->rowRect(index).toAlignedRect(); }
-    QAccessible::State partState(int index) const override
-    {
-        QAccessible::State state = AccessibleParts::partState(index);
-        state.selected = table()->currentRow() == index;
-        state.focused = state.selected && table()->hasFocus();
-        return state;
-    }
-    void partAction(int index) override
-    {
-        if (index < partCount())
-            Q_EMIT table()->openRequested(table()->rows().at(index).campaign.id);
-    }
-
-private:
-    CampaignTable *table() const { return static_cast<CampaignTable *>(object()); }
-};
-
-QAccessibleInterface *tableFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("CampaignTable") && object)
-        return new TableAccessible(static_cast<CampaignTable *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 CampaignTable::CampaignTable(OrvaneStore &store, QWidget *parent)
@@ -134,11 +88,29 @@ CampaignTable::CampaignTable(OrvaneStore &store, QWidget *parent)
     , m_spinner(new SpinnerClock(this))
 {
     m_pictures.setMaxCost(kPictureBudget);
-    static const bool accessible = [] {
-        QAccessible::installFactory(tableFactory);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // A list of its campaigns, each row spoken as it reads.
+    Accessibility::describe(this,
+                            {.role = QAccessible::List,
+                             .name = [] { return QStringLiteral("Campaigns"); },
+                             .parts =
+                                 [this] {
+                                     QList<Accessibility::Part> parts;
+                                     for (int i = 0; i < int(m_rows.size()); ++i) {
+                                         Accessibility::Part part;
+                                         part.role = QAccessible::ListItem;
+                                         part.name = spokenRow(i);
+                                         part.rect = rowRect(i).toAlignedRect();
+                                         part.selected = i == currentRow();
+                                         part.current = part.selected;
+                                         parts.append(part);
+                                     }
+                                     return parts;
+                                 },
+                             .pressPart =
+                                 [this](int index) {
+                                     if (index < int(m_rows.size()))
+                                         Q_EMIT openRequested(m_rows.at(index).campaign.id);
+                                 }});
     setObjectName(QStringLiteral("campaigns.table"));
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
@@ -576,7 +548,8 @@ void CampaignTable::setCurrentRow(int index)
     }
     ringCurrent();
     update();
-    AccessibleParts::partFocused(this, index);
+    if (index >= 0)
+        Accessibility::notify(this, QAccessible::Focus, index);
 }
 
 void CampaignTable::ringCurrent()

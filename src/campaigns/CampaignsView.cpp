@@ -31,7 +31,6 @@ constexpr int kColumnPaddingTop = 28;
 constexpr int kColumnPaddingBottom = 48;
 constexpr int kTableAbove = 28;
 constexpr int kFadeMs = 150;
-constexpr qreal kPillRingRadius = 6;
 constexpr qreal kButtonRingRadius = 6;
 
 const QString kEmptyMessage = QStringLiteral(
@@ -98,7 +97,6 @@ CampaignsView::CampaignsView(OrvaneStore &store, QWidget *parent)
             [this](const QString &, const QString &text) { m_error->setNote(text); });
 
     m_error->setText(store.campaignError().value_or(QString()));
-    KeyboardList::choices(m_pills, kPillRingRadius);
     // The column scrolls to what the keyboard reaches; it is no stop of its own.
     m_scroll->setFocusPolicy(Qt::NoFocus);
     KeyboardList::markButtons(m_list, kButtonRingRadius);

@@ -41,7 +41,6 @@ constexpr qreal kTipSpacing = 8;
 constexpr qreal kTabRingRadius = 6;
 constexpr qreal kTabRingPadX = 6;
 constexpr qreal kTabRingPadTop = 4;
-constexpr qreal kPickerRingRadius = 6;
 
 QFont labelFont()
 {
@@ -323,7 +322,6 @@ PeriodChart::PeriodChart(QWidget *parent)
     m_picker->setOptions(options);
     m_picker->setSelection(StatsPeriods::rawValue(m_period));
     m_picker->setObjectName(QStringLiteral("campaigns.period"));
-    KeyboardList::choices(m_picker, kPickerRingRadius);
     connect(m_picker, &ChoiceRow::selectionChanged, this, [this](const QVariant &value) {
         if (const auto picked = StatsPeriods::fromRawValue(value.toLongLong()))
             Q_EMIT periodPicked(*picked);

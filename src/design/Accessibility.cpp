@@ -27,6 +27,25 @@ QList<Accessibility::Part> partsOf(const QWidget *widget)
                                                                      : QList<Accessibility::Part>();
 }
 
+// The desktop's reader bridge carries a value only for numbers (sliders, spin boxes); a figure
+// or a count in words would go unheard, so the description readers get leads with it.
+QString describedForReaders(QAccessible::Role role, const QString &value,
+                            const QString &description)
+{
+    switch (role) {
+    case QAccessible::Slider:
+    case QAccessible::SpinBox:
+    case QAccessible::ScrollBar:
+    case QAccessible::ProgressBar:
+    case QAccessible::Dial:
+        return description;
+    default:
+        if (value.isEmpty() || description.isEmpty())
+            return value.isEmpty() ? description : value;
+        return value + QStringLiteral(", ") + description;
+    }
+}
+
 // One part of a painted widget. It holds no data: it reads its part afresh from the widget's
 // description, so it stays right while the widget changes.
 class PartInterface : public QAccessibleInterface, public QAccessibleActionInterface
@@ -61,7 +80,7 @@ public:
         case QAccessible::Value:
             return part.value;
         case QAccessible::Description:
-            return part.description;
+            return describedForReaders(part.role, part.value, part.description);
         default:
             return {};
         }
@@ -157,8 +176,10 @@ public:
                 return description->name();
             if (t == QAccessible::Value && description->value)
                 return description->value();
-            if (t == QAccessible::Description && description->description)
-                return description->description();
+            if (t == QAccessible::Description && (description->description || description->value))
+                return describedForReaders(
+                    description->role, description->value ? description->value() : QString(),
+                    description->description ? description->description() : QString());
         }
         return QAccessibleWidget::text(t);
     }
@@ -298,6 +319,9 @@ void Accessibility::notify(QWidget *widget, QAccessible::Event event, int part)
         QAccessibleValueChangeEvent change(widget,
                                            iface ? iface->text(QAccessible::Value) : QString());
         QAccessible::updateAccessibility(&change);
+        // Where the value is heard as the description, that changed too.
+        QAccessibleEvent described(widget, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
         return;
     }
     case QAccessible::StateChanged: {

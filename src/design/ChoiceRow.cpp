@@ -23,6 +23,16 @@ ChoiceRow::ChoiceRow(QAccessible::Role rowRole, QAccessible::Role optionRole, qr
                              }});
     Accessibility::describe(this,
                             {.role = rowRole,
+                             // Unnamed, the row reads as its options: "Edit / Preview".
+                             .name =
+                                 [this] {
+                                     if (!accessibleName().isEmpty())
+                                         return accessibleName();
+                                     QStringList labels;
+                                     for (const Option &option : m_options)
+                                         labels << option.label;
+                                     return labels.join(QStringLiteral(" / "));
+                                 },
                              .parts =
                                  [this] {
                                      QList<Accessibility::Part> parts;

@@ -34,7 +34,11 @@ QFont countFont()
 } // namespace
 
 PillPicker::PillPicker(QWidget *parent)
-    : ChoiceRow(QAccessible::Grouping, QAccessible::RadioButton, kSegmentRadius, parent)
+    : PillPicker(QAccessible::Grouping, QAccessible::RadioButton, parent)
+{ }
+
+PillPicker::PillPicker(QAccessible::Role rowRole, QAccessible::Role optionRole, QWidget *parent)
+    : ChoiceRow(rowRole, optionRole, kSegmentRadius, parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -9,6 +9,9 @@ class PillPicker : public ChoiceRow
 public:
     explicit PillPicker(QWidget *parent = nullptr);
     PillPicker(const QList<Option> &options, const QVariant &selection, QWidget *parent = nullptr);
+    // Read as `rowRole` with `optionRole` options (page tabs for a switch between views)
+    // rather than as a group of radio buttons.
+    PillPicker(QAccessible::Role rowRole, QAccessible::Role optionRole, QWidget *parent = nullptr);
 
     [[nodiscard]] QRectF optionRect(int index) const override;
     QSize sizeHint() const override;

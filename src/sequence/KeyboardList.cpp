@@ -1,7 +1,5 @@
 #include "KeyboardList.h"
 
-#include "ChoiceAccessible.h"
-#include "ChoiceRow.h"
 #include "FocusRing.h"
 #include "KeyboardFocus.h"
 #include "MoreMenu.h"
@@ -25,19 +23,6 @@ bool usable(const QAbstractButton *row)
 bool isPress(const QKeyEvent *event)
 {
     return event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-}
-
-// The ring goes round the chosen option, or the whole row when none is chosen.
-void ringChoice(ChoiceRow *row, qreal radius, qreal padX)
-{
-    FocusRing::attach(row, {radius, [padX](const QWidget *control) {
-                                const auto *choice = static_cast<const ChoiceRow *>(control);
-                                const int i = choice->selectedIndex();
-                                const QRectF area = i >= 0
-                                    ? choice->optionRect(i).adjusted(-padX, 0, padX, 0)
-                                    : QRectF(control->rect());
-                                return KeyboardList::fitRing(control, area);
-                            }});
 }
 
 } // namespace
@@ -65,23 +50,6 @@ void KeyboardList::pressOnReturn(QAbstractButton *button)
         return;
     button->setProperty("veltoReturn", true);
     button->installEventFilter(new KeyboardList(Kind::press, button));
-}
-
-void KeyboardList::choices(ChoiceRow *row, qreal ringRadius, qreal ringPadX)
-{
-    auto *keys = new KeyboardList(Kind::choices, row);
-    keys->m_radius = ringRadius;
-    keys->m_padX = ringPadX;
-    row->setFocusPolicy(Qt::TabFocus);
-    row->setProperty("veltoChoices", true);
-    row->installEventFilter(keys);
-    ringChoice(row, ringRadius, ringPadX);
-    ChoiceAccessible::install();
-    // A choice made by a click moves the ring with it.
-    connect(row, &ChoiceRow::selectionChanged, keys, [row, ringRadius, ringPadX] {
-        if (row->hasFocus())
-            ringChoice(row, ringRadius, ringPadX);
-    });
 }
 
 void KeyboardList::guardUnseen(QWidget *control)
@@ -314,62 +282,20 @@ bool KeyboardList::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const int k = key->key();
 
-    if (m_kind == Kind::press || m_kind == Kind::rows) {
-        auto *button = qobject_cast<QAbstractButton *>(watched);
-        if (button && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-        if (m_kind == Kind::rows && button
-            && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Home || k == Qt::Key_End)) {
-            QList<QAbstractButton *> rows;
-            for (const QPointer<QAbstractButton> &row : std::as_const(m_rows))
-                rows.append(row.data());
-            if (QAbstractButton *next = step(rows, button, k))
-                next->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    if (button && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        if (button->isEnabled())
+            button->click();
+        return true;
     }
-
-    auto *row = qobject_cast<ChoiceRow *>(watched);
-    if (!row || row->options().isEmpty())
-        return QObject::eventFilter(watched, event);
-    const int count = int(row->options().size());
-    const int at = row->selectedIndex();
-    int next = -1;
-    switch (k) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        next = at < 0 ? 0 : qMax(0, at - 1);
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        next = at < 0 ? 0 : qMin(count - 1, at + 1);
-        break;
-    case Qt::Key_Home:
-        next = 0;
-        break;
-    case Qt::Key_End:
-        next = count - 1;
-        break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        next = at < 0 ? 0 : at;
-        break;
-    default:
-        return QObject::eventFilter(watched, event);
+    if (m_kind == Kind::rows && button
+        && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Home || k == Qt::Key_End)) {
+        QList<QAbstractButton *> rows;
+        for (const QPointer<QAbstractButton> &row : std::as_const(m_rows))
+            rows.append(row.data());
+        if (QAbstractButton *next = step(rows, button, k))
+            next->setFocus(Qt::OtherFocusReason);
+        return true;
     }
-    // A press reports the chosen option again, as a click on it does.
-    const bool press = k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter;
-    if (next != at || press) {
-        const QVariant value = row->options().at(next).value;
-        row->setSelection(value);
-        Q_EMIT row->selectionChanged(value);
-        ringChoice(row, m_radius, m_padX);
-        ChoiceAccessible::selectionMoved(row);
-    }
-    return true;
+    return QObject::eventFilter(watched, event);
 }

@@ -5,14 +5,13 @@
 #include <QPointer>
 #include <QRectF>
 
-class ChoiceRow;
 class QAbstractButton;
 class QKeyEvent;
 class QWidget;
 
 // Keys for the controls this room and the campaign screens paint themselves: a column of rows
-// that Up/Down/Home/End walk and Return/Space pick, buttons that Return presses as Space does,
-// and option rows (tabs, switches) that the arrows move along.
+// that Up/Down/Home/End walk and Return/Space pick, and buttons that Return presses as Space
+// does. Option rows (tabs, switches) bring their own keys.
 class KeyboardList : public QObject
 {
     Q_OBJECT
@@ -21,10 +20,6 @@ public:
     static void attach(const QList<QAbstractButton *> &rows);
     // Return and Enter press `button`, as Space does.
     static void pressOnReturn(QAbstractButton *button);
-    // The row takes the keyboard's focus, wears the ring round its chosen option (widened by
-    // `ringPadX` on both sides, for options drawn as bare text), and Left, Right, Home and End
-    // choose as a click does.
-    static void choices(ChoiceRow *row, qreal ringRadius, qreal ringPadX = 0);
 
     // The next row from `current` by `key` (Up, Down, Home, End), or nullptr when none.
     [[nodiscard]] static QAbstractButton *step(const QList<QAbstractButton *> &rows,
@@ -59,14 +54,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Kind { rows, press, choices, guard, returner };
+    enum class Kind { rows, press, guard, returner };
     void arm(bool armed);
     KeyboardList(Kind kind, QObject *parent);
 
     Kind m_kind;
     QList<QPointer<QAbstractButton>> m_rows;
-    qreal m_radius = 0;
-    qreal m_padX = 0;
     bool m_armed = false;
     QPointer<QWidget> m_opener;
 };

@@ -29,7 +29,6 @@ constexpr int kTextMinHeight = 150;
 constexpr int kTextMaxHeight = 260;
 constexpr qreal kBoxRadius = 6;
 constexpr qreal kPreviewLeading = 3;
-constexpr qreal kModeRingRadius = 4;
 constexpr int kChipSpacing = 4;
 constexpr int kCountGap = 8; // the least room between the chips and the count
 constexpr int kWrappedSpacing = 6;
@@ -245,9 +244,7 @@ StepTextEditor::StepTextEditor(QWidget *parent)
     : QWidget(parent)
     , m_label(
           new TextView(QString(), {Fonts::system(12, Fonts::Weight::Medium), Theme::text2()}, this))
-    , m_mode(new PillPicker(
-          {{false, QStringLiteral("Edit"), {}}, {true, QStringLiteral("Preview"), {}}}, false,
-          this))
+    , m_mode(new PillPicker(QAccessible::PageTabList, QAccessible::PageTab, this))
     , m_editBox(new EditBox(this))
     , m_previewBox(new PreviewBox(this))
     , m_preview(new TextView(QString(),
@@ -263,6 +260,10 @@ StepTextEditor::StepTextEditor(QWidget *parent)
     , m_caption(new TextView(sampleCaption(), TextStyle::block(Fonts::system(11.5), Theme::text3()),
                              this))
 {
+    // Edit and Preview are two views of the text, read as page tabs.
+    m_mode->setOptions(
+        {{false, QStringLiteral("Edit"), {}}, {true, QStringLiteral("Preview"), {}}});
+    m_mode->setSelection(false);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing);
@@ -309,7 +310,6 @@ StepTextEditor::StepTextEditor(QWidget *parent)
         setPreviewing(previewing);
         Q_EMIT previewingChanged(previewing);
     });
-    KeyboardList::choices(m_mode, kModeRingRadius);
     makeTextView();
     syncCounter();
 }

@@ -1,6 +1,6 @@
 #include "TemplatePicker.h"
 
-#include "AccessibleParts.h"
+#include "Accessibility.h"
 #include "DarkField.h"
 #include "FocusRing.h"
 #include "Fonts.h"
@@ -75,7 +75,6 @@ public:
     explicit List(QWidget *parent)
         : QAbstractScrollArea(parent)
     {
-        TemplatePicker::installAccessible();
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -84,6 +83,31 @@ public:
         verticalScrollBar()->setSingleStep(20);
         setFocusPolicy(Qt::TabFocus);
         setAccessibleName(QStringLiteral("Templates"));
+        // The templates it shows, each named with its situation and described by its text.
+        Accessibility::describe(this,
+                                {.role = QAccessible::List,
+                                 .parts =
+                                     [this] {
+                                         QList<Accessibility::Part> parts;
+                                         const int rows = count();
+                                         for (int i = 0; i < rows; ++i) {
+                                             const TemplateLibrary::Message *m = message(i);
+                                             Accessibility::Part part;
+                                             part.role = QAccessible::ListItem;
+                                             part.name = m ? m->name : QString();
+                                             part.description = m ? m->text : QString();
+                                             part.rect = rowBox(i).translated(viewport()->pos());
+                                             part.selected = i == m_current;
+                                             part.current = i == m_current;
+                                             parts.append(part);
+                                         }
+                                         return parts;
+                                     },
+                                 .pressPart =
+                                     [this](int index) {
+                                         setCurrent(index);
+                                         pickCurrent();
+                                     }});
     }
 
     void setSections(const QList<Section> &sections, const TemplateLibrary *library)
@@ -136,7 +160,8 @@ public:
                 verticalScrollBar()->setValue(box.bottom() - viewport()->height() + 1);
         }
         viewport()->update();
-        AccessibleParts::partFocused(this, index);
+        if (index >= 0)
+            Accessibility::notify(this, QAccessible::Focus, index);
     }
 
     // Up, Down, Home, End, Page Up and Page Down move the current row; true when taken.
@@ -341,73 +366,6 @@ private:
     std::vector<Row> m_rows;
     QList<int> m_headers; // where each section's header sits in the content
 };
-
-namespace {
-
-// The list as the templates it shows, each named with its situation and its text.
-class TemplateListAccessible : public AccessibleParts
-{
-public:
-    explicit TemplateListAccessible(QWidget *list)
-        : AccessibleParts(list, QAccessible::List, QAccessible::ListItem)
-    { }
-
-    int partCount() const override { return const_cast<TemplatePicker::List *>(list())->count(); }
-    QString partText(int index, QAccessible::Text t) const override
-    {
-        const TemplateLibrary::Message *m
-            = const_cast<TemplatePicker::List *>(list())->message(index);
-        if (!m)
-            return {};
-        if (t == QAccessible::Name)
-            return m->name;
-        if (t == QAccessible::Description)
-            return m->text;
-        return {};
-    }
-    QRect partRect(int index) const override
-    {
-        auto *l = const_cast<TemplatePicker::List *>(list());
-        return l->rowBox(index).translated(l->viewport()->pos());
-    }
-    QAccessible::State partState(int index) const override
-    {
-        QAccessible::State state = AccessibleParts::partState(index);
-        state.focused = list()->hasFocus() && list()->current() == index;
-        state.selected = list()->current() == index;
-        return state;
-    }
-    void partAction(int index) override
-    {
-        auto *l = const_cast<TemplatePicker::List *>(list());
-        l->setCurrent(index);
-        l->pickCurrent();
-    }
-
-private:
-    const TemplatePicker::List *list() const
-    {
-        return static_cast<const TemplatePicker::List *>(object());
-    }
-};
-
-} // namespace
-
-void TemplatePicker::installAccessible()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(listAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
-QAccessibleInterface *TemplatePicker::listAccessible(const QString &className, QObject *object)
-{
-    if (className != QLatin1String("TemplatePicker::List") || !object)
-        return nullptr;
-    return new TemplateListAccessible(static_cast<List *>(object));
-}
 
 TemplatePicker::TemplatePicker(const QString &kind, QWidget *parent)
     : QWidget(parent)

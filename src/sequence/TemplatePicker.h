@@ -9,7 +9,6 @@ class DarkField;
 class Popover;
 class QAbstractButton;
 class QAbstractScrollArea;
-class QAccessibleInterface;
 
 // The written templates of one kind of text, searchable and grouped in sections: request
 // notes for a note, first messages then follow-ups for a message. A click hands the template's
@@ -53,8 +52,6 @@ protected:
 
 private:
     void refresh();
-    static QAccessibleInterface *listAccessible(const QString &className, QObject *object);
-    static void installAccessible();
 
     QString m_kind;
     const TemplateLibrary *m_library;

@@ -1,5 +1,6 @@
 #include "WelcomeTour.h"
 
+#include "Accessibility.h"
 #include "BlueButton.h"
 #include "Clock.h"
 #include "FocusRing.h"
@@ -346,6 +347,8 @@ void WelcomeTour::buildCard()
     // rest (the strip between them and the body below), which is opaque while the card is at
     // rest, so that a scene's motion repaints nothing beneath the card (see syncStageBody()).
     m_stage = new QWidget(card);
+    // The scene pictures what the page says in words.
+    Accessibility::describe(m_stage, {.hidden = true});
     m_stage->setObjectName(QStringLiteral("stage"));
     m_stage->setFixedSize(int(cardWidth), int(sceneHeight));
     constexpr int corner = int(cardRadius);
@@ -370,6 +373,11 @@ void WelcomeTour::buildCard()
         [this](QPainter &painter, const QRectF &area) { paintText(painter, area); }, card);
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setFixedWidth(int(cardWidth));
+    // The page's words are painted: a reader gets them from here, the title first.
+    Accessibility::describe(m_text,
+                            {.role = QAccessible::StaticText,
+                             .name = [this] { return pages()[m_page].title; },
+                             .description = [this] { return pages()[m_page].body; }});
     column->addWidget(m_text);
 
     auto *bar = new QWidget(card);
@@ -382,6 +390,10 @@ void WelcomeTour::buildCard()
         [this](QPointF at) { pressDots(at); });
     m_dots->setFixedSize(int(dotCurrent + (pages().size() - 1) * (dotSide + dotSpacing)),
                          int(dotsHeight));
+    Accessibility::describe(
+        m_dots, {.role = QAccessible::StaticText, .name = [this] {
+                     return QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(pages().size());
+                 }});
     row->addWidget(m_dots, 0, Qt::AlignVCenter);
     row->addStretch(1);
     m_skip = new PlainTextButton(QStringLiteral("Skip"), bar);
@@ -436,6 +448,9 @@ void WelcomeTour::go(int index)
 
 void WelcomeTour::showPage()
 {
+    Accessibility::notify(m_text, QAccessible::NameChanged);
+    Accessibility::notify(m_text, QAccessible::DescriptionChanged);
+    Accessibility::notify(m_dots, QAccessible::NameChanged);
     const bool last = m_page + 1 == pages().size();
     m_skip->setVisible(!last);
     m_back->setVisible(m_page > 0);

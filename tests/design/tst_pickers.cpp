@@ -8,6 +8,7 @@
 #include "TabStrip.h"
 #include "Theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -170,6 +171,38 @@ private Q_SLOTS:
         // The empty space after the tabs is not a tab.
         QTest::mouseClick(&tabs, Qt::LeftButton, {}, QPoint(290, 19));
         QCOMPARE(spy.count(), 1);
+    }
+
+    // What a reader hears: a picker's segments are radio buttons unless its owner reads them
+    // as page tabs; an unnamed row is named by its options.
+    void readerRoles_data()
+    {
+        QTest::addColumn<bool>("tabs");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("radio buttons") << false << QString() << "Waiting / Requested / Messaged";
+        QTest::newRow("page tabs, named") << true << "Group"
+                                          << "Group";
+    }
+    void readerRoles()
+    {
+        QFETCH(bool, tabs);
+        QFETCH(QString, name);
+        QFETCH(QString, heard);
+        PillPicker picker
+            = tabs ? PillPicker(QAccessible::PageTabList, QAccessible::PageTab) : PillPicker();
+        picker.setOptions(groups());
+        picker.setSelection(QStringLiteral("requested"));
+        picker.setAccessibleName(name);
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(&picker);
+        QCOMPARE(row->role(), tabs ? QAccessible::PageTabList : QAccessible::Grouping);
+        QCOMPARE(row->text(QAccessible::Name), heard);
+        QCOMPARE(row->childCount(), 3);
+        QCOMPARE(row->child(1)->role(), tabs ? QAccessible::PageTab : QAccessible::RadioButton);
+        QVERIFY(row->child(1)->state().selected);
+        QVERIFY(!row->child(0)->state().selected);
+        QCOMPARE(bool(row->child(1)->state().checked), !tabs);
+        QCOMPARE(row->child(0)->text(QAccessible::Value), QStringLiteral("12"));
     }
 
     // Without a symbol the text starts 9 points in; with one, after the symbol and 7 points; a

@@ -421,7 +421,10 @@ void EditorKeysTest::templatePickerKeys()
     QCOMPARE(rows->role(), QAccessible::List);
     QVERIFY(rows->childCount() > 1);
     QCOMPARE(rows->child(1)->text(QAccessible::Name), picker->shown().first().rows.value(1).name);
+    QCOMPARE(rows->child(1)->text(QAccessible::Description),
+             picker->shown().first().rows.value(1).text);
     QVERIFY(rows->child(1)->state().selected);
+    QVERIFY(!rows->child(0)->state().selected);
     QTest::keyClick(focused(), Qt::Key_Return);
     QTRY_VERIFY(!templates->picker());
     // The window's focus is back on the opener (offscreen, a closed popup may leave no window

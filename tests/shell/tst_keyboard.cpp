@@ -36,6 +36,20 @@ void readOut(QAccessibleInterface *iface, QStringList &out, int depth = 0)
         readOut(iface->child(i), out, depth + 1);
 }
 
+// The first interface under `iface` with the name `name`.
+QAccessibleInterface *named(QAccessibleInterface *iface, const QString &name, int depth = 0)
+{
+    if (!iface || depth > 40 || iface->state().invisible)
+        return nullptr;
+    if (iface->text(QAccessible::Name).trimmed() == name)
+        return iface;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface *found = named(iface->child(i), name, depth + 1))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class KeyboardTest : public QObject
@@ -293,6 +307,53 @@ private Q_SLOTS:
         QVERIFY(has(QRegularExpression(
             QStringLiteral("^[\\d,]+ actions in the last year, \\d+-day streak$"))));
         QVERIFY(has(QRegularExpression(QStringLiteral("^Waiting for you: \\d+$"))));
+    }
+
+    // The desktop's reader bridge passes on a value only for numbers: a figure's words reach a
+    // reader in the description it hears after the name.
+    void readersHearValues_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"Sent today", "Accepted", "Replied", "Waiting for you",
+                                 "Connection requests", "Messages"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void readersHearValues()
+    {
+        QFETCH(QString, name);
+        showSection(QStringLiteral("home"));
+        QAccessibleInterface *figure
+            = named(QAccessible::queryAccessibleInterface(m_app->mainWindow()), name);
+        QVERIFY2(figure, qPrintable(name));
+        const QString value = figure->text(QAccessible::Value);
+        QVERIFY2(!value.isEmpty(), qPrintable(name));
+        QVERIFY2(figure->text(QAccessible::Description).startsWith(value),
+                 qPrintable(figure->text(QAccessible::Description)));
+    }
+
+    // The welcome tour's painted page reads as its title and words, and follows the page.
+    void tourReads()
+    {
+        showSection(QStringLiteral("home"));
+        MainShell *shell = m_app->rootView()->shell();
+        Q_EMIT AppBus::shared().showTour();
+        QVERIFY(waitUntil([shell] { return shell->tourOpen(); }));
+        auto *tour = shell->findChild<WelcomeTour *>();
+        QVERIFY(tour && waitUntil([tour] { return tour->isVisible(); }));
+        for (int page = 0; page < 2; ++page) {
+            if (page > 0)
+                tour->go(page);
+            const WelcomeTour::Page &shown = WelcomeTour::pages().at(page);
+            QAccessibleInterface *text
+                = named(QAccessible::queryAccessibleInterface(tour), shown.title);
+            QVERIFY2(text, qPrintable(shown.title));
+            QCOMPARE(text->text(QAccessible::Description), shown.body);
+            QVERIFY(named(
+                QAccessible::queryAccessibleInterface(tour),
+                QStringLiteral("Page %1 of %2").arg(page + 1).arg(WelcomeTour::pages().size())));
+        }
+        KeyboardWalk::press(Qt::Key_Escape);
+        QVERIFY(waitUntil([shell] { return !shell->tourOpen(); }));
     }
 
     // The welcome tour holds the keys over the screen: Tab stays in it, and Escape still
