@@ -241,6 +241,8 @@ OnboardingView::OnboardingView(OrvaneStore &store, OnboardingStep step, const QS
 
     m_pane = new QScrollArea(ground);
     m_pane->setObjectName(QStringLiteral("onboarding.pane"));
+    // The page's own controls are the stops; the scroll follows the focus.
+    m_pane->setFocusPolicy(Qt::NoFocus);
     m_pane->setFrameShape(QFrame::NoFrame);
     m_pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -228,6 +228,8 @@ QWidget *ScheduleStep::buildPace()
     m_slider = new QSlider(Qt::Horizontal, group);
     m_slider->setObjectName(QStringLiteral("schedule.pace"));
     m_slider->setAccessibleName(QStringLiteral("Connection requests a day"));
+    // The app's style marks no focus on a slider; the kit's ring does.
+    FocusRing::attach(m_slider, 4);
     m_slider->setRange(minPace, maxPace);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
