@@ -1,13 +1,10 @@
 // The onboarding pages with the keyboard alone, in the sample account: every stop on screen,
 // ringed and named, one ring through the page, and Space on a button doing what a click does.
-#include "AppStyle.h"
-#include "Fonts.h"
 #include "HomeFixture.h"
 #include "KeyboardWalk.h"
 #include "Motion.h"
 #include "Onboarding.h"
 #include "OnboardingView.h"
-#include "Theme.h"
 
 #include <QAbstractButton>
 #include <QSettings>
@@ -26,9 +23,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QApplication::setStyle(new AppStyle);
-        QApplication::setFont(Fonts::system(AppStyle::menuTextSize));
-        QApplication::setPalette(Theme::palette());
+        KeyboardWalk::useAppLook();
         Motion::shared().setOverride(true);
     }
     void cleanupTestCase() { Motion::shared().setOverride(std::nullopt); }

@@ -1,14 +1,11 @@
 // Add people with the keyboard alone, in the sample account: each pane's stops on screen,
 // ringed and named, and Escape closes the sheet.
 #include "AddPeopleSheet.h"
-#include "AppStyle.h"
 #include "FocusRing.h"
-#include "Fonts.h"
 #include "HomeFixture.h"
 #include "KeyboardWalk.h"
 #include "Motion.h"
 #include "PeoplePicker.h"
-#include "Theme.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -25,9 +22,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QApplication::setStyle(new AppStyle);
-        QApplication::setFont(Fonts::system(AppStyle::menuTextSize));
-        QApplication::setPalette(Theme::palette());
+        KeyboardWalk::useAppLook();
         Motion::shared().setOverride(true);
     }
     void cleanupTestCase() { Motion::shared().setOverride(std::nullopt); }

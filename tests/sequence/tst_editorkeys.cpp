@@ -431,15 +431,19 @@ void EditorKeysTest::templatePickerKeys()
     // active for a moment).
     QTRY_COMPARE(keys.window.focusWidget(), templates);
 
-    // Escape closes it with nothing picked.
-    keys.reach(templates);
-    QTest::keyClick(templates, Qt::Key_Space);
-    QVERIFY(templates->picker());
-    QTest::keyClick(focused(), Qt::Key_Escape);
-    QTRY_VERIFY(!templates->picker());
-    // The window's focus is back on the opener (offscreen, a closed popup may leave no window
-    // active for a moment).
-    QTRY_COMPARE(keys.window.focusWidget(), templates);
+    // Escape closes it with nothing picked, and the focus is back on the opener.
+    const auto escapeCloses = [&] {
+        keys.reach(templates);
+        QTest::keyClick(templates, Qt::Key_Space);
+        QVERIFY(templates->picker());
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QTRY_VERIFY(!templates->picker());
+        // Waited for: offscreen, a closed popup may leave no window active for a moment.
+        QTRY_COMPARE(keys.window.focusWidget(), templates);
+    };
+    escapeCloses();
+    if (QTest::currentTestFailed())
+        return;
 
     // A second window for the mouse comes last: it takes the keyboard from the first.
     Editor mouse(Steps::read(Steps::campaign));
@@ -455,15 +459,10 @@ void EditorKeysTest::templatePickerKeys()
     QCOMPARE(keys.host, mouse.host);
     QVERIFY(keys.host != Steps::read(Steps::campaign));
 
-    // Escape closes it with nothing picked.
-    keys.reach(templates);
-    QTest::keyClick(templates, Qt::Key_Space);
-    QVERIFY(templates->picker());
-    QTest::keyClick(focused(), Qt::Key_Escape);
-    QTRY_VERIFY(!templates->picker());
-    // The window's focus is back on the opener (offscreen, a closed popup may leave no window
-    // active for a moment).
-    QTRY_COMPARE(keys.window.focusWidget(), templates);
+    // And still once the mouse window has been used.
+    escapeCloses();
+    if (QTest::currentTestFailed())
+        return;
 }
 
 // What a screen reader reads: a name for every control the keyboard reaches, the wait as a

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "AppStyle.h"
 #include "FocusRing.h"
+#include "Fonts.h"
 #include "KeyboardFocus.h"
+#include "Theme.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -24,6 +27,14 @@
 //     QCOMPARE(KeyboardWalk::names(stops), expected);
 //     for (const auto &stop : stops) QVERIFY2(stop.seen(), qPrintable(stop.name));
 namespace KeyboardWalk {
+
+// The app's style, font and palette, so that stock controls mark their focus as in the app.
+inline void useAppLook()
+{
+    QApplication::setStyle(new AppStyle);
+    QApplication::setFont(Fonts::system(AppStyle::menuTextSize));
+    QApplication::setPalette(Theme::palette());
+}
 
 struct Stop
 {
