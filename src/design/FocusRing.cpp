@@ -21,6 +21,16 @@ QHash<const QWidget *, FocusRing::Shape> &attached()
     return shapes;
 }
 
+// What the ring goes round, in the control's coordinates: its shape's part, and the gap.
+QRectF areaOf(const QWidget *control)
+{
+    const auto found = attached().constFind(control);
+    if (found == attached().cend())
+        return QRectF(control->rect());
+    const QRectF area = found->area ? found->area(control) : QRectF(control->rect());
+    return area.adjusted(-found->gap, -found->gap, found->gap, found->gap);
+}
+
 QPointer<FocusRing> &ring()
 {
     static QPointer<FocusRing> one;
@@ -81,9 +91,7 @@ FocusRing *FocusRing::shown()
 // control.
 QWidget *FocusRing::hostFor(QWidget *control)
 {
-    const auto found = attached().constFind(control);
-    QRectF area = found != attached().cend() && found->area ? found->area(control)
-                                                            : QRectF(control->rect());
+    QRectF area = areaOf(control);
     QWidget *host = control->parentWidget();
     area.translate(control->pos());
     for (;;) {
@@ -150,12 +158,7 @@ void FocusRing::wear(QWidget *control)
 
 QRectF FocusRing::ringArea() const
 {
-    if (!m_control)
-        return {};
-    const auto found = attached().constFind(m_control);
-    if (found == attached().cend() || !found->area)
-        return QRectF(m_control->rect());
-    return found->area(m_control);
+    return m_control ? areaOf(m_control) : QRectF();
 }
 
 void FocusRing::place()
@@ -206,7 +209,7 @@ void FocusRing::paintEvent(QPaintEvent *)
     if (!m_control)
         return;
     const auto found = attached().constFind(m_control);
-    const qreal radius = found == attached().cend() ? 6 : found->radius;
+    const qreal radius = found == attached().cend() ? 6 : found->radius + found->gap;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF at = parentWidget() ? QPointF(m_control->mapTo(parentWidget(), QPoint(0, 0)))

@@ -20,6 +20,9 @@ public:
         // The part of the control the ring goes round, in the control's coordinates; the
         // whole control when not given.
         std::function<QRectF(const QWidget *control)> area;
+        // Room left between that part and the ring, for a control filled with the ring's own
+        // colour, against which a ring laid right on its edge would not show.
+        qreal gap = 0;
     };
 
     // `control` wears the ring while it has the keyboard's focus.

@@ -76,10 +76,19 @@ PrecisionButton::PrecisionButton(PrecisionButtonStyle style, const QString &titl
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title);
-    FocusRing::attach(this, {.radius = kRadius, .area = [](const QWidget *control) {
-                                 return static_cast<const PrecisionButton *>(control)->faceRect();
-                             }});
+    attachRing();
     KeyboardFocus::pressOnReturn(this);
+}
+
+void PrecisionButton::attachRing()
+{
+    FocusRing::attach(this,
+                      {.radius = kRadius,
+                       .area =
+                           [](const QWidget *control) {
+                               return static_cast<const PrecisionButton *>(control)->faceRect();
+                           },
+                       .gap = m_style.primary ? Theme::focusRingGap : 0});
 }
 
 QRectF PrecisionButton::faceRect() const
@@ -93,6 +102,8 @@ void PrecisionButton::setButtonStyle(PrecisionButtonStyle style)
     if (style == m_style)
         return;
     m_style = style;
+    attachRing();
+    FocusRing::refresh(this);
     updateGeometry();
     update();
 }

@@ -81,6 +81,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void attachRing();
     void syncSpinner();
     [[nodiscard]] qreal contentWidth() const;
 

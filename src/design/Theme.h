@@ -37,6 +37,8 @@ const QColor &tooltip();
 // The ring that marks the control the keyboard has reached: this wide, in the accent, just
 // outside the control's shape, with corners that follow it.
 inline constexpr qreal focusRingWidth = 2;
+// Between the ring and a control filled with the accent, so that the ring stands apart from it.
+inline constexpr qreal focusRingGap = 2;
 
 // `color` at `opacity` times its own alpha: tints such as a filled tag's ground.
 [[nodiscard]] QColor withOpacity(const QColor &color, qreal opacity);

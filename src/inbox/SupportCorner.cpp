@@ -103,10 +103,14 @@ public:
         setFocusPolicy(Qt::TabFocus);
         // The ring goes round the disc, not the room left for its shadow.
         FocusRing::attach(
-            this, {.radius = SupportCorner::bubbleSide / 2.0, .area = [](const QWidget *) {
-                       return QRectF(QPointF(kBubbleShadowRoom.left(), kBubbleShadowRoom.top()),
-                                     QSizeF(SupportCorner::bubbleSide, SupportCorner::bubbleSide));
-                   }});
+            this,
+            {.radius = SupportCorner::bubbleSide / 2.0,
+             .area =
+                 [](const QWidget *) {
+                     return QRectF(QPointF(kBubbleShadowRoom.left(), kBubbleShadowRoom.top()),
+                                   QSizeF(SupportCorner::bubbleSide, SupportCorner::bubbleSide));
+                 },
+             .gap = Theme::focusRingGap});
         KeyboardFocus::pressOnReturn(this);
         m_hover->setDuration(kHoverMs);
         m_hover->setEasing(QEasingCurve::OutCubic);
